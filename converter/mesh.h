@@ -1,0 +1,66 @@
+// The in-memory mesh: the records one ASE object is read into and the writers print.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tessarin {
+
+// A position, a normal, or a texture vertex (u, v, w held in x, y, z).
+struct Vec3f {
+    float x = 0.0F;
+    float y = 0.0F;
+    float z = 0.0F;
+};
+
+// A triangle: 0-based indices into the vertices, and its smoothing group (-1 for none).
+struct MeshFace {
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::int32_t c = 0;
+    std::int32_t smoothing = 0;
+};
+
+// A texture triangle: indices into the texture vertices for corners a, b, c of the face
+// at the same position.
+struct TexFace {
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::int32_t c = 0;
+};
+
+// The vertex normals of one face at its corners a, b and c.
+struct CornerNormals {
+    Vec3f a;
+    Vec3f b;
+    Vec3f c;
+};
+
+// The kind of generated code, numbered as the dialogue's menu offers it.
+enum class OutputKind : std::int32_t {
+    DisplayList = 1,
+    VertexArray = 2,
+    IndexedVertexArray = 3,
+};
+
+// Four counts and six arrays. An absent array (std::nullopt) has not been read; a present one
+// may still have no entries. faceNormals and cornerNormals are present or absent together.
+// Entry i of faceNormals, cornerNormals and texFaces belongs to entry i of faces.
+struct Mesh {
+    std::int32_t numFaces = 0;
+    std::int32_t numVertices = 0;
+    std::optional<std::vector<Vec3f>> vertices;
+    std::optional<std::vector<MeshFace>> faces;
+    std::int32_t numTexFaces = 0;
+    std::int32_t numTexVertices = 0;
+    std::optional<std::vector<Vec3f>> faceNormals;
+    std::optional<std::vector<Vec3f>> texVertices;
+    std::optional<std::vector<TexFace>> texFaces;
+    std::optional<std::vector<CornerNormals>> cornerNormals;
+
+    bool hasNormals() const { return faceNormals.has_value() && cornerNormals.has_value(); }
+    bool hasTexture() const { return texVertices.has_value() && texFaces.has_value(); }
+};
+
+} // namespace tessarin

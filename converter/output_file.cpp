@@ -1,0 +1,1 @@
+// Placeholder until the conversion job lands.
