@@ -125,23 +125,17 @@ double signedValue(bool negative, double magnitude) {
 
 // The exactly rounded value when both the digits and the power of ten are exact doubles: one
 // correctly rounded multiplication or division then gives the nearest double.
-bool fastReal(const RealText& text, double& value) {
-    if (!text.mantissaExact) {
+inline bool fastReal(bool negative, std::uint64_t mantissa, std::int64_t power, double& value) {
+    constexpr auto kPowers = static_cast<std::int64_t>(kExactPowersOfTen.size());
+    if (mantissa >= kExactMantissaLimit || power <= -kPowers || power >= kPowers) {
         return false;
     }
-    const std::int64_t power = text.exponent - text.fractionDigits;
-    const auto magnitude = static_cast<double>(text.mantissa);
-    if (power >= 0 && power < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
-        value = signedValue(text.negative,
-                            magnitude * kExactPowersOfTen[static_cast<std::size_t>(power)]);
-        return true;
-    }
-    if (power < 0 && -power < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
-        value = signedValue(text.negative,
-                            magnitude / kExactPowersOfTen[static_cast<std::size_t>(-power)]);
-        return true;
-    }
-    return false;
+    const auto magnitude = static_cast<double>(mantissa);
+    const double scaled = power >= 0
+                              ? magnitude * kExactPowersOfTen[static_cast<std::size_t>(power)]
+                              : magnitude / kExactPowersOfTen[static_cast<std::size_t>(-power)];
+    value = signedValue(negative, scaled);
+    return true;
 }
 
 double slowReal(const RealText& text) {
@@ -181,8 +175,8 @@ double slowReal(const RealText& text) {
 } // namespace
 
 std::int32_t parseInteger(std::string_view word) {
-    const char* p = skipSpace(word.data(), word.data() + word.size());
     const char* const end = word.data() + word.size();
+    const char* p = skipSpace(word.data(), end);
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -192,7 +186,10 @@ std::int32_t parseInteger(std::string_view word) {
     constexpr std::int64_t kCap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     while (p != end && isDigit(*p)) {
-        magnitude = std::min(magnitude * 10 + digitValue(*p), kCap);
+        magnitude = magnitude * 10 + digitValue(*p);
+        if (magnitude > kCap) {
+            magnitude = kCap; // stays there: the further digits only make it larger
+        }
         ++p;
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
@@ -203,12 +200,45 @@ std::int32_t parseInteger(std::string_view word) {
 }
 
 double parseRealAsDouble(std::string_view word) {
+    // The common shape first: an optional sign, at most 19 digits around an optional point, a
+    // short exponent or none. Anything else takes the general scan.
+    const char* p = word.data();
+    const char* const end = p + word.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    const char* const digits = p;
+    while (p != end && isDigit(*p)) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(digitValue(*p));
+        ++p;
+    }
+    std::int64_t digitCount = p - digits;
+    std::int64_t fractionDigits = 0;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        while (p != end && isDigit(*p)) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(digitValue(*p));
+            ++p;
+        }
+        fractionDigits = p - fraction;
+        digitCount += fractionDigits;
+    }
+    constexpr std::int64_t kMostExactDigits = 19; // 19 digits never overflow 64 bits
+    const bool plainShape = digitCount > 0 && digitCount <= kMostExactDigits &&
+                            (p == end || (*p != 'e' && *p != 'E' && *p != 'd' && *p != 'D'));
+    double value = 0.0;
+    if (plainShape && fastReal(negative, mantissa, -fractionDigits, value)) {
+        return value;
+    }
     RealText text;
-    if (!scanReal(word.data(), word.data() + word.size(), text)) {
+    if (!scanReal(word.data(), end, text)) {
         return 0.0;
     }
-    double value = 0.0;
-    if (fastReal(text, value)) {
+    if (text.mantissaExact &&
+        fastReal(text.negative, text.mantissa, text.exponent - text.fractionDigits, value)) {
         return value;
     }
     return slowReal(text);

@@ -62,13 +62,13 @@ TextSource::TextSource(int fd, std::size_t chunkSize)
         sizeKnown_ = true;
         rawRemaining_ = size > start ? size - start : 0;
     }
-    text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 2);
+    text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 1 + kReadableAfterBlock);
 }
 
 TextSource::TextSource(std::string_view bytes, std::size_t chunkSize)
     : memory_(bytes), fromMemory_(true), chunkSize_(std::max<std::size_t>(chunkSize, 1)),
       sizeKnown_(true), rawRemaining_(bytes.size()) {
-    text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 2);
+    text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 1 + kReadableAfterBlock);
 }
 
 std::size_t TextSource::readRaw(char* into, std::size_t capacity) {

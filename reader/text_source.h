@@ -17,6 +17,7 @@ namespace tessarin {
 class TextSource {
 public:
     static constexpr std::size_t kDefaultChunkSize = 64 * 1024;
+    static constexpr std::size_t kReadableAfterBlock = 16;
 
     // Assumed for the rest of an input whose size cannot be known in advance (a pipe or a
     // character device rather than a regular file); see remainingBound().
@@ -30,7 +31,8 @@ public:
 
     // The next block of text, never empty until the input has ended; empty from then on. The
     // view stays valid until the next call, and the byte just past it is always 0, so a scan
-    // that stops at byte 0 needs no separate length check.
+    // that stops at byte 0 needs no separate length check; kReadableAfterBlock bytes past the
+    // end may be read (never used), so a scan may load several bytes at a time.
     std::string_view nextBlock();
 
     // An upper bound on the number of text bytes that later blocks can still hold. Exact sizes
