@@ -94,6 +94,11 @@ std::size_t TextSource::readRaw(char* into, std::size_t capacity) {
     if (count == 0) {
         rawEnded_ = true;
     }
+    if (sizeKnown_ && count > rawRemaining_) {
+        // The file holds more than its size said (it grows, or it is a file like those of
+        // /proc that report no size): from here on its size counts as unknown.
+        sizeKnown_ = false;
+    }
     rawRemaining_ -= std::min<std::uint64_t>(rawRemaining_, count);
     return count;
 }

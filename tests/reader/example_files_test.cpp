@@ -200,6 +200,19 @@ TEST(ExampleFiles, ReadTheSameFromAFileAndFromMemoryInTinyChunks) {
     }
 }
 
+// The cube as a modelling tool writes it in UTF-16 (CR LF line ends, a name with characters
+// beyond Latin-1 and beyond the first plane) reads into the mesh of the 8-bit file.
+TEST(ExampleFiles, Utf16FilesReadLikeThe8BitFile) {
+    const std::string mesh = describe(readPath(examplePath("cube.ase")));
+    for (const char* file : {"cube_utf16le.ase", "cube_utf16be.ase"}) {
+        SCOPED_TRACE(file);
+        ReadReport report;
+        EXPECT_EQ(describe(readPath(std::filesystem::path(TESSARIN_TEST_DATA) / file, &report)),
+                  mesh);
+        EXPECT_EQ(report.clampedCounts, 0);
+    }
+}
+
 TEST(ExampleFiles, TwoObjectsEndWithTheSecondObject) {
     const Mesh mesh = readPath(examplePath("two_objects.ase"));
     // *MESH_VERTEX    0	-33.1417	186.5061	28.9389 (the first object's vertex 0

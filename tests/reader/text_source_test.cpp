@@ -182,6 +182,15 @@ TEST(TextSource, ReadsAPipeWhoseSizeIsUnknown) {
     ::close(fds[0]);
 }
 
+TEST(TextSource, AFileLargerThanItsSizeSaidCountsAsUnknownSize) {
+    const int fd = ::open("/proc/self/status", O_RDONLY); // reports size 0, holds text
+    ASSERT_GE(fd, 0);
+    TextSource source(fd, 64);
+    EXPECT_FALSE(source.nextBlock().empty());
+    EXPECT_GE(source.remainingBound(), TextSource::kUnknownSizeAllowance);
+    ::close(fd);
+}
+
 TEST(TextSource, AReadErrorEndsTheInputAndIsReported) {
     TempDir dir;
     const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY); // read() fails: EISDIR
