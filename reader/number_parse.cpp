@@ -39,8 +39,9 @@ constexpr std::array<double, 23> kExactPowersOfTen = {
 // The largest integer below which every integer is a double.
 constexpr std::uint64_t kExactMantissaLimit = std::uint64_t{1} << 53;
 
-// Exponents are gathered up to this size; anything larger is far beyond every double anyway.
-constexpr std::int64_t kExponentCap = 100'000'000;
+// Exponents are gathered up to this size: beyond any word that fits in memory, so the sign of
+// the leading digit's power of ten computed with it is always the true one.
+constexpr std::int64_t kExponentCap = 1'000'000'000'000'000'000;
 
 // What the scan of a real found: where its text lies and what the fast path needs.
 struct RealText {
