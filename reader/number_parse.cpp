@@ -41,7 +41,7 @@ constexpr std::uint64_t kExactMantissaLimit = std::uint64_t{1} << 53;
 
 // Exponents are gathered up to this size: beyond any word that fits in memory, so the sign of
 // the leading digit's power of ten computed with it is always the true one.
-constexpr std::int64_t kExponentCap = 1'000'000'000'000'000'000;
+constexpr std::int64_t kExponentCap = 1'000'000'000'000'000; // times 10 still fits
 
 // What the scan of a real found: where its text lies and what the fast path needs.
 struct RealText {
