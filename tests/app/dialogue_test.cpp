@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tessarin::test {
@@ -238,7 +240,22 @@ void expectDialogue(const DialogueCase& row) {
     }
 }
 
+// Descriptors this test inherited (from CTest, say) are not passed on, so the program starts
+// with the standard three only, as from a shell, and the descriptor limit row is exact.
+void keepInheritedDescriptorsFromChildren() {
+    std::vector<int> inherited;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        inherited.push_back(std::stoi(entry.path().filename().string()));
+    }
+    for (const int descriptor : inherited) {
+        if (descriptor > STDERR_FILENO) {
+            ::fcntl(descriptor, F_SETFD, ::fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
+        }
+    }
+}
+
 TEST(Dialogue, TranscriptAndFolderMatchForEveryRequest) {
+    keepInheritedDescriptorsFromChildren();
     for (const DialogueCase& row : dialogueCases()) {
         expectDialogue(row);
     }
