@@ -50,6 +50,20 @@ TEST(WriteFailure, OutputCutShortByAFileSizeLimitIsReportedAndRemoved) {
             EXPECT_TRUE(cut.standardOutput.ends_with(kCannotWriteThenPrompt)) << cut.standardOutput;
             EXPECT_FALSE(fs::exists(folder / "box.cpp"));
         }
+        {
+            // A shell's file size limit, where SIGXFSZ still has its default action: the
+            // program must not be killed halfway with a partial file left behind.
+            SCOPED_TRACE("ulimit -f 0");
+            fs::remove(folder / "box.cpp");
+            ProcessOptions options;
+            options.args = {"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\"", TESSARIN_BINARY};
+            options.standardInput = "box.ase\n" + std::to_string(kind) + "\n";
+            options.workingDirectory = folder.path();
+            const ProcessResult limited = runProcess(options);
+            EXPECT_EQ(limited.exitCode, 0);
+            EXPECT_TRUE(limited.standardOutput.ends_with(kCannotWriteThenPrompt));
+            EXPECT_FALSE(fs::exists(folder / "box.cpp"));
+        }
         fs::remove(folder / "box.cpp");
         const ProcessResult fits = convert(folder.path(), kind, size);
         EXPECT_TRUE(fits.standardOutput.ends_with(kMenuThenPrompt)) << fits.standardOutput;
