@@ -16,6 +16,9 @@ constexpr std::string_view kIncludes = "#ifdef _WIN32\n"
                                        "#include <GL/gl.h>\n"
                                        "#endif\n"
                                        "\n";
+// The declaration callers need, which also lets the definition pass -Wmissing-declarations.
+constexpr std::string_view kDeclarationComment = "// Declare it where it is called:\n";
+constexpr std::string_view kDeclarationEnd = "();\n\n";
 constexpr std::string_view kFunctionStart = "void ";
 constexpr std::string_view kFunctionOpen = "()\n{\n";
 constexpr std::string_view kFunctionEnd = "}\n";
@@ -27,6 +30,10 @@ void putUnitStart(SourceSink& sink, const WriterOptions& options) {
     sink.putText(options.wrapName);
     sink.putText(kCommentEnd);
     sink.putText(kIncludes);
+    sink.putText(kDeclarationComment);
+    sink.putText(kFunctionStart);
+    sink.putText(options.wrapName);
+    sink.putText(kDeclarationEnd);
 }
 
 void putFunctionStart(SourceSink& sink, const WriterOptions& options) {

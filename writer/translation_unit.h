@@ -16,7 +16,8 @@ inline std::string_view declarationStart(const WriterOptions& options) {
     return options.wrapped() ? kWrappedDeclaration : kFragmentDeclaration;
 }
 
-// The opening comment and the includes that make the GL names known, then an empty line.
+// The opening comment, the includes that make the GL names known, and the function's
+// declaration, each followed by an empty line.
 void putUnitStart(SourceSink& sink, const WriterOptions& options);
 
 // "void NAME()" and the opening brace; the drawing calls follow, indented by one tab.
