@@ -1,4 +1,6 @@
 // The benchmark's ASE generator, run as the bench script runs it, on small face counts.
+#include "reader/mesh_reader.h"
+#include "reader/text_source.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -167,6 +169,48 @@ TEST(GenerateAse, SurfaceIsClosedAndFacesOutwardsWithMatchingNormals) {
         EXPECT_TRUE(edges.contains({to, from})) << "open edge " << from << "-" << to;
     }
     EXPECT_GT(sixTimesVolume, 0.0);
+}
+
+void expectVec3(const Vec3f& read, const Vec3& written) {
+    EXPECT_EQ(read.x, static_cast<float>(written[0]));
+    EXPECT_EQ(read.y, static_cast<float>(written[1]));
+    EXPECT_EQ(read.z, static_cast<float>(written[2]));
+}
+
+// The benchmark is only meaningful if the program reads the whole file: every section, every
+// entry, nothing skipped or clamped.
+TEST(GenerateAse, OurReaderTakesEveryEntryOfEverySection) {
+    const TempDir dir;
+    const std::string text = generatedText(dir, "300");
+    const ParsedAse ase = parseAse(text);
+    TextSource source(text);
+    Mesh mesh;
+    ReadReport report;
+    readMesh(source, mesh, report);
+    EXPECT_EQ(report.objects, 1);
+    EXPECT_EQ(report.clampedCounts, 0);
+    EXPECT_EQ(report.skippedEntries, 0);
+    ASSERT_TRUE(mesh.vertices && mesh.faces && mesh.hasNormals() && mesh.hasTexture());
+    ASSERT_EQ(mesh.faces->size(), ase.faces.size());
+    ASSERT_EQ(mesh.vertices->size(), ase.vertices.size());
+    ASSERT_EQ(mesh.texVertices->size(), ase.texVertices.size());
+    ASSERT_EQ(mesh.texFaces->size(), ase.faces.size());
+    // The reader turns Z-up into Y-up: (x, y, z) becomes (x, z, -y).
+    const auto yUp = [](const Vec3& v) { return Vec3{v[0], v[2], -v[1]}; };
+    for (const auto& [index, position] : ase.vertices) {
+        expectVec3((*mesh.vertices)[static_cast<std::size_t>(index)], yUp(position));
+    }
+    for (std::size_t face = 0; face < ase.faces.size(); ++face) {
+        const MeshFace& read = (*mesh.faces)[face];
+        EXPECT_EQ(Corners({read.a, read.b, read.c}), ase.faces[face]);
+        EXPECT_EQ(read.smoothing, ase.smoothing[face]);
+        const TexFace& tex = (*mesh.texFaces)[face];
+        EXPECT_EQ(Corners({tex.a, tex.b, tex.c}), ase.texFaces.at(static_cast<long>(face)));
+        expectVec3((*mesh.faceNormals)[face], yUp(ase.faceNormals.at(static_cast<long>(face))));
+    }
+    for (const auto& [index, uvw] : ase.texVertices) {
+        expectVec3((*mesh.texVertices)[static_cast<std::size_t>(index)], uvw);
+    }
 }
 
 TEST(GenerateAse, SameCountGivesTheSameBytes) {
