@@ -79,9 +79,11 @@ public:
         return {slotOf(face.a), slotOf(face.b), slotOf(face.c)};
     }
 
-    CornerNormals normals(std::size_t faceIndex, const std::array<std::size_t, 3>& slots) const {
-        return normals_.at(faceIndex, face(faceIndex), position(slots[0]), position(slots[1]),
-                           position(slots[2]));
+    Vec3f planeNormal(const std::array<std::size_t, 3>& slots) const {
+        return trianglePlaneNormal(position(slots[0]), position(slots[1]), position(slots[2]));
+    }
+    CornerNormals normals(std::size_t faceIndex, const Vec3f& planeNormal) const {
+        return normals_.at(faceIndex, face(faceIndex), planeNormal);
     }
 
 private:
@@ -109,30 +111,31 @@ private:
     std::vector<SlotState> slotState_;
 };
 
-// A normal as the lighting sees it: its cosines towards the light and towards the eye.
+// A normal as the lighting sees it: its cosine towards the light, and whether it lies on the
+// back side of its triangle's plane.
 struct NormalLight {
     bool usable = false;
     double towardLight = 0.0;
-    double towardEye = 0.0;
+    bool againstWinding = false;
 };
 
-NormalLight lightNormal(const Vec3f& normal, const Vec3d& light, const Vec3d& eye) {
+NormalLight lightNormal(const Vec3f& normal, const Vec3d& light, const Vec3d& plane) {
     const Vec3d n = toDouble(normal);
     const double length = std::sqrt(dot(n, n));
     if (!(length > 0.0) || !std::isfinite(length)) {
         return {};
     }
-    const double inverseLength = 1.0 / length;
-    return {true, dot(n, light) * inverseLength, dot(n, eye) * inverseLength};
+    return {true, dot(n, light) / length, dot(n, plane) < 0.0};
 }
 
-// True when the triangle has usable normals and every one of them points away from the eye:
-// mixed normals only mean smooth shading across a silhouette or a hard edge.
-bool allPointAway(const std::array<NormalLight, 3>& normals) {
+// True when the triangle has usable normals and every one of them contradicts its winding.
+// Normals that merely disagree among themselves (kind 3's shared vertex on a hard edge) do not
+// count, nor do normals that lean away from the eye at a silhouette.
+bool normalsContradictWinding(const std::array<NormalLight, 3>& normals) {
     bool anyUsable = false;
     for (const NormalLight& normal : normals) {
         if (normal.usable) {
-            if (!(normal.towardEye < 0.0)) {
+            if (!normal.againstWinding) {
                 return false;
             }
             anyUsable = true;
@@ -164,7 +167,7 @@ public:
         placeCorners(orientation, fit, width, height);
         RasterTarget target(image, left, width, height);
         for (std::size_t i = 0; i < scene_.faceCount(); ++i) {
-            paintFace(i, orientation.towardEye, target);
+            paintFace(i, target);
         }
     }
 
@@ -192,7 +195,7 @@ private:
         }
     }
 
-    void paintFace(std::size_t faceIndex, const Vec3d& eye, RasterTarget& target) const {
+    void paintFace(std::size_t faceIndex, RasterTarget& target) const {
         const std::array<std::size_t, 3> slots = scene_.slotsOf(scene_.face(faceIndex));
         if (!scene_.drawn(slots)) {
             return;
@@ -205,11 +208,13 @@ private:
         }
         // Rows run downwards, so a positive area is clockwise on the picture: a back face.
         const bool backWound = area > 0;
-        const CornerNormals normals = scene_.normals(faceIndex, slots);
-        const std::array<NormalLight, 3> lit{lightNormal(normals.a, light_, eye),
-                                             lightNormal(normals.b, light_, eye),
-                                             lightNormal(normals.c, light_, eye)};
-        const bool back = backWound || allPointAway(lit);
+        const Vec3f plane = scene_.planeNormal(slots);
+        const CornerNormals normals = scene_.normals(faceIndex, plane);
+        const Vec3d planeDirection = toDouble(plane);
+        const std::array<NormalLight, 3> lit{lightNormal(normals.a, light_, planeDirection),
+                                             lightNormal(normals.b, light_, planeDirection),
+                                             lightNormal(normals.c, light_, planeDirection)};
+        const bool back = backWound || normalsContradictWinding(lit);
         const double side = backWound ? -1.0 : 1.0;
         for (std::size_t k = 0; k < 3; ++k) {
             corners[k].shade = intensity(lit[k], side);

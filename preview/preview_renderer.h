@@ -51,8 +51,9 @@ struct PreviewOptions {
 // Normals: those the kind's generated code sends (see NormalSource): kind 1 the face normal of
 // every face when the first face has no smoothing group, else the corner normals; kind 2 the
 // corner normals; kind 3 one normal per vertex, the corner normal of its first use in face
-// order. A normal outside its array reads as zero; without normals each triangle is lit by the
-// normal of its plane. An unknown kind draws as kind 2 without normals.
+// order, gathered for the vertices the vertex array holds. A normal outside its array reads as
+// zero; without normals each triangle is lit by the normal of its plane. An unknown kind draws
+// as kind 2 without normals.
 //
 // Lighting: one directional light, per corner and interpolated as OpenGL's smooth shading does:
 // intensity 0.3 + 0.7 * max(0, n . l) for the unit normal n and the unit light direction l; a
@@ -60,14 +61,15 @@ struct PreviewOptions {
 //
 // Back faces: a triangle is drawn in backSurface when its corners run clockwise on the picture
 // (OpenGL's back face with its default glFrontFace(GL_CCW)), or when every usable normal of its
-// corners points away from the viewer. The first catches reversed winding, the second inward
-// normals on a correctly wound mesh; corners whose normals disagree (smooth shading across a
-// silhouette, or kind 3's shared vertex on a hard edge) do not tint. A triangle that is a back face
-// by its winding is lit with its normals reversed, as OpenGL's two-sided lighting does, so its
-// shape still reads.
+// corners points to the back side of its plane (n . p < 0, where p is the normal of the plane
+// on the side from which the corners run counter-clockwise). The first catches reversed
+// winding, the second inward normals on a correctly wound mesh; corners whose normals merely
+// disagree (kind 3's shared vertex on a hard edge) or lean away from the eye at a silhouette
+// do not tint. A triangle that is a back face by its winding is lit with its normals reversed,
+// as OpenGL's two-sided lighting does, so its shape still reads.
 //
-// Never fails and never reads outside an array; memory is proportional to the vertex count, the
-// face count is only walked.
+// Has no failure of its own and never reads outside an array. Memory: the picture, a depth
+// buffer of one view, and a few bytes per vertex; the faces are only walked.
 Image renderPreview(const Mesh& mesh, OutputKind kind, const PreviewOptions& options = {});
 
 } // namespace tessarin

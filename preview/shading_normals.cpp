@@ -11,27 +11,6 @@ namespace {
 
 constexpr std::int32_t kNoSmoothingGroup = -1;
 
-// The unit normal of the triangle's plane, on the side from which a, b, c run counter-clockwise;
-// zero for a degenerate triangle. Worked in doubles so that neither huge nor tiny coordinates
-// overflow or vanish on the way.
-Vec3f planeNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-    const double abX = double{b.x} - double{a.x};
-    const double abY = double{b.y} - double{a.y};
-    const double abZ = double{b.z} - double{a.z};
-    const double acX = double{c.x} - double{a.x};
-    const double acY = double{c.y} - double{a.y};
-    const double acZ = double{c.z} - double{a.z};
-    const double x = abY * acZ - abZ * acY;
-    const double y = abZ * acX - abX * acZ;
-    const double z = abX * acY - abY * acX;
-    const double length = std::sqrt(x * x + y * y + z * z);
-    if (!(length > 0.0) || !std::isfinite(length)) {
-        return {};
-    }
-    return {static_cast<float>(x / length), static_cast<float>(y / length),
-            static_cast<float>(z / length)};
-}
-
 bool firstFaceHasNoSmoothingGroup(const Mesh& mesh) {
     return mesh.faces && !mesh.faces->empty() && mesh.faces->front().smoothing == kNoSmoothingGroup;
 }
@@ -64,6 +43,25 @@ std::vector<Vec3f> gatherFirstUseNormals(const Mesh& mesh, std::size_t vertexLim
 
 } // namespace
 
+// Worked in doubles so that neither huge nor tiny coordinates overflow or vanish on the way.
+Vec3f trianglePlaneNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+    const double abX = double{b.x} - double{a.x};
+    const double abY = double{b.y} - double{a.y};
+    const double abZ = double{b.z} - double{a.z};
+    const double acX = double{c.x} - double{a.x};
+    const double acY = double{c.y} - double{a.y};
+    const double acZ = double{c.z} - double{a.z};
+    const double x = abY * acZ - abZ * acY;
+    const double y = abZ * acX - abX * acZ;
+    const double z = abX * acY - abY * acX;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return {};
+    }
+    return {static_cast<float>(x / length), static_cast<float>(y / length),
+            static_cast<float>(z / length)};
+}
+
 NormalSource normalSourceFor(const Mesh& mesh, OutputKind kind) {
     switch (kind) {
     case OutputKind::DisplayList:
@@ -94,8 +92,7 @@ Vec3f ShadingNormals::vertexNormal(std::int32_t vertex) const {
 }
 
 CornerNormals ShadingNormals::at(std::size_t faceIndex, const MeshFace& face,
-                                 const Vec3f& positionA, const Vec3f& positionB,
-                                 const Vec3f& positionC) const {
+                                 const Vec3f& planeNormal) const {
     const auto index = static_cast<std::int64_t>(faceIndex);
     switch (source_) {
     case NormalSource::FaceNormal: {
@@ -109,8 +106,7 @@ CornerNormals ShadingNormals::at(std::size_t faceIndex, const MeshFace& face,
     case NormalSource::TrianglePlane:
         break;
     }
-    const Vec3f normal = planeNormal(positionA, positionB, positionC);
-    return {normal, normal, normal};
+    return {planeNormal, planeNormal, planeNormal};
 }
 
 } // namespace tessarin

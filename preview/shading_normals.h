@@ -25,6 +25,10 @@ enum class NormalSource {
 
 NormalSource normalSourceFor(const Mesh& mesh, OutputKind kind);
 
+// The unit normal of the triangle's plane on the side from which a, b, c run counter-clockwise:
+// the side OpenGL treats as the front. Zero for a degenerate triangle.
+Vec3f trianglePlaneNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c);
+
 // Looks up the normals of any face; entries outside their arrays read as zero.
 class ShadingNormals {
 public:
@@ -33,10 +37,9 @@ public:
 
     NormalSource source() const { return source_; }
 
-    // The normals at corners a, b, c of face faceIndex; positions are the corners' positions,
-    // used only for TrianglePlane. Not normalised.
-    CornerNormals at(std::size_t faceIndex, const MeshFace& face, const Vec3f& positionA,
-                     const Vec3f& positionB, const Vec3f& positionC) const;
+    // The normals at corners a, b, c of face faceIndex, not normalised; planeNormal is the
+    // triangle's trianglePlaneNormal(), used for TrianglePlane.
+    CornerNormals at(std::size_t faceIndex, const MeshFace& face, const Vec3f& planeNormal) const;
 
 private:
     Vec3f vertexNormal(std::int32_t vertex) const;
