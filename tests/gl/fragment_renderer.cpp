@@ -110,9 +110,8 @@ void FragmentRenderer::placeCamera(const Camera& camera) const {
 }
 
 // The fragment once, from a known state, leaving no array bound to its (by then gone) locals.
-void FragmentRenderer::drawOnce() {
-    glNormal3f(0, 0, 1);
-    glColor4f(1, 1, 1, 1);
+void FragmentRenderer::drawOnce(float defaultNormalZ) {
+    glNormal3f(0, 0, defaultNormalZ);
     glTexCoord4fv(kTexCoordSentinel);
     draw_();
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -120,22 +119,46 @@ void FragmentRenderer::drawOnce() {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-Submission FragmentRenderer::submit(const Camera& camera) {
-    Submission result;
+long FragmentRenderer::feedbackPass(const Camera& camera, GLenumValue type, bool lit,
+                                    float defaultNormalZ) {
     GLint used = -1;
     for (std::size_t floats = std::max(feedback_.size(), kFirstFeedbackFloats);
          used < 0 && floats <= kMostFeedbackFloats; floats *= 4) {
         feedback_.resize(floats);
-        glFeedbackBuffer(static_cast<GLsizei>(floats), GL_3D_COLOR_TEXTURE, feedback_.data());
+        glFeedbackBuffer(static_cast<GLsizei>(floats), type, feedback_.data());
         glRenderMode(GL_FEEDBACK);
-        glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         placeCamera(camera);
+        if (lit) {
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            glEnable(GL_NORMALIZE);
+            setLight({0, 0, 1, 0});
+            setMaterial({0.8f, 0.8f, 0.8f, 1});
+        } else {
+            glDisable(GL_LIGHTING);
+        }
         glRotated(camera.view.tiltDegrees, 1, 0, 0);
         glRotated(camera.view.turnDegrees, 0, 1, 0);
-        drawOnce();
+        drawOnce(defaultNormalZ);
         used = glRenderMode(GL_RENDER);
     }
+    return used;
+}
+
+bool FragmentRenderer::submitsNormals(const Camera& camera) {
+    const long used = feedbackPass(camera, GL_3D_COLOR, true, 1);
+    if (used < 0) {
+        return false;
+    }
+    const std::vector<float> facingLight(feedback_.begin(), feedback_.begin() + used);
+    return feedbackPass(camera, GL_3D_COLOR, true, -1) == used &&
+           std::equal(facingLight.begin(), facingLight.end(), feedback_.begin());
+}
+
+Submission FragmentRenderer::submit(const Camera& camera) {
+    Submission result;
+    const long used = feedbackPass(camera, GL_3D_COLOR_TEXTURE, false, 1);
     if (used < 0) {
         return result;
     }
@@ -220,7 +243,7 @@ std::optional<Camera> FragmentRenderer::fitCamera(View view) {
 }
 
 Image FragmentRenderer::render(const Camera& camera, Shading shading, bool checker) {
-    const bool picture = shading == Shading::Picture;
+    const bool picture = shading == Shading::Picture || shading == Shading::PictureUnlit;
     if (picture) {
         glClearColor(0.16f, 0.18f, 0.22f, 1);
     } else {
@@ -231,7 +254,7 @@ Image FragmentRenderer::render(const Camera& camera, Shading shading, bool check
     glDepthFunc(GL_LESS);
     placeCamera(camera);
     // The light is placed before the model's turn, so it stays fixed to the picture.
-    const bool lit = shading == Shading::Lit || picture;
+    const bool lit = shading == Shading::Lit || shading == Shading::Picture;
     if (lit) {
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
@@ -245,6 +268,11 @@ Image FragmentRenderer::render(const Camera& camera, Shading shading, bool check
         }
     } else {
         glDisable(GL_LIGHTING);
+        if (picture) {
+            glColor4f(0.95f, 0.8f, 0.6f, 1);
+        } else {
+            glColor4f(1, 1, 1, 1);
+        }
     }
     const bool textured = shading == Shading::Texture || (picture && checker);
     if (textured) {

@@ -11,6 +11,7 @@
 namespace tessarin::gl {
 
 using DrawFunction = void (*)();
+using GLenumValue = unsigned int; // GLenum, without the GL header here
 
 // How the model is turned before the camera looks at it down -Z with +Y up: first by
 // turnDegrees about the y axis, then by tiltDegrees about the x axis (glRotated's sense).
@@ -45,10 +46,11 @@ struct Submission {
 };
 
 enum class Shading {
-    Silhouette, // unlit white on black: where the model covers the picture
-    Lit,        // grey material, one white directional light from the picture's +Y
-    Texture,    // the checker texture alone, unlit
-    Picture,    // warm material lit from the upper right front, checker modulated if asked
+    Silhouette,   // unlit white on black: where the model covers the picture
+    Lit,          // grey material, one white directional light from the picture's +Y
+    Texture,      // the checker texture alone, unlit
+    Picture,      // warm material lit from the upper right front, checker modulated if asked
+    PictureUnlit, // the picture's material unlit, for fragments that give no normals
 };
 
 // The checker: kCheckerCells cells along each texture axis; the cell at u, v near 0 is dark.
@@ -66,6 +68,10 @@ public:
     // Runs the fragment in feedback mode through camera and reports what it submitted.
     Submission submit(const Camera& camera);
 
+    // Whether the fragment gives its own normals: two lit feedback passes through camera, with
+    // opposite normals current before the fragment runs, report the same colours.
+    bool submitsNormals(const Camera& camera);
+
     // A camera for view that holds every submitted vertex, centred, the larger side of the
     // model's box filling kFill of the picture; found by feedback passes that close in from a
     // box of 2^100 around the origin. Empty when the fragment submits nothing.
@@ -77,7 +83,10 @@ public:
     static constexpr double kFill = 0.8;
 
 private:
-    void drawOnce();
+    void drawOnce(float defaultNormalZ = 1);
+    // Runs the fragment in feedback mode; the number of floats reported, negative when even
+    // the largest buffer could not hold them.
+    long feedbackPass(const Camera& camera, GLenumValue type, bool lit, float defaultNormalZ);
     void placeCamera(const Camera& camera) const;
 
     DrawFunction draw_;

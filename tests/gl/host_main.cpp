@@ -3,7 +3,9 @@
 //   host --out DIR [--size N]   summary.txt, silhouette.pgm, lit.pgm and texture.pgm of the
 //                               front view in DIR (texture.pgm only when texture coordinates
 //                               were submitted)
-//   host --png FILE [--size N]  a picture: the front and the three-quarter view side by side
+//   host --png FILE [--size N]  a picture: the front and the three-quarter view side by side,
+//                               lit when the fragment gives normals, checkered when it gives
+//                               texture coordinates
 #include "preview/png_writer.h"
 #include "tests/gl/big_stack_thread.h"
 #include "tests/gl/fragment.h"
@@ -95,6 +97,11 @@ bool writeReport(FragmentRenderer& renderer, int size, const std::filesystem::pa
 
 bool writePicture(FragmentRenderer& renderer, int size, const std::filesystem::path& file) {
     Image picture(size * 2, size);
+    // Without normals of its own the fragment is drawn unlit: the light would only show
+    // whatever normal happened to be current.
+    const std::optional<Camera> front = renderer.fitCamera(kFrontView);
+    const Shading shading =
+        front && renderer.submitsNormals(*front) ? Shading::Picture : Shading::PictureUnlit;
     const View views[] = {kFrontView, kThreeQuarterView};
     for (int side = 0; side < 2; ++side) {
         const std::optional<Camera> camera = renderer.fitCamera(views[side]);
@@ -102,7 +109,7 @@ bool writePicture(FragmentRenderer& renderer, int size, const std::filesystem::p
             continue; // nothing to draw: the picture stays black there
         }
         const bool textured = renderer.submit(*camera).textured;
-        const Image view = renderer.render(*camera, Shading::Picture, textured);
+        const Image view = renderer.render(*camera, shading, textured);
         const std::size_t rowBytes = static_cast<std::size_t>(size) * 4;
         for (int y = 0; y < size; ++y) {
             std::copy_n(view.rgba.data() + rowBytes * static_cast<std::size_t>(y), rowBytes,
