@@ -7,7 +7,7 @@ namespace tessarin::gl {
 namespace {
 
 void* runTask(void* task) {
-    (*static_cast<const std::function<void()>*>(task))();
+    (*static_cast<std::function<void()>*>(task))();
     return nullptr;
 }
 
@@ -18,10 +18,10 @@ bool runWithStack(std::size_t stackBytes, const std::function<void()>& task) {
     if (pthread_attr_init(&attributes) != 0) {
         return false;
     }
+    std::function<void()> own = task;
     pthread_t thread;
     const bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
-                         pthread_create(&thread, &attributes, runTask,
-                                        const_cast<std::function<void()>*>(&task)) == 0;
+                         pthread_create(&thread, &attributes, runTask, &own) == 0;
     pthread_attr_destroy(&attributes);
     return started && pthread_join(thread, nullptr) == 0;
 }

@@ -5,6 +5,7 @@
 #include "preview/image.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 

@@ -345,6 +345,39 @@ TEST(Checker, CellsLandWhereTheCoordinatesSay) {
     }
 }
 
+std::uint32_t bigEndianAt(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+TEST(Picture, HoldsTheTwoViewsSideBySide) {
+    const TempDir dir;
+    const std::string host = modelNamed("worked_example").hosts[0];
+    const ProcessResult run =
+        runProgram(host, {"--png", (dir / "p.png").string(), "--size", "64"}, "");
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string png = readFile(dir / "p.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(bigEndianAt(png, 16), 128u);
+    EXPECT_EQ(bigEndianAt(png, 20), 64u);
+}
+
+TEST(Picture, AFailedWriteIsReportedAndLeavesNoFile) {
+    const TempDir dir;
+    ProcessOptions options;
+    options.args = {modelNamed("worked_example").hosts[0], "--png", (dir / "p.png").string()};
+    options.fileSizeLimit = 1000; // far below the picture's half megabyte
+    const ProcessResult run = runProcess(options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.standardError.find("cannot write"), std::string::npos) << run.standardError;
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, EveryModel, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<GlModel>& param) {
                              return std::string(param.param.name);
