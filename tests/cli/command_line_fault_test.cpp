@@ -84,7 +84,7 @@ TEST(CommandLineFaults, FullStandardOutputIsAFailure) {
     for (const FullCase& row : cases) {
         SCOPED_TRACE(row.args.front());
         ProcessOptions options;
-        options.args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", TESSARIN_BINARY};
+        options.args = {"/bin/sh", "-c", R"(exec "$0" "$@" >/dev/full)", TESSARIN_BINARY};
         options.args.insert(options.args.end(), row.args.begin(), row.args.end());
         options.workingDirectory = folder.path();
         const ProcessResult result = runProcess(options);

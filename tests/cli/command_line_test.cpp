@@ -376,7 +376,7 @@ TEST(CommandLine, VersionNamesTheEdition) {
         {TESSARIN_BINARY, "tessarin 1.7\n"}, {TESSARIN_BINARY_1_2, "tessarin 1.2\n"}};
     for (const auto& [binary, line] : editions) {
         for (const std::string option : {"--version", "-V"}) {
-            SCOPED_TRACE(binary + " " + option);
+            SCOPED_TRACE(std::string(binary).append(" ").append(option));
             const ProcessResult result = runProgram(binary, {option}, "");
             EXPECT_EQ(result.exitCode, 0);
             EXPECT_EQ(result.standardOutput, line);
@@ -406,7 +406,7 @@ TEST(CommandLine, OnlyTheFileOfTwoObjectsIsWarnedAbout) {
     for (const auto& entry : fs::directory_iterator(kExamples)) {
         const std::string name = entry.path().filename().string();
         for (const std::string kind : {"1", "2", "3"}) {
-            SCOPED_TRACE(name + " kind " + kind);
+            SCOPED_TRACE(std::string(name).append(" kind ").append(kind));
             const ProcessResult result =
                 runProgram(TESSARIN_BINARY, {"-k", kind, "-o", "-", entry.path().string()}, "");
             EXPECT_EQ(result.exitCode, 0);

@@ -97,7 +97,7 @@ void expectUnitsCompileAndLink(const std::string& kind, const std::vector<Model>
         compile.push_back(unit);
     }
     writeFile(folder / "main.cpp", mainUnit(models));
-    compile.push_back("-lGL");
+    compile.emplace_back("-lGL");
 
     ProcessOptions options;
     options.args = compile;

@@ -75,7 +75,8 @@ TEST_F(InstalledPackage, ConsumerBuildsAndRegeneratesAChangedModel) {
 
     const ProcessResult configured =
         run({TESSARIN_CMAKE, "-S", source.string(), "-B", build.string(), "-G", TESSARIN_GENERATOR,
-             "-DCMAKE_MAKE_PROGRAM=" TESSARIN_MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" TESSARIN_CXX,
+             std::string("-DCMAKE_MAKE_PROGRAM=") + TESSARIN_MAKE_PROGRAM,
+             std::string("-DCMAKE_CXX_COMPILER=") + TESSARIN_CXX,
              "-DCMAKE_PREFIX_PATH=" + prefix_.path().string()});
     ASSERT_EQ(configured.exitCode, 0) << configured.standardOutput << configured.standardError;
     const std::vector<std::string> buildCommand = {TESSARIN_CMAKE, "--build", build.string()};
