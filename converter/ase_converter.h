@@ -29,11 +29,12 @@ struct ConverterOptions {
     std::FILE* messages = stdout;
 };
 
-// One conversion, from the request to the finished output file. Construction checks the kind
-// and the name, derives the output name, opens the input read-only and creates the output new;
-// each problem is printed as one line (or two) to the message stream and sets failed(). run()
-// then reads the mesh and writes the code of the chosen kind. Never throws; never overwrites,
-// truncates or creates a file after a failed request.
+// One conversion, from the request to the finished output. Construction checks the kind and the
+// name, derives the output name (or takes the one the options give), opens the input read-only
+// and creates the output new, unless the code goes to standard output; each problem is printed
+// as one line (or two) to the message stream and sets failed(). run() then reads the mesh and
+// writes the code of the chosen kind. Never throws; never overwrites, truncates or creates a
+// file after a failed request.
 class AseConverter {
 public:
     // name: the input file name as typed, of any length; it ends at its first zero byte.
