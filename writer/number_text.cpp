@@ -91,7 +91,7 @@ char* putExponentForm(const Digits& digits, char* out) {
 
 } // namespace
 
-char* formatReal(float value, char* out) {
+char* formatRealReference(float value, char* out) {
     const double wide = value;
     if (std::signbit(wide) && wide != 0.0) {
         *out++ = '-';
@@ -111,6 +111,10 @@ char* formatReal(float value, char* out) {
     const int pointPosition = digits.exponent + 1;
     return pointPosition >= 0 ? putPositional(digits, pointPosition, out)
                               : putExponentForm(digits, out);
+}
+
+char* formatReal(float value, char* out) {
+    return formatRealReference(value, out);
 }
 
 char* formatInt(std::int64_t value, char* out) {

@@ -18,6 +18,10 @@ inline constexpr std::size_t kIntTextCapacity = 24;
 // a NaN is "1.#QNAN", signed like an infinity. Never allocates, never throws.
 char* formatReal(float value, char* out);
 
+// The same text as formatReal, every number rounded by std::to_chars: the plain path that the
+// fast one is checked against.
+char* formatRealReference(float value, char* out);
+
 // Writes the decimal text of value at out (a minus sign for negatives, no leading zeros) and
 // returns the end; needs kIntTextCapacity bytes.
 char* formatInt(std::int64_t value, char* out);
