@@ -88,7 +88,7 @@ void formatValues(benchmark::State& state, Formatter format, const std::vector<f
         char* const end = format(values[next], text);
         benchmark::DoNotOptimize(end);
         benchmark::ClobberMemory();
-        next = (next + 1) % values.size();
+        next = (next + 1) & (values.size() - 1); // the sizes are powers of two
     }
 }
 
