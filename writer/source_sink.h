@@ -2,6 +2,7 @@
 #pragma once
 
 #include "writer/number_text.h"
+#include "writer/real_text_memo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,9 +64,11 @@ public:
         used_ = static_cast<std::size_t>(formatInt(value, buffer_.get() + used_) - buffer_.get());
     }
 
+    // The number text of value, copied from the memo of recent texts where it repeats.
     void putReal(float value) {
         makeRoom(kRealTextCapacity);
-        used_ = static_cast<std::size_t>(formatReal(value, buffer_.get() + used_) - buffer_.get());
+        used_ =
+            static_cast<std::size_t>(realTexts_.put(value, buffer_.get() + used_) - buffer_.get());
     }
 
     // Writes what is buffered. False once any write has failed; text may follow and finish()
@@ -94,6 +97,7 @@ private:
 
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    RealTextMemo realTexts_;
     int fd_ = -1;
     std::string* memory_ = nullptr;
     bool failed_ = false;
