@@ -1,5 +1,5 @@
 // Micro-benchmark of the number text: ns per value of the formatters, the sink and the layouts.
-#include "bench/micro/synthetic_mesh.h"
+#include "bench/synthetic_mesh.h"
 #include "writer/display_list_writer.h"
 #include "writer/indexed_array_writer.h"
 #include "writer/number_text.h"
