@@ -122,48 +122,53 @@ private:
     int fd_;
 };
 
+// Seconds per unit as a counter: Google Benchmark shows it as ns or us per face or value.
+benchmark::Counter perUnit(std::size_t units) {
+    return benchmark::Counter(static_cast<double>(units),
+                              benchmark::Counter::kIsIterationInvariantRate |
+                                  benchmark::Counter::kInvert);
+}
+
 // putReal over the components in the order the vertex-array layout writes them.
-void BM_PutRealCornerOrder(benchmark::State& state) {
+void BM_PutRealCornerOrder(benchmark::State& state, RealTextPath path) {
     static const std::vector<float> values = cornerOrderValues(benchTorus());
     NullOutput output;
-    SourceSink sink(output.fd());
+    SourceSink sink(output.fd(), path);
     for (auto _ : state) {
         for (float value : values) {
             sink.putReal(value);
         }
     }
     sink.finish();
-    state.counters["per_value"] = benchmark::Counter(static_cast<double>(values.size()),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_value"] = perUnit(values.size());
 }
-BENCHMARK(BM_PutRealCornerOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PutRealCornerOrder, Fast, RealTextPath::Fast)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PutRealCornerOrder, Reference, RealTextPath::Reference)
+    ->Unit(benchmark::kMillisecond);
 
-void writeLayout(benchmark::State& state, void (*write)(const Mesh&, SourceSink&)) {
+// A whole layout of the 200k-face torus into /dev/null, the sink made anew each time.
+void BM_Write(benchmark::State& state, void (*write)(const Mesh&, SourceSink&), RealTextPath path) {
     const Mesh& mesh = benchTorus();
     NullOutput output;
     for (auto _ : state) {
-        SourceSink sink(output.fd());
+        SourceSink sink(output.fd(), path);
         write(mesh, sink);
         sink.finish();
     }
-    state.counters["per_face"] = benchmark::Counter(static_cast<double>(mesh.numFaces),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_face"] = perUnit(static_cast<std::size_t>(mesh.numFaces));
 }
-
-void BM_WriteDisplayList(benchmark::State& state) {
-    writeLayout(state, writeDisplayList);
-}
-void BM_WriteVertexArrays(benchmark::State& state) {
-    writeLayout(state, writeVertexArrays);
-}
-void BM_WriteIndexedArrays(benchmark::State& state) {
-    writeLayout(state, writeIndexedArrays);
-}
-BENCHMARK(BM_WriteDisplayList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteVertexArrays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteIndexedArrays)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, DisplayList, writeDisplayList, RealTextPath::Fast)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, DisplayListReference, writeDisplayList, RealTextPath::Reference)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, VertexArrays, writeVertexArrays, RealTextPath::Fast)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, VertexArraysReference, writeVertexArrays, RealTextPath::Reference)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, IndexedArrays, writeIndexedArrays, RealTextPath::Fast)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Write, IndexedArraysReference, writeIndexedArrays, RealTextPath::Reference)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tessarin::bench
