@@ -107,6 +107,13 @@ void gatherFirstUse(const Mesh& mesh, const Extent& extent, PerVertex& perVertex
     }
 }
 
+// A corner naming no vertex of the per-vertex arrays is drawn from vertex 0: written as it
+// stands, it would make the generated code read outside its arrays when it draws (or not
+// compile, for a negative index).
+std::int32_t drawableIndex(std::int32_t vertex, const Extent& extent) {
+    return vertex >= 0 && vertex < extent.vertexCount ? vertex : 0;
+}
+
 void putIndexBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
                    const IndexType& indexType, const WriterOptions& options) {
     sink.putText(declarationStart(options));
@@ -114,11 +121,11 @@ void putIndexBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
     for (std::int64_t face = 0; face < extent.faceCount; ++face) {
         const MeshFace corners = entryOrZero(*mesh.faces, face);
         beginElement(sink, face);
-        sink.putInt(corners.a);
+        sink.putInt(drawableIndex(corners.a, extent));
         sink.putChar(kComponentSeparator);
-        sink.putInt(corners.b);
+        sink.putInt(drawableIndex(corners.b, extent));
         sink.putChar(kComponentSeparator);
-        sink.putInt(corners.c);
+        sink.putInt(drawableIndex(corners.c, extent));
     }
     sink.putText(kArrayClose);
 }

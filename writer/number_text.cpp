@@ -14,7 +14,10 @@ namespace tessarin {
 namespace {
 
 constexpr int kSignificantDigits = 17;
-constexpr std::string_view kInfinityText = "1.#INF";
+// An infinity as a constant expression that every C++ compiler evaluates to infinity without a
+// header, in double and float initialisers alike (a float operand keeps float braces free of
+// narrowing): the generated code must compile.
+constexpr std::string_view kInfinityText = "(1e38f*10)";
 constexpr std::string_view kNanText = "1.#QNAN";
 
 char* putPiece(std::string_view piece, char* out) {

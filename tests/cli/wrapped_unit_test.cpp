@@ -50,15 +50,11 @@ struct Model {
     fs::path file;
 };
 
-// The example files, less the one whose coordinates beyond a float's range are written as
-// 1.#INF, which no compiler takes.
+// Every example file, unusual_values.ase with its coordinates beyond a float's range included.
 std::vector<Model> exampleModels() {
     std::vector<Model> models;
     for (const auto& entry : fs::directory_iterator(TESSARIN_EXAMPLES)) {
-        const std::string stem = entry.path().stem().string();
-        if (stem != "unusual_values") {
-            models.push_back({"draw_" + stem, entry.path()});
-        }
+        models.push_back({"draw_" + entry.path().stem().string(), entry.path()});
     }
     return models;
 }

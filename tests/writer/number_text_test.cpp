@@ -86,8 +86,8 @@ TEST(NumberText, HalfWayValuesRoundToEvenDigit) {
 }
 
 TEST(NumberText, InfinityAndNan) {
-    EXPECT_EQ(realText(kInfinity), "1.#INF");
-    EXPECT_EQ(realText(-kInfinity), "-1.#INF");
+    EXPECT_EQ(realText(kInfinity), "(1e38f*10)");
+    EXPECT_EQ(realText(-kInfinity), "-(1e38f*10)");
     EXPECT_EQ(realText(std::numeric_limits<float>::quiet_NaN()), "1.#QNAN");
     EXPECT_EQ(realText(-std::numeric_limits<float>::quiet_NaN()), "-1.#QNAN");
     EXPECT_EQ(realText(std::numeric_limits<float>::signaling_NaN()), "1.#QNAN");
@@ -112,7 +112,7 @@ TEST(IntegerText, WholeRange) {
 // to even in the default rounding mode): written independently of formatReal.
 std::string referenceText(float value) {
     if (std::isinf(value)) {
-        return value < 0 ? "-1.#INF" : "1.#INF";
+        return value < 0 ? "-(1e38f*10)" : "(1e38f*10)";
     }
     if (value == 0.0F) {
         return "0.";

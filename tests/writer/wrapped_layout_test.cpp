@@ -170,7 +170,7 @@ TEST(WrappedLayout, IndexedWithoutVerticesDrawsWithoutBindingEmptyArrays) {
     EXPECT_EQ(wrapped(writeIndexedArrays, mesh),
               unit({
                   "static const GLubyte Farray[] = {",
-                  "\t0,1,2\t};",
+                  "\t0,0,0\t};",
                   "",
                   "void drawIt()",
                   "{",
