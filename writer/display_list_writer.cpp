@@ -37,29 +37,31 @@ NormalLines chooseNormalLines(const Mesh& mesh) {
     return mesh.cornerNormals ? NormalLines::CornerNormals : NormalLines::None;
 }
 
-void putCall(SourceSink& sink, std::string_view call, const Vec3f& v) {
+void putCall(SourceSink& sink, std::string_view call, const Vec3f& v,
+             const WriterOptions& options) {
     sink.putText(call);
-    putComponents(sink, v);
+    putComponents(sink, v, options);
     sink.putText(kCallClose);
 }
 
-void putCorner(const Mesh& mesh, SourceSink& sink, NormalLines normals, std::int64_t face,
-               int corner) {
+void putCorner(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
+               NormalLines normals, std::int64_t face, int corner) {
     if (normals == NormalLines::FaceNormalOnce && corner == 0) {
-        putCall(sink, kNormalCall, entryOrZero(*mesh.faceNormals, face));
+        putCall(sink, kNormalCall, entryOrZero(*mesh.faceNormals, face), options);
     }
     if (normals == NormalLines::CornerNormals) {
-        putCall(sink, kNormalCall, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner));
+        putCall(sink, kNormalCall, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner),
+                options);
     }
     if (mesh.hasTexture()) {
         const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
         sink.putText(kTexCoordCall);
-        putTexComponents(sink, entryOrZero(*mesh.texVertices, texVertex));
+        putTexComponents(sink, entryOrZero(*mesh.texVertices, texVertex), options);
         sink.putText(kTexCoordClose);
     }
     if (mesh.vertices && mesh.faces) {
         const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);
-        putCall(sink, kVertexCall, entryOrZero(*mesh.vertices, vertex));
+        putCall(sink, kVertexCall, entryOrZero(*mesh.vertices, vertex), options);
     }
 }
 
@@ -83,7 +85,7 @@ void writeDisplayList(const Mesh& mesh, SourceSink& sink, const WriterOptions& o
         sink.putInt64(face + 1);
         sink.putText(kLineEnd);
         for (int corner = 0; corner < kCornersPerFace; ++corner) {
-            putCorner(mesh, sink, normals, face, corner);
+            putCorner(mesh, sink, options, normals, face, corner);
         }
     }
     if (wrapped) {

@@ -3,9 +3,11 @@
 
 #include "writer/layout_pieces.h"
 #include "writer/mesh_lookup.h"
+#include "writer/split_vertices.h"
 #include "writer/translation_unit.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -15,24 +17,53 @@ namespace {
 constexpr std::string_view kOpening = "\t//Setting up arrays\n\n";
 constexpr std::string_view kIndexComment = "\t//Index Array\n";
 constexpr std::string_view kVertexComment = "\t//Vertex Array\n";
-constexpr std::string_view kVertexHeader = "double Varray[] = {\n";
 constexpr std::string_view kFlatComment = "\t//Use this array if you have FLAT SHADING\n";
-// Only a fragment declares the flat normals, so their header holds its indent.
-constexpr std::string_view kFlatHeader = "\tdouble Narray[] = {\n";
 constexpr std::string_view kSmoothComment = "\t//Use this array if you have SMOOTH SHADING\n";
-constexpr std::string_view kSmoothHeader = "double VNarray[] = {\n";
 constexpr std::string_view kTexComment = "\t//Texture Coordinate array\n";
-constexpr std::string_view kTexHeader = "double TCarray[] = {\n";
 constexpr std::string_view kBlocksEnd = " \n\n";
 constexpr std::string_view kEnableVertices = "\tglEnableClientState(GL_VERTEX_ARRAY);\n";
-constexpr std::string_view kVertexPointer = "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\n";
 constexpr std::string_view kEnableNormals = "\tglEnableClientState(GL_NORMAL_ARRAY);\n";
-constexpr std::string_view kNormalPointer = "\tglNormalPointer( GL_DOUBLE, 0, VNarray);\n";
 constexpr std::string_view kEnableTexCoords = "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);\n";
-constexpr std::string_view kTexCoordPointer = "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\n";
 constexpr std::string_view kDrawCall = "\tglDrawElements( GL_TRIANGLES,";
 constexpr std::string_view kLineEnd = "\n";
 constexpr std::string_view kWrappedBlocksEnd = "\n";
+
+// The per-vertex array headers, which follow the declaration's start, and the pointer calls,
+// for arrays of double and of GLfloat. Only a fragment declares the flat normals, so their
+// header holds its indent.
+struct ArrayTexts {
+    std::string_view vertexHeader;
+    std::string_view flatHeader;
+    std::string_view smoothHeader;
+    std::string_view texHeader;
+    std::string_view vertexPointer;
+    std::string_view normalPointer;
+    std::string_view texCoordPointer;
+};
+
+constexpr ArrayTexts kDoubleArrays = {
+    "double Varray[] = {\n",
+    "\tdouble Narray[] = {\n",
+    "double VNarray[] = {\n",
+    "double TCarray[] = {\n",
+    "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\n",
+    "\tglNormalPointer( GL_DOUBLE, 0, VNarray);\n",
+    "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\n",
+};
+
+constexpr ArrayTexts kFloatArrays = {
+    "GLfloat Varray[] = {\n",
+    "\tGLfloat Narray[] = {\n",
+    "GLfloat VNarray[] = {\n",
+    "GLfloat TCarray[] = {\n",
+    "\tglVertexPointer( 3, GL_FLOAT, 0, Varray);\n",
+    "\tglNormalPointer( GL_FLOAT, 0, VNarray);\n",
+    "\tglTexCoordPointer( 2, GL_FLOAT, 0, TCarray);\n",
+};
+
+const ArrayTexts& arrayTexts(const WriterOptions& options) {
+    return options.floatNumbers ? kFloatArrays : kDoubleArrays;
+}
 
 // The index array's element type and the matching draw-call tail, the smallest type that holds
 // every index below the vertex count. The header follows the declaration's start.
@@ -53,142 +84,169 @@ const IndexType& indexTypeFor(std::int64_t vertexCount) {
                          [&](const IndexType& type) { return vertexCount <= type.maxVertexCount; });
 }
 
-// The counts the arrays follow, and how many leading vertices any face can reach: the working
-// arrays cover only those, so a vertex count far beyond the faces' indices costs no memory.
-struct Extent {
-    std::int64_t faceCount = 0;
-    std::int64_t vertexCount = 0;
-    std::int64_t reachedVertexCount = 0;
-};
-
-Extent measure(const Mesh& mesh) {
-    Extent extent;
-    extent.faceCount = elementCount(mesh.numFaces);
-    extent.vertexCount = elementCount(mesh.numVertices);
-    const std::vector<MeshFace>& faces = *mesh.faces;
-    // Faces beyond the face list read as zero faces, which use vertex 0.
-    std::int64_t highestIndex = extent.faceCount > std::ssize(faces) ? 0 : -1;
-    const std::int64_t listedFaces = std::min<std::int64_t>(extent.faceCount, std::ssize(faces));
-    for (std::int64_t i = 0; i < listedFaces; ++i) {
-        const MeshFace& face = faces[static_cast<std::size_t>(i)];
-        highestIndex = std::max<std::int64_t>({highestIndex, face.a, face.b, face.c});
-    }
-    extent.reachedVertexCount = std::min(extent.vertexCount, highestIndex + 1);
-    return extent;
-}
-
-// One value per vertex, gathered from the faces; a vertex no face reaches stays zero.
+// One value per vertex, gathered from the faces; a vertex no gathering reaches stays zero.
 using PerVertex = std::vector<Vec3f>;
 
-void store(PerVertex& perVertex, std::int32_t vertex, const Vec3f& value) {
+void store(PerVertex& perVertex, std::int64_t vertex, const Vec3f& value) {
     if (vertex >= 0 && static_cast<std::size_t>(vertex) < perVertex.size()) {
         perVertex[static_cast<std::size_t>(vertex)] = value;
     }
 }
 
-// Each face's normal at the vertex of its corner c; the last such face wins.
-void gatherFlatNormals(const Mesh& mesh, const Extent& extent, PerVertex& perVertex) {
+// Each face's normal at the vertex of its corner c; the last such face wins. cornerC(face)
+// names that vertex.
+template <typename CornerC>
+void gatherLastCornerC(const Mesh& mesh, std::int64_t faceCount, PerVertex& perVertex,
+                       CornerC cornerC) {
     std::fill(perVertex.begin(), perVertex.end(), Vec3f{});
-    for (std::int64_t face = 0; face < extent.faceCount; ++face) {
-        store(perVertex, entryOrZero(*mesh.faces, face).c, entryOrZero(*mesh.faceNormals, face));
+    for (std::int64_t face = 0; face < faceCount; ++face) {
+        store(perVertex, cornerC(face), entryOrZero(*mesh.faceNormals, face));
     }
 }
 
-// valueAt(face, corner) at each vertex's first use, in face order and corners a, b, c within a
-// face. The walk runs backwards, so the earliest use is the one stored last.
-template <typename ValueAt>
-void gatherFirstUse(const Mesh& mesh, const Extent& extent, PerVertex& perVertex, ValueAt valueAt) {
-    std::fill(perVertex.begin(), perVertex.end(), Vec3f{});
-    for (std::int64_t face = extent.faceCount - 1; face >= 0; --face) {
-        const MeshFace corners = entryOrZero(*mesh.faces, face);
-        for (int corner = kCornersPerFace - 1; corner >= 0; --corner) {
-            store(perVertex, cornerOf(corners, corner), valueAt(face, corner));
+// The per-vertex arrays of the classic layout: element i is file vertex i, with the normal and
+// the texture coordinate of its first use.
+class FileVertexArrays {
+public:
+    explicit FileVertexArrays(const Mesh& mesh) : mesh_(mesh) {
+        faceCount_ = elementCount(mesh.numFaces);
+        vertexCount_ = elementCount(mesh.numVertices);
+        const std::vector<MeshFace>& faces = *mesh.faces;
+        // Faces beyond the face list read as zero faces, which use vertex 0.
+        std::int64_t highestIndex = faceCount_ > std::ssize(faces) ? 0 : -1;
+        const std::int64_t listedFaces = std::min<std::int64_t>(faceCount_, std::ssize(faces));
+        for (std::int64_t i = 0; i < listedFaces; ++i) {
+            const MeshFace& face = faces[static_cast<std::size_t>(i)];
+            highestIndex = std::max<std::int64_t>({highestIndex, face.a, face.b, face.c});
+        }
+        reachedVertexCount_ = std::min(vertexCount_, highestIndex + 1);
+    }
+
+    std::int64_t faceCount() const { return faceCount_; }
+    std::int64_t vertexCount() const { return vertexCount_; }
+    // The gatherings cover only the leading vertices a face reaches, so a vertex count far
+    // beyond the faces' indices costs no memory.
+    std::size_t workingSize() const { return static_cast<std::size_t>(reachedVertexCount_); }
+
+    // A corner naming no vertex of the per-vertex arrays is drawn from vertex 0: written as it
+    // stands, it would make the generated code read outside its arrays when it draws (or not
+    // compile, for a negative index).
+    std::int64_t indexOf(std::int64_t face, int corner) const {
+        const std::int32_t vertex = cornerOf(entryOrZero(*mesh_.faces, face), corner);
+        return vertex >= 0 && vertex < vertexCount_ ? vertex : 0;
+    }
+
+    Vec3f position(std::int64_t vertex) const { return entryOrZero(*mesh_.vertices, vertex); }
+
+    void gatherFlatNormals(PerVertex& perVertex) const {
+        gatherLastCornerC(mesh_, faceCount_, perVertex,
+                          [&](std::int64_t face) { return entryOrZero(*mesh_.faces, face).c; });
+    }
+
+    void gatherSmoothNormals(PerVertex& perVertex) const {
+        gatherFirstUse(perVertex, [&](std::int64_t face, int corner) {
+            return cornerOf(entryOrZero(*mesh_.cornerNormals, face), corner);
+        });
+    }
+
+    void gatherTexCoords(PerVertex& perVertex) const {
+        gatherFirstUse(perVertex, [&](std::int64_t face, int corner) {
+            const std::int32_t texVertex = cornerOf(entryOrZero(*mesh_.texFaces, face), corner);
+            return entryOrZero(*mesh_.texVertices, texVertex);
+        });
+    }
+
+private:
+    // valueAt(face, corner) at each vertex's first use, in face order and corners a, b, c within
+    // a face. The walk runs backwards, so the earliest use is the one stored last.
+    template <typename ValueAt> void gatherFirstUse(PerVertex& perVertex, ValueAt valueAt) const {
+        std::fill(perVertex.begin(), perVertex.end(), Vec3f{});
+        for (std::int64_t face = faceCount_ - 1; face >= 0; --face) {
+            const MeshFace corners = entryOrZero(*mesh_.faces, face);
+            for (int corner = kCornersPerFace - 1; corner >= 0; --corner) {
+                store(perVertex, cornerOf(corners, corner), valueAt(face, corner));
+            }
         }
     }
-}
 
-// A corner naming no vertex of the per-vertex arrays is drawn from vertex 0: written as it
-// stands, it would make the generated code read outside its arrays when it draws (or not
-// compile, for a negative index).
-std::int32_t drawableIndex(std::int32_t vertex, const Extent& extent) {
-    return vertex >= 0 && vertex < extent.vertexCount ? vertex : 0;
-}
+    const Mesh& mesh_;
+    std::int64_t faceCount_ = 0;
+    std::int64_t vertexCount_ = 0;
+    std::int64_t reachedVertexCount_ = 0;
+};
 
-void putIndexBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
-                   const IndexType& indexType, const WriterOptions& options) {
+// The per-vertex arrays of the split layout: element o is output vertex o, whose key names its
+// file vertex, corner normal and texture vertex, so every corner draws with exactly its own.
+class SplitVertexArrays {
+public:
+    explicit SplitVertexArrays(const Mesh& mesh)
+        : mesh_(mesh), faceCount_(elementCount(mesh.numFaces)), split_(mesh, faceCount_) {}
+
+    std::int64_t faceCount() const { return faceCount_; }
+    std::int64_t vertexCount() const { return split_.count(); }
+    std::size_t workingSize() const { return static_cast<std::size_t>(split_.count()); }
+    std::int64_t indexOf(std::int64_t face, int corner) const {
+        return split_.vertexOf(face, corner);
+    }
+
+    Vec3f position(std::int64_t vertex) const {
+        return entryOrZero(*mesh_.vertices, split_.key(vertex).vertex);
+    }
+
+    void gatherFlatNormals(PerVertex& perVertex) const {
+        gatherLastCornerC(mesh_, faceCount_, perVertex, [&](std::int64_t face) {
+            return split_.vertexOf(face, kCornersPerFace - 1);
+        });
+    }
+
+    // Every corner of an output vertex has the same normal: the one its key holds.
+    void gatherSmoothNormals(PerVertex& perVertex) const {
+        for (std::size_t vertex = 0; vertex < perVertex.size(); ++vertex) {
+            const CornerKey& key = split_.key(static_cast<std::int64_t>(vertex));
+            perVertex[vertex] = {std::bit_cast<float>(key.normalX),
+                                 std::bit_cast<float>(key.normalY),
+                                 std::bit_cast<float>(key.normalZ)};
+        }
+    }
+
+    void gatherTexCoords(PerVertex& perVertex) const {
+        for (std::size_t vertex = 0; vertex < perVertex.size(); ++vertex) {
+            const CornerKey& key = split_.key(static_cast<std::int64_t>(vertex));
+            perVertex[vertex] = entryOrZero(*mesh_.texVertices, key.texVertex);
+        }
+    }
+
+private:
+    const Mesh& mesh_;
+    std::int64_t faceCount_ = 0;
+    SplitVertices split_;
+};
+
+template <typename Vertices>
+void putIndexBlock(SourceSink& sink, const Vertices& vertices, const IndexType& indexType,
+                   const WriterOptions& options) {
     sink.putText(declarationStart(options));
     sink.putText(indexType.header);
-    for (std::int64_t face = 0; face < extent.faceCount; ++face) {
-        const MeshFace corners = entryOrZero(*mesh.faces, face);
+    for (std::int64_t face = 0; face < vertices.faceCount(); ++face) {
         beginElement(sink, face);
-        sink.putInt(drawableIndex(corners.a, extent));
+        sink.putInt64(vertices.indexOf(face, 0));
         sink.putChar(kComponentSeparator);
-        sink.putInt(drawableIndex(corners.b, extent));
+        sink.putInt64(vertices.indexOf(face, 1));
         sink.putChar(kComponentSeparator);
-        sink.putInt(drawableIndex(corners.c, extent));
+        sink.putInt64(vertices.indexOf(face, 2));
     }
     sink.putText(kArrayClose);
 }
 
-// One element per vertex; putElement(value) writes the components of one.
-template <typename PutElement>
-void putVertexElements(SourceSink& sink, const Extent& extent, const PerVertex& perVertex,
+// One element per vertex; valueAt(vertex) gives it, putElement(value) writes its components.
+template <typename ValueAt, typename PutElement>
+void putVertexElements(SourceSink& sink, std::int64_t vertexCount, ValueAt valueAt,
                        PutElement putElement) {
-    for (std::int64_t vertex = 0; vertex < extent.vertexCount; ++vertex) {
+    for (std::int64_t vertex = 0; vertex < vertexCount; ++vertex) {
         beginElement(sink, vertex);
-        putElement(entryOrZero(perVertex, vertex));
+        putElement(valueAt(vertex));
     }
     sink.putText(kArrayClose);
-}
-
-void putPositionBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
-                      const WriterOptions& options) {
-    sink.putText(declarationStart(options));
-    sink.putText(kVertexHeader);
-    for (std::int64_t vertex = 0; vertex < extent.vertexCount; ++vertex) {
-        beginElement(sink, vertex);
-        putComponents(sink, entryOrZero(*mesh.vertices, vertex));
-    }
-    sink.putText(kArrayClose);
-}
-
-// The flat-shading array, declared for the user to bind by hand; only a fragment offers it.
-void putFlatNormalBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
-                        PerVertex& perVertex) {
-    gatherFlatNormals(mesh, extent, perVertex);
-    sink.putText(kFlatComment);
-    sink.putText(kFlatHeader);
-    putVertexElements(sink, extent, perVertex,
-                      [&](const Vec3f& normal) { putComponents(sink, normal); });
-}
-
-void putSmoothNormalBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
-                          PerVertex& perVertex, const WriterOptions& options) {
-    gatherFirstUse(mesh, extent, perVertex, [&](std::int64_t face, int corner) {
-        return cornerOf(entryOrZero(*mesh.cornerNormals, face), corner);
-    });
-    if (!options.wrapped()) {
-        sink.putText(kSmoothComment);
-    }
-    sink.putText(declarationStart(options));
-    sink.putText(kSmoothHeader);
-    putVertexElements(sink, extent, perVertex,
-                      [&](const Vec3f& normal) { putComponents(sink, normal); });
-}
-
-void putTexBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent, PerVertex& perVertex,
-                 const WriterOptions& options) {
-    gatherFirstUse(mesh, extent, perVertex, [&](std::int64_t face, int corner) {
-        const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
-        return entryOrZero(*mesh.texVertices, texVertex);
-    });
-    if (!options.wrapped()) {
-        sink.putText(kTexComment);
-    }
-    sink.putText(declarationStart(options));
-    sink.putText(kTexHeader);
-    putVertexElements(sink, extent, perVertex,
-                      [&](const Vec3f& uvw) { putTexComponents(sink, uvw); });
 }
 
 // Which blocks a layout holds. A unit declares no array without elements.
@@ -202,10 +260,11 @@ struct Blocks {
     bool perVertexAny() const { return positions || flatNormals || smoothNormals || texture; }
 };
 
-Blocks chooseBlocks(const Mesh& mesh, const Extent& extent, bool wrapped) {
-    const bool vertexArraysDeclarable = !wrapped || extent.vertexCount > 0;
+Blocks chooseBlocks(const Mesh& mesh, std::int64_t faceCount, std::int64_t vertexCount,
+                    bool wrapped) {
+    const bool vertexArraysDeclarable = !wrapped || vertexCount > 0;
     Blocks blocks;
-    blocks.indices = !wrapped || extent.faceCount > 0;
+    blocks.indices = !wrapped || faceCount > 0;
     blocks.positions = vertexArraysDeclarable && mesh.vertices.has_value();
     blocks.smoothNormals = vertexArraysDeclarable && mesh.hasNormals();
     blocks.flatNormals = !wrapped && mesh.hasNormals();
@@ -213,25 +272,99 @@ Blocks chooseBlocks(const Mesh& mesh, const Extent& extent, bool wrapped) {
     return blocks;
 }
 
-void putBindings(SourceSink& sink, const Blocks& blocks) {
+void putBindings(SourceSink& sink, const Blocks& blocks, const ArrayTexts& texts) {
     if (blocks.positions) {
         sink.putText(kEnableVertices);
-        sink.putText(kVertexPointer);
+        sink.putText(texts.vertexPointer);
     }
     if (blocks.smoothNormals) {
         sink.putText(kEnableNormals);
-        sink.putText(kNormalPointer);
+        sink.putText(texts.normalPointer);
     }
     if (blocks.texture) {
         sink.putText(kEnableTexCoords);
-        sink.putText(kTexCoordPointer);
+        sink.putText(texts.texCoordPointer);
     }
 }
 
-void putDrawCall(SourceSink& sink, const Extent& extent, const IndexType& indexType) {
+void putDrawCall(SourceSink& sink, std::int64_t faceCount, const IndexType& indexType) {
     sink.putText(kDrawCall);
-    sink.putInt64(extent.faceCount * kCornersPerFace);
+    sink.putInt64(faceCount * kCornersPerFace);
     sink.putText(indexType.drawCallClose);
+}
+
+// Everything after the opening, for a mesh with a face list.
+template <typename Vertices>
+void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
+                         const Vertices& vertices) {
+    const bool wrapped = options.wrapped();
+    const std::int64_t vertexCount = vertices.vertexCount();
+    const IndexType& indexType = indexTypeFor(vertexCount);
+    const Blocks blocks = chooseBlocks(mesh, vertices.faceCount(), vertexCount, wrapped);
+    const ArrayTexts& texts = arrayTexts(options);
+    const auto putTriple = [&](const Vec3f& v) { putComponents(sink, v, options); };
+
+    if (blocks.indices) {
+        putIndexBlock(sink, vertices, indexType, options);
+    }
+    if (!wrapped) {
+        sink.putText(kVertexComment);
+    }
+    if (blocks.positions) {
+        sink.putText(declarationStart(options));
+        sink.putText(texts.vertexHeader);
+        putVertexElements(
+            sink, vertexCount, [&](std::int64_t vertex) { return vertices.position(vertex); },
+            putTriple);
+    }
+    // One working array serves each gathering in turn.
+    PerVertex perVertex;
+    if (blocks.flatNormals || blocks.smoothNormals || blocks.texture) {
+        perVertex.resize(vertices.workingSize());
+    }
+    const auto gathered = [&](std::int64_t vertex) { return entryOrZero(perVertex, vertex); };
+    if (blocks.flatNormals) {
+        vertices.gatherFlatNormals(perVertex);
+        sink.putText(kFlatComment);
+        sink.putText(texts.flatHeader);
+        putVertexElements(sink, vertexCount, gathered, putTriple);
+    }
+    if (blocks.smoothNormals) {
+        vertices.gatherSmoothNormals(perVertex);
+        if (!wrapped) {
+            sink.putText(kSmoothComment);
+        }
+        sink.putText(declarationStart(options));
+        sink.putText(texts.smoothHeader);
+        putVertexElements(sink, vertexCount, gathered, putTriple);
+    }
+    if (blocks.texture) {
+        vertices.gatherTexCoords(perVertex);
+        if (!wrapped) {
+            sink.putText(kTexComment);
+        }
+        sink.putText(declarationStart(options));
+        sink.putText(texts.texHeader);
+        putVertexElements(sink, vertexCount, gathered,
+                          [&](const Vec3f& uvw) { putTexComponents(sink, uvw, options); });
+    }
+    if (!wrapped) {
+        sink.putText(kBlocksEnd);
+        putBindings(sink, blocks, texts);
+        putDrawCall(sink, vertices.faceCount(), indexType);
+        sink.putText(kLineEnd);
+        return;
+    }
+    if (blocks.indices || blocks.perVertexAny()) {
+        sink.putText(kWrappedBlocksEnd);
+    }
+    putFunctionStart(sink, options);
+    putBindings(sink, blocks, texts);
+    // Without an index array there is nothing to draw.
+    if (blocks.indices) {
+        putDrawCall(sink, vertices.faceCount(), indexType);
+    }
+    putFunctionEnd(sink);
 }
 
 } // namespace
@@ -255,50 +388,11 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions&
         }
         return;
     }
-    const Extent extent = measure(mesh);
-    const IndexType& indexType = indexTypeFor(extent.vertexCount);
-    const Blocks blocks = chooseBlocks(mesh, extent, wrapped);
-
-    if (blocks.indices) {
-        putIndexBlock(mesh, sink, extent, indexType, options);
+    if (options.splitVertices) {
+        putArraysAndDrawing(mesh, sink, options, SplitVertexArrays(mesh));
+    } else {
+        putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh));
     }
-    if (!wrapped) {
-        sink.putText(kVertexComment);
-    }
-    if (blocks.positions) {
-        putPositionBlock(mesh, sink, extent, options);
-    }
-    // One working array serves each gathering in turn.
-    PerVertex perVertex;
-    if (blocks.flatNormals || blocks.smoothNormals || blocks.texture) {
-        perVertex.resize(static_cast<std::size_t>(extent.reachedVertexCount));
-    }
-    if (blocks.flatNormals) {
-        putFlatNormalBlock(mesh, sink, extent, perVertex);
-    }
-    if (blocks.smoothNormals) {
-        putSmoothNormalBlock(mesh, sink, extent, perVertex, options);
-    }
-    if (blocks.texture) {
-        putTexBlock(mesh, sink, extent, perVertex, options);
-    }
-    if (!wrapped) {
-        sink.putText(kBlocksEnd);
-        putBindings(sink, blocks);
-        putDrawCall(sink, extent, indexType);
-        sink.putText(kLineEnd);
-        return;
-    }
-    if (blocks.indices || blocks.perVertexAny()) {
-        sink.putText(kWrappedBlocksEnd);
-    }
-    putFunctionStart(sink, options);
-    putBindings(sink, blocks);
-    // Without an index array there is nothing to draw.
-    if (blocks.indices) {
-        putDrawCall(sink, extent, indexType);
-    }
-    putFunctionEnd(sink);
 }
 
 } // namespace tessarin

@@ -14,6 +14,9 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink);
 // scope and a function that binds them and draws. The unit leaves out what its function cannot
 // use: the flat-shading normals, which the fragment offers to bind by hand, and arrays without
 // elements (which cannot be declared), with their bindings; without faces there is no draw call.
+// With splitVertices the per-vertex arrays hold one element per distinct corner (SplitVertices)
+// instead of one per file vertex, and the index type follows their number. floatNumbers makes
+// the arrays GLfloat, flipV writes each texture v as 1 - v.
 void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options);
 
 } // namespace tessarin

@@ -3,6 +3,7 @@
 
 #include "converter/mesh.h"
 #include "writer/source_sink.h"
+#include "writer/writer_options.h"
 
 #include <cstdint>
 #include <string_view>
@@ -15,19 +16,29 @@ inline constexpr std::string_view kArrayClose = "\t};\n";
 inline constexpr std::string_view kCallClose = ");\n";
 inline constexpr char kComponentSeparator = ',';
 
-inline void putComponents(SourceSink& sink, const Vec3f& v) {
-    sink.putReal(v.x);
-    sink.putChar(kComponentSeparator);
-    sink.putReal(v.y);
-    sink.putChar(kComponentSeparator);
-    sink.putReal(v.z);
+// One number of an element or a call: its number text, or with floatNumbers its float literal.
+inline void putNumber(SourceSink& sink, float value, const WriterOptions& options) {
+    if (options.floatNumbers) {
+        sink.putFloat(value);
+    } else {
+        sink.putReal(value);
+    }
 }
 
-// The u and v of a texture vertex; its w is never written.
-inline void putTexComponents(SourceSink& sink, const Vec3f& uvw) {
-    sink.putReal(uvw.x);
+inline void putComponents(SourceSink& sink, const Vec3f& v, const WriterOptions& options) {
+    putNumber(sink, v.x, options);
     sink.putChar(kComponentSeparator);
-    sink.putReal(uvw.y);
+    putNumber(sink, v.y, options);
+    sink.putChar(kComponentSeparator);
+    putNumber(sink, v.z, options);
+}
+
+// The u and v of a texture vertex; its w is never written. With flipV the v is 1 - v, worked
+// out in float like every value of the mesh, then written.
+inline void putTexComponents(SourceSink& sink, const Vec3f& uvw, const WriterOptions& options) {
+    putNumber(sink, uvw.x, options);
+    sink.putChar(kComponentSeparator);
+    putNumber(sink, options.flipV ? 1.0F - uvw.y : uvw.y, options);
 }
 
 // Starts element number index of an array: the separator after the previous one, the indent.

@@ -19,6 +19,9 @@ constexpr int kSignificantDigits = 17;
 // narrowing): the generated code must compile.
 constexpr std::string_view kInfinityText = "(1e38f*10)";
 constexpr std::string_view kNanText = "1.#QNAN";
+// A float's bits without the sign, and the first such bits of no finite value.
+constexpr std::uint32_t kMagnitudeMask = 0x7FFFFFFF;
+constexpr std::uint32_t kInfinityBits = 0x7F800000;
 
 char* putPiece(std::string_view piece, char* out) {
     std::memcpy(out, piece.data(), piece.size());
@@ -368,8 +371,6 @@ char* formatRealReference(float value, char* out) {
 }
 
 char* formatReal(float value, char* out) {
-    constexpr std::uint32_t kMagnitudeMask = 0x7FFFFFFF;
-    constexpr std::uint32_t kInfinityBits = 0x7F800000;
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t magnitudeBits = bits & kMagnitudeMask;
     if (magnitudeBits == 0) {
@@ -383,6 +384,25 @@ char* formatReal(float value, char* out) {
         *out++ = '-';
     }
     return putDecimalText(decimal, out);
+}
+
+char* formatFloatLiteral(float value, char* out) {
+    const std::uint32_t magnitudeBits = std::bit_cast<std::uint32_t>(value) & kMagnitudeMask;
+    if (magnitudeBits == 0) {
+        return putPiece("0.f", out);
+    }
+    if (magnitudeBits >= kInfinityBits) {
+        return formatRealReference(value, out);
+    }
+    char* end = std::to_chars(out, out + kRealTextCapacity, value).ptr;
+    char* const exponent = std::find(out, end, 'e');
+    if (std::find(out, exponent, '.') == exponent) {
+        std::memmove(exponent + 1, exponent, static_cast<std::size_t>(end - exponent));
+        *exponent = '.';
+        ++end;
+    }
+    *end++ = 'f';
+    return end;
 }
 
 char* formatInt(std::int64_t value, char* out) {

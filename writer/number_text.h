@@ -25,6 +25,15 @@ char* formatReal(float value, char* out);
 // fast one is checked against.
 char* formatRealReference(float value, char* out);
 
+// Writes value as the shortest C++ float literal that reads back to the same float and returns
+// the end; needs kRealTextCapacity bytes. The digits and the exponent are those of std::to_chars's
+// shortest form; a point is always there (put before the exponent, or at the end, when the digits
+// have none), then the suffix f: "1.f", "0.5f", "100.f", "1.e-05f", "-3.4028235e+38f". A zero of
+// either sign is "0.f", as the number text drops the sign of zero; infinities are "(1e38f*10)"
+// and "-(1e38f*10)", float expressions already; a NaN is written as formatReal writes it. Never
+// allocates, never throws.
+char* formatFloatLiteral(float value, char* out);
+
 // Writes the decimal text of value at out (a minus sign for negatives, no leading zeros) and
 // returns the end; needs kIntTextCapacity bytes.
 char* formatInt(std::int64_t value, char* out);

@@ -6,10 +6,14 @@
 namespace tessarin {
 
 // Every slot starts as the text of the bits 0, the value +0.
-RealTextMemo::RealTextMemo() : slots_(std::make_unique<Slot[]>(kSlotCount)) {
+template <NumberFormat Format>
+NumberTextMemo<Format>::NumberTextMemo() : slots_(std::make_unique<Slot[]>(kSlotCount)) {
     Slot zero;
-    zero.length = static_cast<std::uint32_t>(formatReal(0.0F, zero.text) - zero.text);
+    zero.length = static_cast<std::uint32_t>(Format(0.0F, zero.text) - zero.text);
     std::fill(slots_.get(), slots_.get() + kSlotCount, zero);
 }
+
+template class NumberTextMemo<formatReal>;
+template class NumberTextMemo<formatFloatLiteral>;
 
 } // namespace tessarin

@@ -11,25 +11,28 @@
 
 namespace tessarin {
 
+// How a memo makes the text of a value it has not kept: formatReal or formatFloatLiteral.
+using NumberFormat = char* (*)(float value, char* out);
+
 // Meshes repeat their numbers (a vertex serves about six corners, a normal or texture value
 // many), so the text of a value is kept in a slot chosen by its bits and copied on a repeat.
 // Every slot holds the correct text of the bits it names, so a lookup needs no valid flag.
-class RealTextMemo {
+template <NumberFormat Format> class NumberTextMemo {
 public:
     static constexpr std::size_t kSlotBits =
         14; // 1 MiB: the best of 2^10 to 2^16 on a 200k-face torus
     static constexpr std::size_t kSlotCount = std::size_t{1} << kSlotBits;
 
-    RealTextMemo();
+    NumberTextMemo();
 
-    // Writes the number text of value (formatReal's) at out and returns the end; needs
-    // kRealTextCapacity bytes and may write scratch past the end within them.
+    // Writes the text Format gives value at out and returns the end; needs kRealTextCapacity
+    // bytes and may write scratch past the end within them.
     char* put(float value, char* out) {
         const auto bits = std::bit_cast<std::uint32_t>(value);
         Slot& slot = slots_[slotOf(bits)];
         if (slot.bits != bits) {
             slot.bits = bits;
-            slot.length = static_cast<std::uint32_t>(formatReal(value, slot.text) - slot.text);
+            slot.length = static_cast<std::uint32_t>(Format(value, slot.text) - slot.text);
         }
         std::memcpy(out, slot.text, sizeof slot.text);
         return out + slot.length;
@@ -43,7 +46,7 @@ public:
     }
 
 private:
-    // One cache line: the text with formatReal's room, the key, the length.
+    // One cache line: the text with the formatter's room, the key, the length.
     struct alignas(64) Slot {
         char text[kRealTextCapacity] = {};
         std::uint32_t bits = 0;
@@ -52,5 +55,12 @@ private:
 
     std::unique_ptr<Slot[]> slots_;
 };
+
+// The number text of the default layouts, and the float literals of the float layouts.
+using RealTextMemo = NumberTextMemo<formatReal>;
+using FloatLiteralMemo = NumberTextMemo<formatFloatLiteral>;
+
+extern template class NumberTextMemo<formatReal>;
+extern template class NumberTextMemo<formatFloatLiteral>;
 
 } // namespace tessarin

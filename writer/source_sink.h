@@ -15,7 +15,8 @@ namespace tessarin {
 
 // How putReal makes the text of a number. Both give the same bytes: Fast through the exact
 // integer formatter and a memo of recent texts, Reference through std::to_chars for every
-// number, the plain path kept so that the fast one can be checked against it.
+// number, the plain path kept so that the fast one can be checked against it. putFloat's
+// literals come from a memo on the Fast path and are made afresh on the Reference path.
 enum class RealTextPath { Fast, Reference };
 
 // Collects generated text in a 64 KiB buffer and writes it in large blocks to a descriptor (not
@@ -79,6 +80,16 @@ public:
         used_ = static_cast<std::size_t>(end - buffer_.get());
     }
 
+    // The shortest float literal of value (formatFloatLiteral's), memoised like putReal's text.
+    void putFloat(float value) {
+        makeRoom(kRealTextCapacity);
+        char* const out = buffer_.get() + used_;
+        const char* const end = realTextPath_ == RealTextPath::Fast
+                                    ? floatLiterals().put(value, out)
+                                    : formatFloatLiteral(value, out);
+        used_ = static_cast<std::size_t>(end - buffer_.get());
+    }
+
     // Writes what is buffered. False once any write has failed; text may follow and finish()
     // may be called again.
     bool finish();
@@ -99,6 +110,13 @@ private:
             flush();
         }
     }
+    // Made on first use: the default layouts never write a float literal.
+    FloatLiteralMemo& floatLiterals() {
+        if (!floatLiterals_) {
+            floatLiterals_ = std::make_unique<FloatLiteralMemo>();
+        }
+        return *floatLiterals_;
+    }
     void appendSlow(std::string_view bytes);
     void flush();
     bool writeAll(const char* data, std::size_t size) const;
@@ -107,6 +125,7 @@ private:
     std::size_t used_ = 0;
     RealTextPath realTextPath_ = RealTextPath::Fast;
     RealTextMemo realTexts_;
+    std::unique_ptr<FloatLiteralMemo> floatLiterals_;
     int fd_ = -1;
     std::string* memory_ = nullptr;
     bool failed_ = false;

@@ -11,18 +11,45 @@ namespace tessarin {
 namespace {
 
 constexpr std::string_view kOpening = "\t//Setting up arrays\n\n";
-constexpr std::string_view kVertexHeader = "double Varray[] = {\n";
 constexpr std::string_view kNormalComment = "\t//Use this array if you have SMOOTH SHADING\n";
-constexpr std::string_view kNormalHeader = "double Narray[] = {\n";
 constexpr std::string_view kTexComment = "\t//Texture array\n";
-constexpr std::string_view kTexHeader = "double TCarray[] = {\n";
 constexpr std::string_view kBlocksEnd = "\n\n";
 constexpr std::string_view kEnableVertices = "\tglEnableClientState(GL_VERTEX_ARRAY);\n";
-constexpr std::string_view kVertexPointer = "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\n";
 constexpr std::string_view kEnableNormals = "\tglEnableClientState(GL_NORMAL_ARRAY);\n";
-constexpr std::string_view kNormalPointer = "\tglNormalPointer( GL_DOUBLE, 0, Narray);\n";
 constexpr std::string_view kEnableTexCoords = "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);\n";
-constexpr std::string_view kTexCoordPointer = "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\n";
+
+// The array headers, which follow the declaration's start, and the pointer calls, for arrays of
+// double and of GLfloat.
+struct ArrayTexts {
+    std::string_view vertexHeader;
+    std::string_view normalHeader;
+    std::string_view texHeader;
+    std::string_view vertexPointer;
+    std::string_view normalPointer;
+    std::string_view texCoordPointer;
+};
+
+constexpr ArrayTexts kDoubleArrays = {
+    "double Varray[] = {\n",
+    "double Narray[] = {\n",
+    "double TCarray[] = {\n",
+    "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\n",
+    "\tglNormalPointer( GL_DOUBLE, 0, Narray);\n",
+    "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\n",
+};
+
+constexpr ArrayTexts kFloatArrays = {
+    "GLfloat Varray[] = {\n",
+    "GLfloat Narray[] = {\n",
+    "GLfloat TCarray[] = {\n",
+    "\tglVertexPointer( 3, GL_FLOAT, 0, Varray);\n",
+    "\tglNormalPointer( GL_FLOAT, 0, Narray);\n",
+    "\tglTexCoordPointer( 2, GL_FLOAT, 0, TCarray);\n",
+};
+
+const ArrayTexts& arrayTexts(const WriterOptions& options) {
+    return options.floatNumbers ? kFloatArrays : kDoubleArrays;
+}
 constexpr std::string_view kDrawCall = "\tglDrawArrays( GL_TRIANGLES, 0, ";
 constexpr std::string_view kDrawCallClose = ");\n\n";
 constexpr std::string_view kWrappedDrawCallClose = ");\n";
@@ -45,10 +72,10 @@ void putCornerElements(SourceSink& sink, std::int64_t faceCount, PutElement putE
 void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
                     const WriterOptions& options) {
     sink.putText(declarationStart(options));
-    sink.putText(kVertexHeader);
+    sink.putText(arrayTexts(options).vertexHeader);
     putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
         const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);
-        putComponents(sink, entryOrZero(*mesh.vertices, vertex));
+        putComponents(sink, entryOrZero(*mesh.vertices, vertex), options);
     });
 }
 
@@ -59,9 +86,9 @@ void putNormalBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
         sink.putText(kNormalComment);
     }
     sink.putText(declarationStart(options));
-    sink.putText(kNormalHeader);
+    sink.putText(arrayTexts(options).normalHeader);
     putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        putComponents(sink, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner));
+        putComponents(sink, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner), options);
     });
 }
 
@@ -71,10 +98,10 @@ void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
         sink.putText(kTexComment);
     }
     sink.putText(declarationStart(options));
-    sink.putText(kTexHeader);
+    sink.putText(arrayTexts(options).texHeader);
     putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
         const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
-        putTexComponents(sink, entryOrZero(*mesh.texVertices, texVertex));
+        putTexComponents(sink, entryOrZero(*mesh.texVertices, texVertex), options);
     });
 }
 
@@ -115,17 +142,18 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
     } else {
         sink.putText(kBlocksEnd);
     }
+    const ArrayTexts& texts = arrayTexts(options);
     if (withVertices) {
         sink.putText(kEnableVertices);
-        sink.putText(kVertexPointer);
+        sink.putText(texts.vertexPointer);
     }
     if (withNormals) {
         sink.putText(kEnableNormals);
-        sink.putText(kNormalPointer);
+        sink.putText(texts.normalPointer);
     }
     if (withTexture) {
         sink.putText(kEnableTexCoords);
-        sink.putText(kTexCoordPointer);
+        sink.putText(texts.texCoordPointer);
     }
     if (!wrapped) {
         sink.putText(kDrawCall);

@@ -13,6 +13,8 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink);
 // The fragment, or with options.wrapped() a unit: the arrays as static constants at namespace
 // scope and a function that binds them and draws. A unit cannot declare an array without
 // elements, so a mesh of no faces gets no arrays, no bindings and no draw call.
+// floatNumbers makes the arrays GLfloat, flipV writes each texture v as 1 - v; splitVertices
+// changes nothing here, as every corner has its own elements.
 void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options);
 
 } // namespace tessarin

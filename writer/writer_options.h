@@ -1,4 +1,5 @@
-// How a layout is written beyond its kind: a fragment to paste, or a complete source file.
+// How a layout is written beyond its kind: a fragment or a complete source file, and the forms
+// of its numbers and vertices.
 #pragma once
 
 #include <string>
@@ -11,6 +12,15 @@ struct WriterOptions {
     // that includes the GL header, holds the arrays as static constants at namespace scope and
     // defines void wrapName() to draw the mesh. The name must pass checkFunctionName().
     std::string wrapName;
+    // The indexed layout only: one output vertex per distinct corner (file vertex, corner
+    // normal, texture vertex) instead of one per file vertex, so every corner keeps its own
+    // normal and texture coordinate. The other layouts have one element per corner already.
+    bool splitVertices = false;
+    // Arrays of GLfloat bound as GL_FLOAT instead of double, and every number, the calls of the
+    // display list included, as the shortest float literal that reads back to the same float.
+    bool floatNumbers = false;
+    // Texture coordinates written as (u, 1 - v), for a texture origin at the top left.
+    bool flipV = false;
 
     bool wrapped() const { return !wrapName.empty(); }
 };
