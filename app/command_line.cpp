@@ -8,7 +8,7 @@
 namespace tessarin {
 namespace {
 
-enum class OptionId { Kind, Output, Wrap, Help, Version };
+enum class OptionId { Kind, Output, Wrap, Split, Float, FlipV, Help, Version };
 
 struct OptionSpec {
     OptionId id;
@@ -18,9 +18,10 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {OptionId::Kind, 'k', "kind", true},        {OptionId::Output, 'o', "output", true},
-    {OptionId::Wrap, '\0', "wrap", true},       {OptionId::Help, 'h', "help", false},
-    {OptionId::Version, 'V', "version", false},
+    {OptionId::Kind, 'k', "kind", true},     {OptionId::Output, 'o', "output", true},
+    {OptionId::Wrap, '\0', "wrap", true},    {OptionId::Split, '\0', "split", false},
+    {OptionId::Float, '\0', "float", false}, {OptionId::FlipV, '\0', "flip-v", false},
+    {OptionId::Help, 'h', "help", false},    {OptionId::Version, 'V', "version", false},
 };
 
 struct KindName {
@@ -94,6 +95,9 @@ public:
         }
         if (!finished()) {
             checkInputs();
+        }
+        if (!finished()) {
+            checkKindOptions();
         }
         return std::move(result_);
     }
@@ -186,6 +190,15 @@ private:
             }
             result_.writer.wrapName = value;
             return;
+        case OptionId::Split:
+            result_.writer.splitVertices = true;
+            return;
+        case OptionId::Float:
+            result_.writer.floatNumbers = true;
+            return;
+        case OptionId::FlipV:
+            result_.writer.flipV = true;
+            return;
         case OptionId::Help:
             result_.action = CommandLine::Action::ShowHelp;
             return;
@@ -211,6 +224,14 @@ private:
         } else if (!result_.output.empty() && result_.inputs.size() > 1) {
             refuse("-o names the output of one input, but " +
                    std::to_string(result_.inputs.size()) + " were given");
+        }
+    }
+
+    // The other kinds give every corner its own element already: splitting would change
+    // nothing, so asking for it is a mistake worth telling.
+    void checkKindOptions() {
+        if (result_.writer.splitVertices && result_.kind != OutputKind::IndexedVertexArray) {
+            refuse("--split applies to the indexed kind only (--kind indexed)");
         }
     }
 

@@ -36,6 +36,13 @@ Options:
       --wrap NAME    write a complete source file instead of a fragment: the
                      GL header included, the arrays as static constants, and
                      a function void NAME() that draws the mesh
+      --split        with --kind indexed: one vertex for each combination of
+                     file vertex, normal and texture vertex the corners use,
+                     so hard edges and texture seams draw as in kind 2
+      --float        arrays of GLfloat bound as GL_FLOAT instead of double,
+                     every number written as the shortest float literal
+      --flip-v       texture coordinates as (u, 1 - v), for a texture origin
+                     at the top left
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
