@@ -1,6 +1,7 @@
 // The generated test meshes: cone, sphere and wall.
 #include "tests/gl/test_meshes.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -167,6 +168,79 @@ Mesh makeWall(int side) {
     return mesh;
 }
 
+namespace {
+
+// The four vertices of the cube's side facing sign along axis, counter-clockwise seen from
+// outside; a vertex's index has bit k set where its coordinate k is +1.
+std::array<std::int32_t, 4> sideVertices(int axis, int sign) {
+    const int u = (axis + 1) % 3;
+    const int v = (axis + 2) % 3;
+    const std::int32_t fixed = sign > 0 ? 1 << axis : 0;
+    std::array<std::int32_t, 4> side = {fixed, fixed | 1 << u, fixed | 1 << u | 1 << v,
+                                        fixed | 1 << v};
+    // Going u then v turns about +axis: reversed, the side faces -axis.
+    if (sign < 0) {
+        std::swap(side[1], side[3]);
+    }
+    return side;
+}
+
+Vec3f boxPosition(std::int32_t vertex) {
+    auto coordinate = [vertex](int bit) { return (vertex >> bit & 1) != 0 ? 1.0F : -1.0F; };
+    return {coordinate(0), coordinate(1), coordinate(2)};
+}
+
+} // namespace
+
+Mesh makeBox(BoxCorners corners) {
+    std::vector<Vec3f> vertices;
+    for (std::int32_t vertex = 0; vertex < 8; ++vertex) {
+        vertices.push_back(boxPosition(vertex));
+    }
+    Mesh mesh = withVertices(std::move(vertices));
+    mesh.faceNormals.emplace();
+    mesh.cornerNormals.emplace();
+    std::vector<TexFace> texFaces;
+    const bool sidesApart = corners == BoxCorners::SidesApart;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const int sign : {-1, 1}) {
+            const std::array<std::int32_t, 4> side = sideVertices(axis, sign);
+            Vec3f normal;
+            (axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) = static_cast<float>(sign);
+            // The side's two triangles by their corners in side: also their texture vertices.
+            for (const TexFace& triangle : {TexFace{0, 1, 2}, TexFace{2, 3, 0}}) {
+                const auto at = [&side](std::int32_t corner) {
+                    return side[static_cast<std::size_t>(corner)];
+                };
+                const std::array<std::int32_t, 3> face = {at(triangle.a), at(triangle.b),
+                                                          at(triangle.c)};
+                addFace(mesh, face[0], face[1], face[2]);
+                mesh.faceNormals->push_back(normal);
+                const auto vertexNormal = [&](std::int32_t vertex) {
+                    return sidesApart ? normal : unit(boxPosition(vertex));
+                };
+                mesh.cornerNormals->push_back(
+                    {vertexNormal(face[0]), vertexNormal(face[1]), vertexNormal(face[2])});
+                texFaces.push_back(sidesApart ? triangle : TexFace{face[0], face[1], face[2]});
+            }
+        }
+    }
+    std::vector<Vec3f> texVertices;
+    if (sidesApart) {
+        texVertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    } else {
+        for (std::int32_t vertex = 0; vertex < 8; ++vertex) {
+            const Vec3f p = boxPosition(vertex);
+            texVertices.push_back({(p.x + 1) / 4 + (p.z + 1) / 4, (p.y + 1) / 2, 0});
+        }
+    }
+    mesh.numTexVertices = static_cast<std::int32_t>(texVertices.size());
+    mesh.texVertices = std::move(texVertices);
+    mesh.numTexFaces = static_cast<std::int32_t>(texFaces.size());
+    mesh.texFaces = std::move(texFaces);
+    return mesh;
+}
+
 std::optional<Mesh> makeTestMesh(std::string_view name) {
     if (name == "cone") {
         return makeCone();
@@ -179,6 +253,12 @@ std::optional<Mesh> makeTestMesh(std::string_view name) {
     }
     if (name == "wall_66049") {
         return makeWall(257);
+    }
+    if (name == "box_sides_apart") {
+        return makeBox(BoxCorners::SidesApart);
+    }
+    if (name == "box_vertices_agree") {
+        return makeBox(BoxCorners::VerticesAgree);
     }
     return std::nullopt;
 }

@@ -21,7 +21,23 @@ Mesh makeSphere();
 // one texture vertex per vertex (no seam); 2 (side - 1)^2 faces.
 Mesh makeWall(int side);
 
-// The mesh a test names: "cone", "sphere", "wall_400" (20 x 20), "wall_66049" (257 x 257).
+// How the corners of makeBox's cube meet at its 8 vertices.
+enum class BoxCorners {
+    // Hard edges and texture seams: each side's corners have the side's normal and map the
+    // whole texture square onto the side from 4 shared texture vertices, so the 24 corners of
+    // the sides are 24 distinct combinations.
+    SidesApart,
+    // Every corner of a vertex has the vertex's own normal (along its position) and its own
+    // texture vertex: 8 distinct combinations.
+    VerticesAgree,
+};
+
+// A cube from -1 to 1 about the origin: 8 vertices, 12 faces, normals and texture coordinates
+// as corners says.
+Mesh makeBox(BoxCorners corners);
+
+// The mesh a test names: "cone", "sphere", "wall_400" (20 x 20), "wall_66049" (257 x 257),
+// "box_sides_apart", "box_vertices_agree".
 std::optional<Mesh> makeTestMesh(std::string_view name);
 
 } // namespace tessarin::gl

@@ -3,6 +3,7 @@
 
 #include "converter/mesh.h"
 #include "writer/source_sink.h"
+#include "writer/writer_options.h"
 
 #include <initializer_list>
 #include <string>
@@ -19,6 +20,17 @@ inline std::string render(LayoutWriter write, const Mesh& mesh) {
     std::string text;
     SourceSink sink(text);
     write(mesh, sink);
+    sink.finish();
+    return text;
+}
+
+using OptionsWriter = void (*)(const Mesh&, SourceSink&, const WriterOptions&);
+
+// The whole text a writer produces for mesh with options.
+inline std::string renderWith(OptionsWriter write, const Mesh& mesh, const WriterOptions& options) {
+    std::string text;
+    SourceSink sink(text);
+    write(mesh, sink, options);
     sink.finish();
     return text;
 }

@@ -1,0 +1,401 @@
+// The split indexed layout: one output vertex per distinct corner, numbered in order of first use.
+#include "writer/indexed_array_writer.h"
+#include "writer/split_vertices.h"
+
+#include "tests/gl/test_meshes.h"
+#include "tests/writer/writer_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+WriterOptions splitting() {
+    WriterOptions options;
+    options.splitVertices = true;
+    return options;
+}
+
+std::string splitArrays(const Mesh& mesh) {
+    return renderWith(writeIndexedArrays, mesh, splitting());
+}
+
+// The number of elements in the block of the named array: the lines from its header to its close.
+long elementsOf(const std::string& text, const std::string& array) {
+    const std::size_t header = text.find(" " + array + "[] = {\r\n");
+    if (header == std::string::npos) {
+        return -1;
+    }
+    const std::size_t first = text.find('\n', header) + 1;
+    const std::size_t close = text.find("\t};\r\n", first);
+    long lines = 0;
+    for (std::size_t at = first; at <= close; at = text.find('\n', at) + 1) {
+        ++lines;
+    }
+    // The close stands on the last element's line; right after the header there is none.
+    return close == first ? 0 : lines;
+}
+
+TEST(SplitVertices, CubeHasOneVertexPerDistinctCorner) {
+    struct Row {
+        std::string title;
+        Mesh mesh;
+        long vertices;
+    };
+    Mesh apartWithoutTexture = gl::makeBox(gl::BoxCorners::SidesApart);
+    removeTexture(apartWithoutTexture);
+    Mesh positionsOnly = gl::makeBox(gl::BoxCorners::VerticesAgree);
+    removeNormals(positionsOnly);
+    removeTexture(positionsOnly);
+    const std::vector<Row> rows = {
+        {"hard edges and a texture square on each side", gl::makeBox(gl::BoxCorners::SidesApart),
+         24},
+        {"hard edges alone", apartWithoutTexture, 24},
+        {"every corner of a vertex alike", gl::makeBox(gl::BoxCorners::VerticesAgree), 8},
+        {"positions alone", positionsOnly, 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(SplitVertices(row.mesh, row.mesh.numFaces).count(), row.vertices);
+        const std::string text = splitArrays(row.mesh);
+        EXPECT_EQ(elementsOf(text, "Varray"), row.vertices);
+        if (row.mesh.hasNormals()) {
+            EXPECT_EQ(elementsOf(text, "Narray"), row.vertices);
+            EXPECT_EQ(elementsOf(text, "VNarray"), row.vertices);
+        }
+        if (row.mesh.hasTexture()) {
+            EXPECT_EQ(elementsOf(text, "TCarray"), row.vertices);
+        }
+        EXPECT_EQ(elementsOf(text, "Farray"), 12);
+    }
+}
+
+using ReferenceKey =
+    std::tuple<std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t>;
+
+// Random faces over few vertices, normals and texture vertices, so that corners often agree in
+// some parts and not in others; enough of them that the table grows several times.
+Mesh randomMesh(std::uint32_t seed, int faceCount) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int32_t> vertex(0, 99);
+    std::uniform_int_distribution<std::int32_t> texVertex(0, 9);
+    const std::vector<Vec3f> normals = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, -0.0F}, {0, 0, 0}};
+    std::uniform_int_distribution<std::size_t> normal(0, normals.size() - 1);
+    Mesh mesh;
+    mesh.numFaces = faceCount;
+    mesh.numVertices = 100;
+    mesh.vertices.emplace(100);
+    mesh.faces.emplace();
+    mesh.faceNormals.emplace();
+    mesh.cornerNormals.emplace();
+    mesh.texVertices.emplace(10);
+    mesh.texFaces.emplace();
+    for (int i = 0; i < faceCount; ++i) {
+        mesh.faces->push_back({vertex(random), vertex(random), vertex(random), 1});
+        mesh.faceNormals->push_back(normals[normal(random)]);
+        mesh.cornerNormals->push_back(
+            {normals[normal(random)], normals[normal(random)], normals[normal(random)]});
+        mesh.texFaces->push_back({texVertex(random), texVertex(random), texVertex(random)});
+    }
+    return mesh;
+}
+
+// Against a plain map of keys: two corners share an output vertex exactly when their file vertex,
+// normal bits and texture vertex agree, and the vertices are numbered as they are first met.
+TEST(SplitVertices, CornersShareAVertexExactlyWhenTheyAgree) {
+    for (const int faceCount : {1, 7, 300, 40000}) {
+        SCOPED_TRACE(faceCount);
+        const Mesh mesh = randomMesh(static_cast<std::uint32_t>(faceCount), faceCount);
+        const SplitVertices split(mesh, faceCount);
+        std::map<ReferenceKey, std::int64_t> numbers;
+        for (std::int64_t face = 0; face < faceCount; ++face) {
+            const MeshFace& corners = (*mesh.faces)[static_cast<std::size_t>(face)];
+            const CornerNormals& normals = (*mesh.cornerNormals)[static_cast<std::size_t>(face)];
+            const TexFace& texCorners = (*mesh.texFaces)[static_cast<std::size_t>(face)];
+            for (int corner = 0; corner < 3; ++corner) {
+                const Vec3f normal = cornerOf(normals, corner);
+                const ReferenceKey key = {
+                    cornerOf(corners, corner), std::bit_cast<std::uint32_t>(normal.x),
+                    std::bit_cast<std::uint32_t>(normal.y), std::bit_cast<std::uint32_t>(normal.z),
+                    cornerOf(texCorners, corner)};
+                const auto [entry, unused] =
+                    numbers.emplace(key, static_cast<std::int64_t>(numbers.size()));
+                ASSERT_EQ(split.vertexOf(face, corner), entry->second)
+                    << "face " << face << " corner " << corner;
+                const CornerKey& kept = split.key(entry->second);
+                EXPECT_EQ(kept.vertex, std::get<0>(key));
+                EXPECT_EQ(kept.texVertex, std::get<4>(key));
+            }
+        }
+        EXPECT_EQ(split.count(), static_cast<std::int64_t>(numbers.size()));
+    }
+}
+
+// Bits, not ==: a normal of -0 is another normal than +0, a NaN the same as one of its bits.
+TEST(SplitVertices, NormalsAreToldApartByTheirBits) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float otherNan = std::bit_cast<float>(std::bit_cast<std::uint32_t>(nan) | 1);
+    struct Row {
+        std::string title;
+        float first;
+        float second;
+        std::int64_t vertices;
+    };
+    const std::vector<Row> rows = {
+        {"equal", 0.5F, 0.5F, 3},
+        {"zeros of both signs", 0.0F, -0.0F, 6},
+        {"NaNs of the same bits", nan, nan, 3},
+        {"NaNs of other bits", nan, otherNan, 6},
+        {"neighbouring floats", 0.5F, std::nextafter(0.5F, 1.0F), 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        Mesh mesh;
+        mesh.numFaces = 2;
+        mesh.faces = {{0, 1, 2, 1}, {0, 1, 2, 1}};
+        const Vec3f first = {row.first, 1, 0};
+        const Vec3f second = {row.second, 1, 0};
+        mesh.faceNormals = {{0, 0, 1}, {0, 0, 1}};
+        mesh.cornerNormals = CornerList{{first, first, first}, {second, second, second}};
+        EXPECT_EQ(SplitVertices(mesh, mesh.numFaces).count(), row.vertices);
+    }
+}
+
+// Faces 0 and 1 share vertices 1 and 2 with other normals and texture coordinates: each corner
+// gets its own output vertex. Face 2 repeats the corners of face 0 but for corner c's texture
+// vertex: two corners join vertices 0 and 1, the third is new. File vertex 4 is used by no face
+// and is left out. The flat normals stand at each face's corner c.
+TEST(SplitVertices, EveryCornerDrawsWithItsOwnValues) {
+    Mesh mesh;
+    mesh.numFaces = 3;
+    mesh.numVertices = 5;
+    mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {9, 9, 9}};
+    mesh.faces = {{0, 1, 2, 1}, {1, 3, 2, 1}, {0, 1, 2, 1}};
+    mesh.faceNormals = {{0, 0, 1}, {0, 0, -1}, {0, 1, 0}};
+    mesh.cornerNormals = CornerList{{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}},
+                                    {{4, 0, 0}, {5, 0, 0}, {6, 0, 0}},
+                                    {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}};
+    mesh.texVertices = {{0, 0, 0}, {0.5F, 0, 0}, {0, 0.5F, 0}, {1, 1, 0}, {0.25F, 0.75F, 0}};
+    mesh.texFaces = {{0, 1, 2}, {4, 3, 0}, {0, 1, 3}};
+    EXPECT_EQ(splitArrays(mesh), linesOf({
+                                     "\t//Setting up arrays",
+                                     "",
+                                     "\t//Index Array",
+                                     "\tGLubyte Farray[] = {",
+                                     "\t0,1,2,",
+                                     "\t3,4,5,",
+                                     "\t0,1,6\t};",
+                                     "\t//Vertex Array",
+                                     "\tdouble Varray[] = {",
+                                     "\t0.,0.,0.,",
+                                     "\t1.,0.,0.,",
+                                     "\t0.,1.,0.,",
+                                     "\t1.,0.,0.,",
+                                     "\t1.,1.,0.,",
+                                     "\t0.,1.,0.,",
+                                     "\t0.,1.,0.\t};",
+                                     "\t//Use this array if you have FLAT SHADING",
+                                     "\tdouble Narray[] = {",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,1.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,-1.,",
+                                     "\t0.,1.,0.\t};",
+                                     "\t//Use this array if you have SMOOTH SHADING",
+                                     "\tdouble VNarray[] = {",
+                                     "\t1.,0.,0.,",
+                                     "\t2.,0.,0.,",
+                                     "\t3.,0.,0.,",
+                                     "\t4.,0.,0.,",
+                                     "\t5.,0.,0.,",
+                                     "\t6.,0.,0.,",
+                                     "\t3.,0.,0.\t};",
+                                     "\t//Texture Coordinate array",
+                                     "\tdouble TCarray[] = {",
+                                     "\t0.,0.,",
+                                     "\t0.5,0.,",
+                                     "\t0.,0.5,",
+                                     "\t0.25,0.75,",
+                                     "\t1.,1.,",
+                                     "\t0.,0.,",
+                                     "\t1.,1.\t};",
+                                     " ",
+                                     "",
+                                     "\tglEnableClientState(GL_VERTEX_ARRAY);",
+                                     "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
+                                     "\tglEnableClientState(GL_NORMAL_ARRAY);",
+                                     "\tglNormalPointer( GL_DOUBLE, 0, VNarray);",
+                                     "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
+                                     "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
+                                     "\tglDrawElements( GL_TRIANGLES,9,GL_UNSIGNED_BYTE, Farray);",
+                                     "",
+                                 }));
+}
+
+// Three file vertices, but every corner its own normal: the output vertices, not the file's,
+// decide the index type.
+TEST(SplitVertices, IndexTypeFollowsTheOutputVertices) {
+    struct Row {
+        std::int32_t faces;
+        std::string_view header;
+        std::string_view drawCall;
+    };
+    const Row rows[] = {
+        {85, "\tGLubyte Farray[] = {\r\n", ",GL_UNSIGNED_BYTE, Farray);\r\n\r\n"},      // 255
+        {86, "\tGLushort Farray[] = {\r\n", ",GL_UNSIGNED_SHORT, Farray);\r\n\r\n"},    // 258
+        {21845, "\tGLushort Farray[] = {\r\n", ",GL_UNSIGNED_SHORT, Farray);\r\n\r\n"}, // 65535
+        {21846, "\tGLuint Farray[] = {\r\n", ",GL_UNSIGNED_INT, Farray);\r\n\r\n"},     // 65538
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.faces);
+        Mesh mesh;
+        mesh.numFaces = row.faces;
+        mesh.numVertices = 3;
+        mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh.faces.emplace();
+        mesh.faceNormals.emplace();
+        mesh.cornerNormals.emplace();
+        for (std::int32_t face = 0; face < row.faces; ++face) {
+            const auto normal = [&](int corner) {
+                return Vec3f{static_cast<float>(face * 3 + corner), 0, 1};
+            };
+            mesh.faces->push_back({0, 1, 2, 1});
+            mesh.faceNormals->push_back({0, 0, 1});
+            mesh.cornerNormals->push_back({normal(0), normal(1), normal(2)});
+        }
+        const std::string text = splitArrays(mesh);
+        EXPECT_NE(text.find(row.header), std::string::npos);
+        const std::int32_t last = row.faces * 3 - 1;
+        EXPECT_NE(text.find("\t" + std::to_string(last - 2) + "," + std::to_string(last - 1) + "," +
+                            std::to_string(last) + "\t};\r\n"),
+                  std::string::npos);
+        EXPECT_TRUE(text.ends_with(row.drawCall));
+        EXPECT_EQ(elementsOf(text, "Varray"), row.faces * 3);
+    }
+}
+
+// Indices outside the vertices and texture vertices, a face count beyond the face list, and
+// normals and texture faces fewer than faces: every corner reads as the other layouts read it
+// (outside an array as zero, a face beyond the lists as a zero face), and the index array names
+// only vertices the arrays hold.
+TEST(SplitVertices, LookupsOutsideArraysReadAsZeroAndIndicesStayInside) {
+    Mesh mesh;
+    mesh.numFaces = 4;
+    mesh.numVertices = 3;
+    mesh.vertices = {{1, 2, 3}};
+    mesh.faces = {{-1, 2, 5, 0}, {INT32_MIN, 1, INT32_MAX, 0}};
+    mesh.faceNormals = {{7, 7, 7}};
+    mesh.cornerNormals = CornerList{{{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}};
+    mesh.texVertices = {{0.5F, 0.25F, 0}};
+    mesh.texFaces = {{3, 0, 0}};
+    EXPECT_EQ(splitArrays(mesh), linesOf({
+                                     "\t//Setting up arrays",
+                                     "",
+                                     "\t//Index Array",
+                                     "\tGLubyte Farray[] = {",
+                                     "\t0,1,2,",
+                                     "\t3,4,5,",
+                                     "\t6,6,6,",
+                                     "\t6,6,6\t};",
+                                     "\t//Vertex Array",
+                                     "\tdouble Varray[] = {",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t1.,2.,3.\t};",
+                                     "\t//Use this array if you have FLAT SHADING",
+                                     "\tdouble Narray[] = {",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t7.,7.,7.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.\t};",
+                                     "\t//Use this array if you have SMOOTH SHADING",
+                                     "\tdouble VNarray[] = {",
+                                     "\t1.,1.,1.,",
+                                     "\t2.,2.,2.,",
+                                     "\t3.,3.,3.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.,",
+                                     "\t0.,0.,0.\t};",
+                                     "\t//Texture Coordinate array",
+                                     "\tdouble TCarray[] = {",
+                                     "\t0.,0.,",
+                                     "\t0.5,0.25,",
+                                     "\t0.5,0.25,",
+                                     "\t0.5,0.25,",
+                                     "\t0.5,0.25,",
+                                     "\t0.5,0.25,",
+                                     "\t0.5,0.25\t};",
+                                     " ",
+                                     "",
+                                     "\tglEnableClientState(GL_VERTEX_ARRAY);",
+                                     "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
+                                     "\tglEnableClientState(GL_NORMAL_ARRAY);",
+                                     "\tglNormalPointer( GL_DOUBLE, 0, VNarray);",
+                                     "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
+                                     "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
+                                     "\tglDrawElements( GL_TRIANGLES,12,GL_UNSIGNED_BYTE, Farray);",
+                                     "",
+                                 }));
+}
+
+// A face count far beyond the lists: its faces share one vertex, whatever their number.
+TEST(SplitVertices, FacesPastTheListsShareOneVertex) {
+    Mesh mesh = oneFaceMesh();
+    const SplitVertices split(mesh, INT32_MAX);
+    EXPECT_EQ(split.count(), 4);
+    EXPECT_EQ(split.vertexOf(1, 0), 3);
+    EXPECT_EQ(split.vertexOf(INT32_MAX - 1, 2), 3);
+    EXPECT_EQ(split.key(3), CornerKey{});
+}
+
+// Without faces there are no output vertices: a fragment keeps the shape of the classic one,
+// with empty blocks, and a unit declares no array and draws nothing.
+TEST(SplitVertices, NoFacesGiveNoVertices) {
+    Mesh mesh = oneFaceMesh();
+    removeTexture(mesh);
+    removeNormals(mesh);
+    mesh.numFaces = 0;
+    EXPECT_EQ(splitArrays(mesh), linesOf({
+                                     "\t//Setting up arrays",
+                                     "",
+                                     "\t//Index Array",
+                                     "\tGLubyte Farray[] = {",
+                                     "\t};",
+                                     "\t//Vertex Array",
+                                     "\tdouble Varray[] = {",
+                                     "\t};",
+                                     " ",
+                                     "",
+                                     "\tglEnableClientState(GL_VERTEX_ARRAY);",
+                                     "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
+                                     "\tglDrawElements( GL_TRIANGLES,0,GL_UNSIGNED_BYTE, Farray);",
+                                     "",
+                                 }));
+    WriterOptions wrapped = splitting();
+    wrapped.wrapName = "drawIt";
+    const std::string unit = renderWith(writeIndexedArrays, mesh, wrapped);
+    EXPECT_EQ(unit.find("[] = {"), std::string::npos);
+    EXPECT_TRUE(unit.ends_with("void drawIt()\r\n{\r\n}\r\n"));
+}
+
+} // namespace
+} // namespace tessarin::test
