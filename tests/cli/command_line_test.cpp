@@ -94,6 +94,18 @@ struct Code {
     std::string model; // a fixture name
     OutputKind kind = OutputKind::VertexArray;
     std::string wrap = {};
+    bool split = false;
+    bool floats = false;
+    bool flipV = false;
+
+    WriterOptions options() const {
+        WriterOptions options;
+        options.wrapName = wrap;
+        options.splitVertices = split;
+        options.floatNumbers = floats;
+        options.flipV = flipV;
+        return options;
+    }
 };
 
 struct Created {
@@ -187,6 +199,66 @@ std::vector<CommandCase> commandCases() {
          Code{"box.ase", kVertexArray, "drawBox"}},
         {"DoubleDashEndsTheOptions", {"--", "-odd.ase"}, 0, {}, {{"-odd.cpp", {"-odd.ase"}}}},
 
+        // The options for engines, alone, together, with --wrap and in any order.
+        {"SplitIndexed",
+         {"-k", "indexed", "--split", "ball.ase"},
+         0,
+         {},
+         {{"ball.cpp", {.model = "ball.ase", .kind = kIndexed, .split = true}}}},
+        {"SplitBeforeTheKind",
+         {"--split", "box.ase", "-k3"},
+         0,
+         {},
+         {{"box.cpp", {.model = "box.ase", .kind = kIndexed, .split = true}}}},
+        {"FloatDisplayList",
+         {"-k", "1", "--float", "ball.ase"},
+         0,
+         {},
+         {{"ball.cpp", {.model = "ball.ase", .kind = kDisplayList, .floats = true}}}},
+        {"FloatVertexArrays",
+         {"--float", "ball.ase"},
+         0,
+         {},
+         {{"ball.cpp", {.model = "ball.ase", .floats = true}}}},
+        {"FloatIndexed",
+         {"--float", "-k", "3", "ball.ase"},
+         0,
+         {},
+         {{"ball.cpp", {.model = "ball.ase", .kind = kIndexed, .floats = true}}}},
+        {"FlippedDisplayList",
+         {"--flip-v", "-k", "display-list", "ball.ase"},
+         0,
+         {},
+         {{"ball.cpp", {.model = "ball.ase", .kind = kDisplayList, .flipV = true}}}},
+        {"FlippedVertexArraysInFloat",
+         {"--flip-v", "--float", "ball.ase"},
+         0,
+         {},
+         {{"ball.cpp", {.model = "ball.ase", .floats = true, .flipV = true}}}},
+        {"EveryOptionWrappedToStandardOutput",
+         {"--flip-v", "--wrap", "drawBall", "--float", "-k", "indexed", "--split", "-o", "-",
+          "ball.ase"},
+         0,
+         {},
+         {},
+         Code{.model = "ball.ase",
+              .kind = kIndexed,
+              .wrap = "drawBall",
+              .split = true,
+              .floats = true,
+              .flipV = true}},
+        {"RepeatedFlagsCountOnce",
+         {"--split", "--split", "-k3", "--float", "--float", "ball.ase"},
+         0,
+         {},
+         {{"ball.cpp", {.model = "ball.ase", .kind = kIndexed, .split = true, .floats = true}}}},
+        {"SplitOfSeveralInputs",
+         {"-k3", "--split", "box.ase", "ball.ase"},
+         0,
+         {},
+         {{"box.cpp", {.model = "box.ase", .kind = kIndexed, .split = true}},
+          {"ball.cpp", {.model = "ball.ase", .kind = kIndexed, .split = true}}}},
+
         // Warnings: the conversion is done, and the status says so.
         {"SeveralObjectsAreWarnedAbout", {"two.ase"}, 0, {twoObjects}, {{"two.cpp", {"two.ase"}}}},
         {"BrokenLimitsAreWarnedAbout",
@@ -279,6 +351,23 @@ std::vector<CommandCase> commandCases() {
          2,
          {usageError("option '--wrap' needs a value")}},
         {"FirstProblemWins", {"--bogus", "--help"}, 2, {usageError("unknown option '--bogus'")}},
+        {"SplitOfTheDefaultKind",
+         {"--split", "box.ase"},
+         2,
+         {usageError("--split applies to the indexed kind only (--kind indexed)")}},
+        {"SplitOfDisplayLists",
+         {"-k", "1", "--split", "--float", "box.ase"},
+         2,
+         {usageError("--split applies to the indexed kind only (--kind indexed)")}},
+        {"SplitBeforeALaterKind",
+         {"-k3", "--split", "-k", "vertex-array", "box.ase"},
+         2,
+         {usageError("--split applies to the indexed kind only (--kind indexed)")}},
+        {"FloatWithValue",
+         {"--float=yes", "box.ase"},
+         2,
+         {usageError("option '--float' takes no value")}},
+        {"MisspeltFlip", {"--flip", "box.ase"}, 2, {usageError("unknown option '--flip'")}},
     };
 }
 
@@ -300,7 +389,7 @@ void expectCommand(const CommandCase& row) {
     if (row.printed) {
         expectSameCode(
             result.standardOutput,
-            expectedCode(folder / row.printed->model, row.printed->kind, row.printed->wrap),
+            expectedCode(folder / row.printed->model, row.printed->kind, row.printed->options()),
             "standard output");
     } else {
         EXPECT_EQ(result.standardOutput, "");
@@ -308,7 +397,7 @@ void expectCommand(const CommandCase& row) {
     EXPECT_EQ(listing(folder.path()), expectedListing);
     for (const Created& file : row.created) {
         expectSameCode(readFile(folder / file.file),
-                       expectedCode(folder / file.code.model, file.code.kind, file.code.wrap),
+                       expectedCode(folder / file.code.model, file.code.kind, file.code.options()),
                        file.file);
     }
     EXPECT_EQ(readFile(folder / "keep.cpp"), kPreviousContents);

@@ -13,12 +13,17 @@ namespace tessarin::test {
 
 std::string expectedCode(const std::filesystem::path& model, OutputKind kind,
                          const std::string& wrap) {
+    WriterOptions options;
+    options.wrapName = wrap;
+    return expectedCode(model, kind, options);
+}
+
+std::string expectedCode(const std::filesystem::path& model, OutputKind kind,
+                         const WriterOptions& options) {
     const std::string bytes = readFile(model);
     TextSource source{std::string_view(bytes)};
     Mesh mesh;
     readMesh(source, mesh);
-    WriterOptions options;
-    options.wrapName = wrap;
     std::string text;
     SourceSink sink(text);
     switch (kind) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "converter/mesh.h"
+#include "writer/writer_options.h"
 
 #include <filesystem>
 #include <string>
@@ -12,5 +13,9 @@ namespace tessarin::test {
 // void wrap() when wrap is not empty; line ends as stored (CR LF).
 std::string expectedCode(const std::filesystem::path& model, OutputKind kind,
                          const std::string& wrap = {});
+
+// The same with every writer option given.
+std::string expectedCode(const std::filesystem::path& model, OutputKind kind,
+                         const WriterOptions& options);
 
 } // namespace tessarin::test

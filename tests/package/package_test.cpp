@@ -28,9 +28,11 @@ ProcessResult run(const std::vector<std::string>& args, const fs::path& folder =
 
 // What the installed program writes for the model: the contents a generated file must have.
 std::string wrappedCode(const fs::path& program, const std::string& name, const std::string& kind,
-                        const fs::path& model) {
-    const ProcessResult result =
-        run({program.string(), "-k", kind, "--wrap", name, "-o", "-", model.string()});
+                        const fs::path& model, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {program.string(), "-k", kind, "--wrap", name, "-o", "-"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(model.string());
+    const ProcessResult result = run(args);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     return result.standardOutput;
 }
@@ -89,6 +91,12 @@ TEST_F(InstalledPackage, ConsumerBuildsAndRegeneratesAChangedModel) {
     EXPECT_EQ(readFile(box), wrappedCode(program, "drawBox", "indexed", source / "box.ase"));
     EXPECT_EQ(readFile(ball),
               wrappedCode(program, "drawBall", "vertex-array", source / "models/ball.ase"));
+    // OPTIONS reach the program as they are.
+    const std::string engineBall = readFile(build / "tessarin/drawEngineBall.cpp");
+    EXPECT_EQ(engineBall,
+              wrappedCode(program, "drawEngineBall", "indexed", source / "models/ball.ase",
+                          {"--split", "--float", "--flip-v"}));
+    EXPECT_NE(engineBall.find("static const GLfloat TCarray[] = {"), std::string::npos);
     EXPECT_EQ(run({(build / "app").string()}).exitCode, 0);
 
     // A new model under the old name, touched to be newer than what was made from it: only
