@@ -1,18 +1,14 @@
 // The generated code drawn by a real OpenGL (OSMesa): each kind compiles with the user's warning
 // flags (the build proves that), draws one triangle per face, and all kinds draw the same object,
 // upright, lit from where the light is, with the checker where the texture coordinates put it.
+#include "tests/gl/gl_drawing.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,114 +16,11 @@
 namespace tessarin::test {
 namespace {
 
-struct GlModel {
-    const char* name;
-    long faces;    // faces the file holds (of its last object)
-    bool seamless; // one texture coordinate per file vertex: kind 3 textures like kinds 1, 2
-    std::array<const char*, 3> hosts;        // the host of kinds 1, 2 and 3; empty where not built
-    std::array<const char*, 3> wrappedHosts; // the same for the units --wrap makes
-};
-
-constexpr GlModel kModels[] = {
-#include "gl_models.inc"
-};
-
-// Test names and failure messages show the model by its name.
-void PrintTo(const GlModel& model, std::ostream* out) {
-    *out << model.name;
-}
-
-// Share of the covered pixels that may differ between two kinds that submit the same data.
-constexpr double kSameDataTolerance = 0.002;
 // Share of the covered pixels where kind 3's checker may differ from the other kinds' on a mesh
 // with texture seams, where kind 3 keeps the first use's coordinate. Measured on the front view:
 // 0.3% (sphere_600_vertices) to 14.5% (two_objects) on the examples, 1.6% on the generated
 // sphere; a texture array one vertex out of step differs on 66% of the torus.
 constexpr double kSeamTolerance = 0.2;
-
-struct GreyMap {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-
-    std::uint8_t at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
-    bool covered(int x, int y) const { return at(x, y) > 127; }
-};
-
-std::optional<GreyMap> readGreyMap(const std::filesystem::path& file) {
-    const std::string bytes = readFile(file);
-    std::istringstream header(bytes);
-    std::string magic;
-    GreyMap map;
-    int maximum = 0;
-    header >> magic >> map.width >> map.height >> maximum;
-    if (magic != "P5" || maximum != 255 || map.width <= 0 || map.height <= 0) {
-        return std::nullopt;
-    }
-    const auto size = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
-    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
-    if (bytes.size() != start + size) {
-        return std::nullopt;
-    }
-    map.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
-    return map;
-}
-
-// What one host saw of its fragment.
-struct Drawing {
-    long triangles = -1;
-    long clipped = -1;
-    bool textured = false;
-    GreyMap silhouette;
-    GreyMap lit;
-    std::optional<GreyMap> texture;
-};
-
-long summaryValue(const std::string& summary, std::string_view key) {
-    std::istringstream lines(summary);
-    std::string name;
-    long value = 0;
-    while (lines >> name >> value) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return -1;
-}
-
-// Runs the host of one fragment and reads its report; a failure is reported to the test.
-std::optional<Drawing> draw(const std::string& host) {
-    const TempDir dir;
-    const ProcessResult run = runProgram(host, {"--out", dir.path().string()}, "");
-    if (run.exitCode != 0) {
-        ADD_FAILURE() << host << " ended with " << run.exitCode << ": " << run.standardError;
-        return std::nullopt;
-    }
-    Drawing drawing;
-    const std::string summary = readFile(dir / "summary.txt");
-    drawing.triangles = summaryValue(summary, "triangles");
-    drawing.clipped = summaryValue(summary, "clipped");
-    drawing.textured = summaryValue(summary, "textured") == 1;
-    const std::optional<GreyMap> silhouette = readGreyMap(dir / "silhouette.pgm");
-    const std::optional<GreyMap> lit = readGreyMap(dir / "lit.pgm");
-    if (!silhouette || !lit) {
-        ADD_FAILURE() << host << " wrote no readable pictures";
-        return std::nullopt;
-    }
-    drawing.silhouette = *silhouette;
-    drawing.lit = *lit;
-    if (drawing.textured) {
-        drawing.texture = readGreyMap(dir / "texture.pgm");
-        if (!drawing.texture) {
-            ADD_FAILURE() << host << " reported texture coordinates but no texture picture";
-            return std::nullopt;
-        }
-    }
-    return drawing;
-}
 
 struct KindDrawing {
     int kind;
@@ -147,44 +40,6 @@ std::vector<KindDrawing> drawEveryKind(const GlModel& model) {
         }
     }
     return drawings;
-}
-
-long coveredPixels(const GreyMap& silhouette) {
-    long count = 0;
-    for (const std::uint8_t p : silhouette.pixels) {
-        count += p > 127 ? 1 : 0;
-    }
-    return count;
-}
-
-long silhouetteDifference(const GreyMap& a, const GreyMap& b) {
-    long count = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        count += (a.pixels[i] > 127) != (b.pixels[i] > 127) ? 1 : 0;
-    }
-    return count;
-}
-
-// Pixels inside both silhouettes where one picture shows a dark checker cell and the other a
-// light one.
-long checkerDifference(const Drawing& a, const Drawing& b) {
-    long count = 0;
-    for (std::size_t i = 0; i < a.silhouette.pixels.size(); ++i) {
-        if (a.silhouette.pixels[i] > 127 && b.silhouette.pixels[i] > 127) {
-            count += std::abs(a.texture->pixels[i] - b.texture->pixels[i]) > 64 ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-const GlModel& modelNamed(std::string_view name) {
-    for (const GlModel& model : kModels) {
-        if (model.name == name) {
-            return model;
-        }
-    }
-    ADD_FAILURE() << "no model " << name << " in the table";
-    return kModels[0];
 }
 
 // The covered rows, from the top of the picture.
@@ -252,10 +107,6 @@ TEST_P(EveryModel, AllKindsDrawTheSameSilhouette) {
         EXPECT_LE(silhouetteDifference(reference, k.drawing.silhouette),
                   static_cast<long>(kSameDataTolerance * static_cast<double>(covered)));
     }
-}
-
-bool samePixels(const GreyMap& a, const GreyMap& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
 // The unit makes the same calls on the same data as the fragment of its kind, from static arrays
