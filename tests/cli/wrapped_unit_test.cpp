@@ -1,5 +1,6 @@
-// Wrapped output stands on its own: every example, in every kind, converted with --wrap,
-// compiled with the warnings a careful user turns on, and linked into one program with libGL.
+// Wrapped output stands on its own: every example, in every kind and with the options for
+// engines, converted with --wrap, compiled with the warnings a careful user turns on, and linked
+// into one program with libGL.
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,17 +79,18 @@ std::string mainUnit(const std::vector<Model>& models) {
 }
 
 // Converts each model into folder/FUNCTION.cpp, then compiles and links them all with main.
-void expectUnitsCompileAndLink(const std::string& kind, const std::vector<Model>& models) {
+void expectUnitsCompileAndLink(const std::string& kind, const std::vector<Model>& models,
+                               const std::vector<std::string>& conversionOptions = {}) {
     const TempDir folder;
     std::vector<std::string> compile = {
         TESSARIN_CXX, "-std=c++11", "-Wall", "-Wextra", "-Wmissing-declarations",
         "-Werror",    "-pedantic",  "-o",    "program", "main.cpp"};
     for (const Model& model : models) {
         const std::string unit = model.function + ".cpp";
-        const ProcessResult conversion =
-            runProgram(TESSARIN_BINARY,
-                       {"-k", kind, "--wrap", model.function, "-o", unit, model.file.string()}, "",
-                       folder.path());
+        std::vector<std::string> args = {"-k", kind, "--wrap", model.function, "-o", unit};
+        args.insert(args.end(), conversionOptions.begin(), conversionOptions.end());
+        args.push_back(model.file.string());
+        const ProcessResult conversion = runProgram(TESSARIN_BINARY, args, "", folder.path());
         ASSERT_EQ(conversion.exitCode, 0) << model.file << conversion.standardError;
         compile.push_back(unit);
     }
@@ -124,6 +126,12 @@ TEST(WrappedUnit, IndexedArraysOfEveryIndexTypeCompileAndLinkTogether) {
     all.push_back({"draw_grid_306", models / "grid_306.ase"});
     all.push_back({"draw_grid_66049", models / "grid_66049.ase"});
     expectUnitsCompileAndLink("indexed", all);
+}
+
+// Float literals (infinities included), split vertices and flipped coordinates compile as well.
+TEST(WrappedUnit, UnitsForEnginesCompileAndLinkTogether) {
+    expectUnitsCompileAndLink("indexed", exampleModels(), {"--split", "--float", "--flip-v"});
+    expectUnitsCompileAndLink("display-list", exampleModels(), {"--float"});
 }
 
 } // namespace
