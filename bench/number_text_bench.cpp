@@ -170,6 +170,31 @@ BENCHMARK_CAPTURE(BM_Write, IndexedArrays, writeIndexedArrays, RealTextPath::Fas
 BENCHMARK_CAPTURE(BM_Write, IndexedArraysReference, writeIndexedArrays, RealTextPath::Reference)
     ->Unit(benchmark::kMillisecond);
 
+// The same with the options for engines: the split's vertex numbering, the float literals.
+void BM_WriteWith(benchmark::State& state,
+                  void (*write)(const Mesh&, SourceSink&, const WriterOptions&), bool split,
+                  bool floats) {
+    const Mesh& mesh = benchTorus();
+    WriterOptions options;
+    options.splitVertices = split;
+    options.floatNumbers = floats;
+    NullOutput output;
+    for (auto _ : state) {
+        SourceSink sink(output.fd());
+        write(mesh, sink, options);
+        sink.finish();
+    }
+    state.counters["per_face"] = perUnit(static_cast<std::size_t>(mesh.numFaces));
+}
+BENCHMARK_CAPTURE(BM_WriteWith, IndexedSplit, writeIndexedArrays, true, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteWith, IndexedFloat, writeIndexedArrays, false, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteWith, VertexArraysFloat, writeVertexArrays, false, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteWith, DisplayListFloat, writeDisplayList, false, true)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace tessarin::bench
 

@@ -11,7 +11,8 @@
 # KIND     1, 2, 3, display-list, vertex-array (the default) or indexed, as tessarin --kind
 # OUTPUT   the generated file, relative to the current binary folder; by default
 #          tessarin/NAME.cpp there
-# OPTIONS  further options for tessarin, passed as they are
+# OPTIONS  further options for tessarin, passed as they are: --split (with KIND indexed),
+#          --float, --flip-v
 #
 # The source is made again whenever the model or the tessarin program changes. The target links
 # the GL library itself (for example OpenGL::GL from find_package(OpenGL)).
