@@ -62,8 +62,9 @@ TEST(HelpAndManual, NameTheSameOptions) {
     ASSERT_EQ(help.exitCode, 0);
     const std::set<std::string> inHelp = optionsIn(help.standardOutput);
     const std::set<std::string> inManual = optionsIn(manualText());
-    const std::set<std::string> expected = {"-k", "--kind", "-o", "--output", "--wrap",
-                                            "-h", "--help", "-V", "--version"};
+    const std::set<std::string> expected = {
+        "-k", "--kind", "-o", "--output",  "--wrap",        "--preview",
+        "-h", "--help", "-V", "--version", "--preview-size"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }
