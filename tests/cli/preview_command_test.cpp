@@ -99,7 +99,7 @@ Image expectedImage(const fs::path& folder, const Picture& picture) {
                          viewsOfSide(picture.side));
 }
 
-std::string expectedPng(const fs::path& folder, const Picture& picture) {
+std::string expectedText(const fs::path& folder, const Picture& picture) {
     const std::vector<std::uint8_t> png = encodePng(expectedImage(folder, picture));
     return {png.begin(), png.end()};
 }
@@ -113,10 +113,6 @@ struct Code {
 
 std::string expectedText(const fs::path& folder, const Code& code) {
     return expectedCode(folder / code.model, code.kind, code.wrap);
-}
-
-std::string expectedText(const fs::path& folder, const Picture& picture) {
-    return expectedPng(folder, picture);
 }
 
 std::string expectedText(const fs::path&, std::monostate) {
