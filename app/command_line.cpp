@@ -1,14 +1,27 @@
 // The command line of the non-interactive mode: its options and input files, checked.
 #include "app/command_line.h"
 
+#include "preview/preview_renderer.h"
 #include "writer/function_name.h"
 
+#include <charconv>
 #include <optional>
 
 namespace tessarin {
 namespace {
 
-enum class OptionId { Kind, Output, Wrap, Split, Float, FlipV, Help, Version };
+enum class OptionId {
+    Kind,
+    Output,
+    Wrap,
+    Split,
+    Float,
+    FlipV,
+    Preview,
+    PreviewSize,
+    Help,
+    Version
+};
 
 struct OptionSpec {
     OptionId id;
@@ -18,10 +31,11 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {OptionId::Kind, 'k', "kind", true},     {OptionId::Output, 'o', "output", true},
-    {OptionId::Wrap, '\0', "wrap", true},    {OptionId::Split, '\0', "split", false},
-    {OptionId::Float, '\0', "float", false}, {OptionId::FlipV, '\0', "flip-v", false},
-    {OptionId::Help, 'h', "help", false},    {OptionId::Version, 'V', "version", false},
+    {OptionId::Kind, 'k', "kind", true},        {OptionId::Output, 'o', "output", true},
+    {OptionId::Wrap, '\0', "wrap", true},       {OptionId::Split, '\0', "split", false},
+    {OptionId::Float, '\0', "float", false},    {OptionId::FlipV, '\0', "flip-v", false},
+    {OptionId::Help, 'h', "help", false},       {OptionId::Version, 'V', "version", false},
+    {OptionId::Preview, '\0', "preview", true}, {OptionId::PreviewSize, '\0', "preview-size", true},
 };
 
 struct KindName {
@@ -60,6 +74,17 @@ std::optional<OutputKind> kindNamed(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+// A whole decimal number from 1 to kMaxPreviewViewSize, without a sign or blanks.
+std::optional<int> previewSizeNamed(std::string_view text) {
+    int size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (error != std::errc{} || end != text.data() + text.size() || size < 1 ||
+        size > kMaxPreviewViewSize) {
+        return std::nullopt;
+    }
+    return size;
 }
 
 std::string quoted(std::string_view text) {
@@ -199,6 +224,16 @@ private:
         case OptionId::FlipV:
             result_.writer.flipV = true;
             return;
+        case OptionId::Preview:
+            if (value.empty()) {
+                refuse("option " + quoted(spelling) + " needs a file name");
+                return;
+            }
+            result_.preview = value;
+            return;
+        case OptionId::PreviewSize:
+            applyPreviewSize(value);
+            return;
         case OptionId::Help:
             result_.action = CommandLine::Action::ShowHelp;
             return;
@@ -218,12 +253,30 @@ private:
         result_.kind = *kind;
     }
 
+    void applyPreviewSize(std::string_view value) {
+        const std::optional<int> size = previewSizeNamed(value);
+        if (!size) {
+            refuse("--preview-size needs a number of pixels from 1 to " +
+                   std::to_string(kMaxPreviewViewSize) + ", not " + quoted(value));
+            return;
+        }
+        result_.previewSize = *size;
+        previewSizeGiven_ = true;
+    }
+
     void checkInputs() {
+        const std::string inputCount = std::to_string(result_.inputs.size());
         if (result_.inputs.empty()) {
             refuse("no input file");
         } else if (!result_.output.empty() && result_.inputs.size() > 1) {
-            refuse("-o names the output of one input, but " +
-                   std::to_string(result_.inputs.size()) + " were given");
+            refuse("-o names the output of one input, but " + inputCount + " were given");
+        } else if (result_.previews() && result_.inputs.size() > 1) {
+            refuse("--preview draws the mesh of one input, but " + inputCount + " were given");
+        } else if (previewSizeGiven_ && !result_.previews()) {
+            refuse("--preview-size sizes the picture of --preview, which is not given");
+        } else if (result_.output == kStandardOutputName &&
+                   result_.preview == kStandardOutputName) {
+            refuse("-o - and --preview - cannot both write to standard output");
         }
     }
 
@@ -238,6 +291,7 @@ private:
     std::span<const std::string_view> arguments_;
     std::size_t next_ = 0;
     bool optionsEnded_ = false;
+    bool previewSizeGiven_ = false;
     CommandLine result_;
 };
 

@@ -18,6 +18,9 @@ inline constexpr OutputKind kDefaultKind = OutputKind::VertexArray;
 // The output name that stands for standard output.
 inline constexpr std::string_view kStandardOutputName = "-";
 
+// The side in pixels of each of the preview's two views when no --preview-size is given.
+inline constexpr int kDefaultPreviewSize = 512;
+
 struct CommandLine {
     enum class Action { Convert, ShowHelp, ShowVersion, Refuse };
 
@@ -28,14 +31,24 @@ struct CommandLine {
     std::string output;
     WriterOptions writer;
     std::vector<std::string> inputs;
+    // Empty: no preview. kStandardOutputName: the PNG goes to standard output. Otherwise the
+    // file it is created as.
+    std::string preview;
+    // The width and height of each preview view, within 1 to kMaxPreviewViewSize.
+    int previewSize = kDefaultPreviewSize;
     // With Refuse: what is wrong, as one line without the program's name.
     std::string problem;
+
+    bool previews() const { return !preview.empty(); }
+    // A preview alone makes only the picture; an option about the code asks for the code too.
+    bool writesCode() const { return !previews() || !output.empty() || writer.wrapped(); }
 };
 
 // Parses the arguments that follow the program's name. Options and files may come in any
 // order; "--" ends the options, and "-" is a file name. An option's value follows it as the
 // next argument, or joined: "--kind=3", "-k3". The last of a repeated option counts. --help and
-// --version act as soon as they are met. Never throws.
+// --version act as soon as they are met. --preview takes one input, and --preview-size needs
+// --preview. Never throws.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments);
 
 } // namespace tessarin

@@ -3,10 +3,13 @@
 
 #include "app/command_line.h"
 #include "app/conversion_warnings.h"
+#include "app/preview_picture.h"
 #include "converter/ase_converter.h"
+#include "preview/preview_renderer.h"
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,12 +46,19 @@ Options:
                      every number written as the shortest float literal
       --flip-v       texture coordinates as (u, 1 - v), for a texture origin
                      at the top left
+      --preview PNG  draw the mesh as the code of KIND does into the new picture
+                     PNG (- for standard output): a front and a three-quarter
+                     view side by side. Takes one input, and writes no code
+                     unless -o or --wrap asks for the code as well
+      --preview-size PIXELS
+                     the width and height of each view, 1 to 4096 (default 512)
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
 Each output is named like its input with the ending .cpp, beside it. An
 existing file is never overwritten; an output that cannot be written completely
-is removed. Messages go to standard error. Exit status: 0 when every file was
+is removed. When the code or the picture of a --preview cannot be made, neither
+file is kept. Messages go to standard error. Exit status: 0 when every file was
 converted, 1 when any was not, 2 when the command line is wrong.
 )";
 
@@ -78,6 +88,7 @@ int printToStandardOutput(std::string_view programName, const std::string& text)
 ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     ConverterOptions options;
     options.messages = stderr;
+    options.readOnly = !commandLine.writesCode();
     options.writer = commandLine.writer;
     if (commandLine.output == kStandardOutputName) {
         options.toStandardOutput = true;
@@ -87,21 +98,64 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     return options;
 }
 
-// Converts one input; its messages and warnings go to standard error. True when converted.
-bool convert(const std::string& input, const CommandLine& commandLine) {
-    AseConverter converter(input, static_cast<std::int32_t>(commandLine.kind),
-                           converterOptionsFor(commandLine));
-    const bool converted = converter.run();
-    // A request refused before reading, or an input that could not be read, is reported by
-    // the converter; the warnings are about what a read file holds.
-    if (converter.failed() || converter.readReport().readFailed) {
-        return converted;
-    }
+// The split indexed kind gives every corner its own normal, exactly as the vertex arrays do, so
+// it is lit like them.
+OutputKind previewKindFor(const CommandLine& commandLine) {
+    return commandLine.writer.splitVertices ? OutputKind::VertexArray : commandLine.kind;
+}
+
+PreviewOptions previewOptionsFor(const CommandLine& commandLine) {
+    PreviewOptions options;
+    options.viewWidth = commandLine.previewSize;
+    options.viewHeight = commandLine.previewSize;
+    return options;
+}
+
+void printWarnings(const std::string& input, const AseConverter& converter) {
     for (const std::string& line :
          conversionWarnings(input, converter.mesh(), converter.readReport())) {
         putLine(stderr, line);
     }
-    return converted;
+}
+
+// Converts one input, or only reads it for a preview, and draws its preview when asked; its
+// messages and warnings go to standard error. True when everything asked for was made. The
+// picture file is created before the input is read, so a name that is taken fails the request
+// before any work; when one of the two files cannot be made, the other is removed too, so the
+// same command can be run again once the fault is mended.
+bool convert(const std::string& input, const CommandLine& commandLine) {
+    AseConverter converter(input, static_cast<std::int32_t>(commandLine.kind),
+                           converterOptionsFor(commandLine));
+    // A request refused before reading is reported by the converter.
+    if (converter.failed()) {
+        return false;
+    }
+    std::optional<PreviewPicture> picture;
+    if (commandLine.previews()) {
+        picture.emplace(commandLine.preview, stderr);
+        if (!picture->create()) {
+            converter.discardOutput();
+            return false;
+        }
+    }
+    const bool converted = converter.run();
+    // An input that could not be read is reported by the converter; the warnings are about
+    // what a read file holds.
+    if (!converter.readReport().readFailed) {
+        printWarnings(input, converter);
+    }
+    if (!converted) {
+        if (picture) {
+            picture->discard();
+        }
+        return false;
+    }
+    if (picture && !picture->write(renderPreview(converter.mesh(), previewKindFor(commandLine),
+                                                 previewOptionsFor(commandLine)))) {
+        converter.discardOutput();
+        return false;
+    }
+    return true;
 }
 
 int convertAll(const CommandLine& commandLine) {

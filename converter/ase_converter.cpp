@@ -67,13 +67,15 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* 
 AseConverter::AseConverter(std::string_view name, std::int32_t kind,
                            const ConverterOptions& options)
     : messages_(options.messages), inputPath_(name.substr(0, name.find('\0'))),
-      toStandardOutput_(options.toStandardOutput), writerOptions_(options.writer) {
+      toStandardOutput_(options.toStandardOutput), readOnly_(options.readOnly),
+      writerOptions_(options.writer) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
         fail(kWrongExtension);
         return;
     }
-    if (!toStandardOutput_) {
+    const bool toFile = !toStandardOutput_ && !readOnly_;
+    if (toFile) {
         outputPath_ = options.outputPath;
         if (outputPath_.empty()) {
             outputPath_ = inputPath_.substr(0, inputPath_.size() - kEndingLength);
@@ -86,7 +88,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
         fail(std::string(kCannotOpen) + inputPath_);
         return;
     }
-    if (!toStandardOutput_) {
+    if (toFile) {
         openOutput();
     }
 }
@@ -122,7 +124,14 @@ bool AseConverter::run() {
         printLine(std::string(kCannotRead) + inputPath_);
         return false;
     }
+    if (readOnly_) {
+        return true;
+    }
     return toStandardOutput_ ? writeToStandardOutput() : writeToOutputFile();
+}
+
+void AseConverter::discardOutput() {
+    outputFile_.removeCreated();
 }
 
 bool AseConverter::writeToOutputFile() {

@@ -24,6 +24,9 @@ struct ConverterOptions {
     std::string outputPath;
     // Write the code to standard output (not owned, never closed) instead of a file.
     bool toStandardOutput = false;
+    // Only read the mesh, for a caller that uses it otherwise: no output is named, looked for,
+    // created or written, and run() ends once the mesh is read.
+    bool readOnly = false;
     WriterOptions writer;
     // Where problems are printed, each line followed by a flush (not owned).
     std::FILE* messages = stdout;
@@ -51,12 +54,18 @@ public:
     // complete when this returns true. False when construction failed (nothing is done), on a
     // second call, when the input could not be read to its end (nothing is written), or when
     // the output could not be written completely: each is reported and the incomplete file
-    // removed.
+    // removed. With readOnly it only reads: true when the whole input was read.
     bool run();
+
+    // Removes the output file this converter created, written or not, while its name still
+    // denotes that very file: for a caller whose other product of the same request failed.
+    // Does nothing for standard output or when no file was created.
+    void discardOutput();
 
     bool failed() const { return failed_; }
     const std::string& inputPath() const { return inputPath_; }
-    // Empty until the name has passed the extension check, and when writing to standard output.
+    // Empty until the name has passed the extension check, when writing to standard output, and
+    // when only reading.
     const std::string& outputPath() const { return outputPath_; }
     const Mesh& mesh() const { return mesh_; }
     // What reading met beyond the mesh (objects, limit breaks); empty until run() has read.
@@ -88,6 +97,7 @@ private:
     bool failed_ = false;
     bool ran_ = false;
     bool toStandardOutput_ = false;
+    bool readOnly_ = false;
     WriterOptions writerOptions_;
     Mesh mesh_;
     ReadReport readReport_;

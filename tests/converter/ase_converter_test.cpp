@@ -292,5 +292,57 @@ TEST_F(Converter, NewConverterHoldsAnEmptyMeshWithEveryArrayAbsent) {
                  mesh.texVertices || mesh.texFaces);
 }
 
+// Reading for a caller that draws the mesh: the output is neither looked for nor made.
+TEST_F(Converter, ReadOnlyReadsTheMeshAndTouchesNoOutput) {
+    const std::string oneVertex =
+        "*MESH_NUMVERTEX 1\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 1 2 3\n}\n";
+    writeFile(folder_ / "box.ase", oneVertex);
+    writeFile(folder_ / "old.ase", oneVertex);
+    writeFile(folder_ / "old.cpp", "keep");
+    ConverterOptions options;
+    options.readOnly = true;
+    for (const std::string name : {"box.ase", "old.ase"}) {
+        SCOPED_TRACE(name);
+        MessageCapture messages;
+        options.messages = messages.stream();
+        AseConverter converter(name, 3, options);
+        EXPECT_FALSE(converter.failed());
+        EXPECT_EQ(converter.outputPath(), "");
+        EXPECT_TRUE(converter.run());
+        ASSERT_TRUE(converter.mesh().vertices);
+        EXPECT_EQ(converter.mesh().vertices->size(), 1U);
+        EXPECT_EQ(messages.text(), "");
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"box.ase", "old.ase", "old.cpp"}));
+    EXPECT_EQ(readFile(folder_ / "old.cpp"), "keep");
+}
+
+// The output is removed whether it was written yet or not, but a file that has since taken
+// its name is not.
+TEST_F(Converter, DiscardOutputRemovesOnlyTheFileItCreated) {
+    putModel("box.ase");
+    for (const bool ran : {false, true}) {
+        SCOPED_TRACE(ran ? "after run()" : "before run()");
+        MessageCapture messages;
+        AseConverter converter("box.ase", 2, messages.stream());
+        ASSERT_TRUE(fs::is_regular_file("box.cpp"));
+        if (ran) {
+            ASSERT_TRUE(converter.run());
+        }
+        converter.discardOutput();
+        EXPECT_FALSE(fs::exists("box.cpp"));
+    }
+    {
+        MessageCapture messages;
+        AseConverter converter("box.ase", 2, messages.stream());
+        ASSERT_TRUE(converter.run());
+        fs::rename("box.cpp", "moved.cpp");
+        writeFile(folder_ / "box.cpp", "someone else's");
+        converter.discardOutput();
+    }
+    EXPECT_EQ(readFile(folder_ / "box.cpp"), "someone else's");
+    EXPECT_TRUE(fs::exists("moved.cpp"));
+}
+
 } // namespace
 } // namespace tessarin::test

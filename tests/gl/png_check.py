@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 # Independent check of a PNG file: chunk framing and CRC-32, IHDR, the zlib stream (through
 # Python's zlib, which also checks Adler-32), and every pixel against the test pattern.
+# Usage: png_check.py FILE WIDTH HEIGHT [--pixels RAW]; with --pixels the pixels are not
+# compared but written to RAW, as RGBA rows from the top, for the caller to judge.
 import struct
 import sys
 import zlib
@@ -17,6 +19,7 @@ def fail(message):
 
 def main():
     path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    pixels_out = sys.argv[5] if len(sys.argv) == 6 and sys.argv[4] == "--pixels" else None
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         fail("bad signature")
@@ -51,13 +54,19 @@ def main():
     stride = 1 + 4 * width
     if len(raw) != stride * height:
         fail("%d bytes of rows, expected %d" % (len(raw), stride * height))
+    pixels = bytearray()
     for y in range(height):
         row = raw[y * stride:(y + 1) * stride]
         if row[0] != 0:
             fail("row %d has filter %d" % (y, row[0]))
+        if pixels_out is not None:
+            pixels += row[1:]
+            continue
         for x in range(width):
             if tuple(row[1 + 4 * x:5 + 4 * x]) != pattern(x, y):
                 fail("pixel %d,%d differs" % (x, y))
+    if pixels_out is not None:
+        open(pixels_out, "wb").write(pixels)
     print("ok")
 
 
