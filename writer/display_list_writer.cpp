@@ -1,8 +1,79 @@
 // Writes the mesh as immediate-mode calls between glBegin and glEnd.
 #include "writer/display_list_writer.h"
 
-namespace tessarin {
+#include "writer/layout_pieces.h"
+#include "writer/mesh_lookup.h"
 
-void writeDisplayList(const Mesh& /*mesh*/, SourceSink& /*sink*/) {}
+#include <string_view>
+
+namespace tessarin {
+namespace {
+
+constexpr std::string_view kBegin = "glBegin(GL_TRIANGLES);\n";
+constexpr std::string_view kFaceComment = "\t//face number ";
+constexpr std::string_view kLineEnd = "\n";
+constexpr std::string_view kNormalCall = "\tglNormal3f(";
+constexpr std::string_view kTexCoordCall = "\tglTexCoord2f(";
+// The vertex call follows on the same line.
+constexpr std::string_view kTexCoordClose = ");";
+constexpr std::string_view kVertexCall = "\tglVertex3f(";
+constexpr std::string_view kEnd = "glEnd();";
+
+// Which normal lines the whole mesh gets; the first face decides for every face.
+enum class NormalLines { None, FaceNormalOnce, CornerNormals };
+
+NormalLines chooseNormalLines(const Mesh& mesh) {
+    if (!mesh.faces) {
+        return NormalLines::None;
+    }
+    const bool firstFaceUnsmoothed = entryOrZero(*mesh.faces, 0).smoothing == -1;
+    if (firstFaceUnsmoothed) {
+        return mesh.faceNormals ? NormalLines::FaceNormalOnce : NormalLines::None;
+    }
+    return mesh.cornerNormals ? NormalLines::CornerNormals : NormalLines::None;
+}
+
+void putCall(SourceSink& sink, std::string_view call, const Vec3f& v) {
+    sink.putText(call);
+    putComponents(sink, v);
+    sink.putText(kCallClose);
+}
+
+void putCorner(const Mesh& mesh, SourceSink& sink, NormalLines normals, std::int64_t face,
+               int corner) {
+    if (normals == NormalLines::FaceNormalOnce && corner == 0) {
+        putCall(sink, kNormalCall, entryOrZero(*mesh.faceNormals, face));
+    }
+    if (normals == NormalLines::CornerNormals) {
+        putCall(sink, kNormalCall, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner));
+    }
+    if (mesh.hasTexture()) {
+        const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
+        sink.putText(kTexCoordCall);
+        putTexComponents(sink, entryOrZero(*mesh.texVertices, texVertex));
+        sink.putText(kTexCoordClose);
+    }
+    if (mesh.vertices && mesh.faces) {
+        const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);
+        putCall(sink, kVertexCall, entryOrZero(*mesh.vertices, vertex));
+    }
+}
+
+} // namespace
+
+void writeDisplayList(const Mesh& mesh, SourceSink& sink) {
+    const NormalLines normals = chooseNormalLines(mesh);
+    sink.putText(kBegin);
+    const std::int64_t faceCount = elementCount(mesh.numFaces);
+    for (std::int64_t face = 0; face < faceCount; ++face) {
+        sink.putText(kFaceComment);
+        sink.putInt64(face + 1);
+        sink.putText(kLineEnd);
+        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+            putCorner(mesh, sink, normals, face, corner);
+        }
+    }
+    sink.putText(kEnd);
+}
 
 } // namespace tessarin

@@ -1,14 +1,67 @@
 // The output of the generated code: an own buffer over the output file, lines ended CR LF.
 #include "writer/source_sink.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
 namespace tessarin {
 
-SourceSink::SourceSink(int fd) : fd_(fd) {}
-SourceSink::SourceSink(std::string& memory) : memory_(&memory) {}
-void SourceSink::putText(std::string_view /*text*/) {}
-void SourceSink::putChar(char /*c*/) {}
-void SourceSink::putInt(std::int32_t /*value*/) {}
-void SourceSink::putReal(float /*value*/) {}
-bool SourceSink::finish() { return true; }
+SourceSink::SourceSink(int fd)
+    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), fd_(fd) {}
+
+SourceSink::SourceSink(std::string& memory)
+    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), memory_(&memory) {}
+
+SourceSink::~SourceSink() {
+    if (used_ > 0) {
+        flush();
+    }
+}
+
+bool SourceSink::finish() {
+    flush();
+    return !failed_;
+}
+
+void SourceSink::appendSlow(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (used_ == kBufferSize) {
+            flush();
+        }
+        const std::size_t part = std::min(bytes.size(), kBufferSize - used_);
+        std::memcpy(buffer_.get() + used_, bytes.data(), part);
+        used_ += part;
+        bytes.remove_prefix(part);
+    }
+}
+
+void SourceSink::flush() {
+    if (!failed_ && used_ > 0) {
+        if (memory_ != nullptr) {
+            memory_->append(buffer_.get(), used_);
+        } else {
+            failed_ = !writeAll(buffer_.get(), used_);
+        }
+    }
+    used_ = 0;
+}
+
+// A write may take only part of the block or be interrupted by a signal: carry on with the
+// rest. Any other error, or a write that takes nothing, is a failure.
+bool SourceSink::writeAll(const char* data, std::size_t size) const {
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 
 } // namespace tessarin

@@ -1,31 +1,102 @@
 // The output of the generated code: an own buffer over the output file, lines ended CR LF.
 #pragma once
 
+#include "writer/number_text.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tessarin {
 
-// Collects generated text and writes it in large blocks to a descriptor (not owned), or appends
-// it to a string. Every "\n" is stored as CR LF. A primitive never adds a separator, an indent
-// or a line end of its own.
+// Collects generated text in a 64 KiB buffer and writes it in large blocks to a descriptor (not
+// owned, never closed here), or appends it to a string. Every "\n" is stored as CR LF; no other
+// byte is changed. A primitive never adds a separator, an indent or a line end of its own.
+// After a failed write the sink keeps accepting text and drops it; finish() reports the
+// failure. Never throws once constructed.
 class SourceSink {
 public:
+    static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+
     explicit SourceSink(int fd);
     explicit SourceSink(std::string& memory);
+    // Writes what is still buffered if finish() was not called; its result is then lost.
+    ~SourceSink();
 
-    void putText(std::string_view text);
-    void putChar(char c);
-    void putInt(std::int32_t value);
-    void putReal(float value);
+    SourceSink(const SourceSink&) = delete;
+    SourceSink& operator=(const SourceSink&) = delete;
+    SourceSink(SourceSink&&) = delete;
+    SourceSink& operator=(SourceSink&&) = delete;
 
-    // Writes what is still buffered. False once any write has failed.
+    void putText(std::string_view text) {
+        for (;;) {
+            const std::size_t lineEnd = text.find('\n');
+            if (lineEnd == std::string_view::npos) {
+                append(text);
+                return;
+            }
+            append(text.substr(0, lineEnd));
+            append(kStoredLineEnd);
+            text.remove_prefix(lineEnd + 1);
+        }
+    }
+
+    void putChar(char c) {
+        if (c == '\n') {
+            append(kStoredLineEnd);
+            return;
+        }
+        if (used_ == kBufferSize) {
+            flush();
+        }
+        buffer_[used_++] = c;
+    }
+
+    void putInt(std::int32_t value) { putInt64(value); }
+
+    // The integer text of a value beyond 32 bits, such as three times a face count.
+    void putInt64(std::int64_t value) {
+        makeRoom(kIntTextCapacity);
+        used_ = static_cast<std::size_t>(formatInt(value, buffer_.get() + used_) - buffer_.get());
+    }
+
+    void putReal(float value) {
+        makeRoom(kRealTextCapacity);
+        used_ = static_cast<std::size_t>(formatReal(value, buffer_.get() + used_) - buffer_.get());
+    }
+
+    // Writes what is buffered. False once any write has failed; text may follow and finish()
+    // may be called again.
     bool finish();
 
 private:
+    static constexpr std::string_view kStoredLineEnd = "\r\n";
+
+    void append(std::string_view bytes) {
+        if (bytes.size() <= kBufferSize - used_) {
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+            return;
+        }
+        appendSlow(bytes);
+    }
+    void makeRoom(std::size_t bytes) {
+        if (kBufferSize - used_ < bytes) {
+            flush();
+        }
+    }
+    void appendSlow(std::string_view bytes);
+    void flush();
+    bool writeAll(const char* data, std::size_t size) const;
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
     int fd_ = -1;
     std::string* memory_ = nullptr;
+    bool failed_ = false;
 };
 
 } // namespace tessarin
