@@ -92,7 +92,7 @@ char* putExponentForm(const Digits& digits, char* out) {
 } // namespace
 
 char* formatReal(float value, char* out) {
-    const double wide = static_cast<double>(value);
+    const auto wide = static_cast<double>(value);
     if (std::signbit(wide) && wide != 0.0) {
         *out++ = '-';
     }

@@ -16,7 +16,7 @@ const std::filesystem::file_time_type kOldTime =
 // Memory allowed per byte of input, above the baseline, and a fixed allowance for buffers
 // and, in the sanitizer build, its shadow memory and quarantine.
 constexpr long kResidentBytesPerInputByte = 8;
-constexpr long kResidentSlackKiB = 16 * 1024;
+constexpr long kResidentSlackKiB = 16L * 1024;
 
 constexpr std::string_view kClosingPrompt = "Press any key to exit\n";
 

@@ -69,7 +69,7 @@ TEST(UnwritableOutput, FullFileSystemIsReportedAndLeavesNoFile) {
     const std::filesystem::path small = folder / "small";
     std::filesystem::create_directory(small);
     // Room for the input and a little more; every kind's output is larger than the rest.
-    if (!mountSmallFileSystem(small, sphere.size() + 16 * 4096)) {
+    if (!mountSmallFileSystem(small, sphere.size() + std::size_t{16} * 4096)) {
         GTEST_SKIP() << "no small file system can be mounted here";
     }
     for (const int kind : {1, 2, 3}) {

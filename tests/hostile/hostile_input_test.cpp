@@ -112,7 +112,7 @@ std::string withNulLines(std::string_view text) {
     return result + nulLine + std::string(64, '\0');
 }
 
-constexpr std::size_t kMegabyte = 1024 * 1024;
+constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
 
 struct HostileCase {
     std::string name;
@@ -179,7 +179,8 @@ std::vector<HostileCase> hostileCases() {
     const std::string triangle(kTriangle);
     std::vector<HostileCase> cases;
     cases.push_back({.name = "EmptyFile", .bytes = "", .exactOutput = kEmptyMeshOutput});
-    cases.push_back({.name = "RandomBytes", .bytes = randomBytes(256 * 1024), .sameOutputAs = ""});
+    cases.push_back(
+        {.name = "RandomBytes", .bytes = randomBytes(256 * std::size_t{1024}), .sameOutputAs = ""});
     cases.push_back(
         {.name = "Utf16LittleEndian", .bytes = utf16(cube, false), .sameOutputAs = cube});
     cases.push_back(
@@ -232,13 +233,16 @@ std::vector<HostileCase> hostileCases() {
                      .displayListLines = {"\tglVertex3f(1.#INF,-1.#INF,-2.);",
                                           "\tglVertex3f(1.#INF,0.,1.#INF);"}});
     cases.push_back({.name = "LinesOfNulBytes", .bytes = withNulLines(cube), .sameOutputAs = cube});
-    cases.push_back(
-        {.name = "OnlyNulBytes", .bytes = std::string(64 * 1024, '\0'), .sameOutputAs = ""});
+    cases.push_back({.name = "OnlyNulBytes",
+                     .bytes = std::string(64 * std::size_t{1024}, '\0'),
+                     .sameOutputAs = ""});
     return cases;
 }
 
 // Names the case in test reports instead of dumping its bytes.
-void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.name; }
+void PrintTo(const HostileCase& hostile, std::ostream* out) {
+    *out << hostile.name;
+}
 
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 
