@@ -1,8 +1,277 @@
 // Reads a whole ASE file into the mesh model, then turns it from Z-up to Y-up.
 #include "reader/mesh_reader.h"
 
+#include "reader/axis_conversion.h"
+#include "reader/number_parse.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
 namespace tessarin {
 
-void readMesh(TextSource& /*source*/, Mesh& /*mesh*/) {}
+namespace {
+
+constexpr std::string_view kNodeName = "*NODE_NAME";
+constexpr std::string_view kNumVertices = "*MESH_NUMVERTEX";
+constexpr std::string_view kNumFaces = "*MESH_NUMFACES";
+constexpr std::string_view kVertexList = "*MESH_VERTEX_LIST";
+constexpr std::string_view kFaceList = "*MESH_FACE_LIST";
+constexpr std::string_view kNormals = "*MESH_NORMALS";
+constexpr std::string_view kTexVertexList = "*MESH_TVERTLIST";
+constexpr std::string_view kTexFaceList = "*MESH_TFACELIST";
+constexpr std::string_view kNumTexFaces = "*MESH_NUMTVFACES";
+constexpr std::string_view kNumTexVertices = "*MESH_NUMTVERTEX";
+constexpr std::string_view kGeometryObject = "*GEOMOBJECT";
+constexpr std::string_view kSmoothing = "*MESH_SMOOTHING";
+constexpr std::string_view kMaterial = "*MESH_MTLID";
+
+// The fewest bytes of input one entry can take, per count. Vertex, texture-vertex and
+// texture-face lines are 5 words. A count of faces governs the face list (at least 9 words of
+// any text plus "*MESH_SMOOTHING" and "*MESH_MTLID": 46 bytes) and the normals (20 words: 40
+// bytes); the smaller one bounds it.
+constexpr std::uint64_t kVertexEntryBytes = 2 * 5;
+constexpr std::uint64_t kTexVertexEntryBytes = 2 * 5;
+constexpr std::uint64_t kTexFaceEntryBytes = 2 * 5;
+constexpr std::uint64_t kFaceEntryBytes = 2 * 20;
+
+// Replaces the array by a new zero-filled one of count entries; the old one is released first.
+// An allocation that fails leaves an empty array, so later steps read it as zeros.
+template <typename T>
+std::vector<T>& makeArray(std::optional<std::vector<T>>& array, std::int32_t count,
+                          ReadReport& report) {
+    array.reset();
+    try {
+        array.emplace(static_cast<std::size_t>(std::max(count, 0)));
+    } catch (const std::bad_alloc&) {
+        array.emplace();
+        ++report.failedArrays;
+    }
+    return *array;
+}
+
+template <typename T>
+void storeAt(std::vector<T>& array, std::int32_t index, const T& entry, ReadReport& report) {
+    if (index >= 0 && static_cast<std::size_t>(index) < array.size()) {
+        array[static_cast<std::size_t>(index)] = entry;
+    } else {
+        ++report.skippedEntries;
+    }
+}
+
+} // namespace
+
+MeshReader::MeshReader(TextSource& source, Mesh& mesh)
+    : source_(source), tokens_(source), mesh_(mesh) {}
+
+void MeshReader::readMesh() {
+    while (handleToken(tokens_.nextToken())) {
+    }
+    report_.readFailed = source_.readFailed();
+    convertAxes(mesh_);
+}
+
+bool MeshReader::handleToken(std::optional<std::string_view> token) {
+    if (!token) {
+        return false;
+    }
+    const std::string_view word = *token;
+    if (word == kNodeName) {
+        readNodeName();
+    } else if (word == kNumVertices) {
+        readNumVertices();
+    } else if (word == kNumFaces) {
+        readNumFaces();
+    } else if (word == kVertexList) {
+        readVertexList();
+    } else if (word == kFaceList) {
+        readFaceList();
+    } else if (word == kNormals) {
+        readNormals();
+    } else if (word == kTexVertexList) {
+        readTexVertexList();
+    } else if (word == kTexFaceList) {
+        readTexFaceList();
+    } else if (word == kNumTexFaces) {
+        readNumTexFaces();
+    } else if (word == kNumTexVertices) {
+        readNumTexVertices();
+    } else if (word == kGeometryObject) {
+        ++report_.objects;
+    }
+    return true;
+}
+
+// The next word; at the end of the input an empty word, which reads as 0.
+std::string_view MeshReader::word() {
+    return tokens_.nextToken().value_or(std::string_view{});
+}
+
+void MeshReader::skipWords(int count) {
+    for (int i = 0; i < count; ++i) {
+        tokens_.nextToken();
+    }
+}
+
+Vec3f MeshReader::readVec3() {
+    Vec3f v;
+    v.x = parseReal(word());
+    v.y = parseReal(word());
+    v.z = parseReal(word());
+    return v;
+}
+
+std::int32_t MeshReader::readCount(std::uint64_t bytesPerEntry) {
+    const std::int32_t value = parseInteger(word());
+    const std::uint64_t most = (tokens_.remainingBound() + 1) / bytesPerEntry;
+    std::int32_t count = value;
+    if (value < 0) {
+        count = 0;
+    } else if (static_cast<std::uint64_t>(value) > most) {
+        count = static_cast<std::int32_t>(most);
+    }
+    if (count != value) {
+        ++report_.clampedCounts;
+    }
+    return count;
+}
+
+void MeshReader::readNodeName() {
+    skipWords(1);
+}
+void MeshReader::readNumVertices() {
+    mesh_.numVertices = readCount(kVertexEntryBytes);
+}
+void MeshReader::readNumFaces() {
+    mesh_.numFaces = readCount(kFaceEntryBytes);
+}
+void MeshReader::readNumTexVertices() {
+    mesh_.numTexVertices = readCount(kTexVertexEntryBytes);
+}
+void MeshReader::readNumTexFaces() {
+    mesh_.numTexFaces = readCount(kTexFaceEntryBytes);
+}
+
+// Lines of "*MESH_VERTEX" or "*MESH_TVERT", an index and three reals.
+void MeshReader::readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, std::int32_t count) {
+    skipWords(1); // "{"
+    std::vector<Vec3f>& entries = makeArray(array, count, report_);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        skipWords(1);
+        const std::int32_t index = parseInteger(word());
+        storeAt(entries, index, readVec3(), report_);
+        if (tokens_.endReported()) {
+            if (i + 1 < entries.size()) {
+                entries[0] = Vec3f{};
+            }
+            return;
+        }
+    }
+}
+
+void MeshReader::readVertexList() {
+    readIndexedVec3List(mesh_.vertices, mesh_.numVertices);
+}
+
+void MeshReader::readTexVertexList() {
+    readIndexedVec3List(mesh_.texVertices, mesh_.numTexVertices);
+}
+
+// Consumes words up to and including "*MESH_SMOOTHING"; false when the input ends first.
+bool MeshReader::findSmoothing() {
+    for (;;) {
+        const std::optional<std::string_view> token = tokens_.nextToken();
+        if (!token) {
+            return false;
+        }
+        if (*token == kSmoothing) {
+            return true;
+        }
+    }
+}
+
+void MeshReader::readFaceList() {
+    skipWords(1); // "{"
+    std::vector<MeshFace>& faces = makeArray(mesh_.faces, mesh_.numFaces, report_);
+    for (MeshFace& face : faces) {
+        skipWords(3); // "*MESH_FACE", the face number, "A:"
+        face.a = parseInteger(word());
+        skipWords(1); // "B:"
+        face.b = parseInteger(word());
+        skipWords(1); // "C:"
+        face.c = parseInteger(word());
+        if (!findSmoothing()) {
+            face.smoothing = 0;
+            return;
+        }
+        const std::string_view group = word();
+        if (group == kMaterial) {
+            face.smoothing = -1;
+        } else {
+            face.smoothing = parseInteger(group); // "1,2" keeps its first group
+            skipWords(1);                         // "*MESH_MTLID"
+        }
+        skipWords(1); // the material number
+        if (tokens_.endReported()) {
+            return;
+        }
+    }
+}
+
+void MeshReader::readNormals() {
+    skipWords(1); // "{"
+    std::vector<Vec3f>& faceNormals = makeArray(mesh_.faceNormals, mesh_.numFaces, report_);
+    std::vector<CornerNormals>& corners = makeArray(mesh_.cornerNormals, mesh_.numFaces, report_);
+    const std::size_t blocks = std::min(faceNormals.size(), corners.size());
+    for (std::size_t i = 0; i < blocks; ++i) {
+        skipWords(1); // "*MESH_FACENORMAL"
+        const std::int32_t index = parseInteger(word());
+        storeAt(faceNormals, index, readVec3(), report_);
+        CornerNormals& block = corners[i];
+        skipWords(2); // "*MESH_VERTEXNORMAL" and its vertex, not used
+        block.a = readVec3();
+        skipWords(2);
+        block.b = readVec3();
+        skipWords(2);
+        block.c = readVec3();
+        if (tokens_.endReported()) {
+            if (i + 1 < blocks) {
+                faceNormals[0] = Vec3f{};
+            }
+            return;
+        }
+    }
+}
+
+void MeshReader::readTexFaceList() {
+    skipWords(1); // "{"
+    std::vector<TexFace>& texFaces = makeArray(mesh_.texFaces, mesh_.numTexFaces, report_);
+    for (std::size_t i = 0; i < texFaces.size(); ++i) {
+        skipWords(1); // "*MESH_TFACE"
+        const std::int32_t index = parseInteger(word());
+        TexFace face;
+        face.a = parseInteger(word());
+        face.b = parseInteger(word());
+        face.c = parseInteger(word());
+        storeAt(texFaces, index, face, report_);
+        if (tokens_.endReported()) {
+            if (i + 1 < texFaces.size()) {
+                texFaces[0] = TexFace{};
+            }
+            return;
+        }
+    }
+}
+
+void readMesh(TextSource& source, Mesh& mesh) {
+    ReadReport report;
+    readMesh(source, mesh, report);
+}
+
+void readMesh(TextSource& source, Mesh& mesh, ReadReport& report) {
+    MeshReader reader(source, mesh);
+    reader.readMesh();
+    report = reader.report();
+}
 
 } // namespace tessarin

@@ -3,11 +3,83 @@
 
 #include "converter/mesh.h"
 #include "reader/text_source.h"
+#include "reader/token_reader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace tessarin {
 
+// What reading met beyond the mesh itself, for callers that want to warn; it never changes the
+// mesh that is read.
+struct ReadReport {
+    int objects = 0;         // "*GEOMOBJECT" words: more than one means only the last counts
+    int clampedCounts = 0;   // counts read negative, or larger than the rest of the input holds
+    int skippedEntries = 0;  // list entries whose own index lay outside their array
+    int failedArrays = 0;    // arrays that could not be allocated and were left empty
+    bool readFailed = false; // the input could not be read to its end
+};
+
 // Reads the input to its end, fills the mesh from the ten mesh keywords, skips everything else,
-// and converts the axes once. Never fails: bad words read as 0.
+// and converts the axes once. Never fails: words that are not numbers read as 0.
 void readMesh(TextSource& source, Mesh& mesh);
+void readMesh(TextSource& source, Mesh& mesh, ReadReport& report);
+
+// The keyword dispatch and the section readers behind readMesh.
+//
+// Limits of the mesh model, decided here so that no file can make a later step read or write
+// outside an array, or take time and memory beyond a small multiple of the input's size:
+// - A count is clamped when it is read into [0, most entries the rest of the input could hold]:
+//   every word takes at least one byte and a blank, so an entry of w words needs 2w bytes, and
+//   a count is bounded by the least such size among the sections it governs. A file whose lists
+//   hold what their counts announce is never affected.
+// - An array is made with the count as it stands when its section begins, and zero-filled.
+//   Counts and array lengths may differ afterwards (a count given again after its list); every
+//   later loop must run to the smaller of the two.
+// - An entry whose own index (vertex, face normal, texture vertex, texture face) lies outside
+//   its array is skipped; its words are still consumed.
+// - Face corners and texture-face corners are stored as read, in range or not.
+// - At the end of the input inside a list, the entry in progress reads 0 for every missing
+//   word; when entries were still due, entry 0 of an index-addressed array is zeroed (where each
+//   of them would have written its zeros), and the entries never reached stay zero.
+// - The search of a face line for "*MESH_SMOOTHING" stops at the end of the input as if the
+//   word had been found: the face keeps the corners read so far and gets smoothing 0, as every
+//   missing word reads 0.
+class MeshReader {
+public:
+    MeshReader(TextSource& source, Mesh& mesh);
+
+    void readMesh();
+
+    // Dispatches one main-loop word; false at the end of the input (nullopt), true otherwise.
+    bool handleToken(std::optional<std::string_view> token);
+
+    void readNodeName();
+    void readNumVertices();
+    void readNumFaces();
+    void readNumTexVertices();
+    void readNumTexFaces();
+    void readVertexList();
+    void readFaceList();
+    void readNormals();
+    void readTexVertexList();
+    void readTexFaceList();
+
+    const ReadReport& report() const { return report_; }
+
+private:
+    std::string_view word();
+    void skipWords(int count);
+    Vec3f readVec3();
+    std::int32_t readCount(std::uint64_t bytesPerEntry);
+    bool findSmoothing();
+    void readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, std::int32_t count);
+
+    TextSource& source_;
+    TokenReader tokens_;
+    Mesh& mesh_;
+    ReadReport report_;
+};
 
 } // namespace tessarin

@@ -2,19 +2,76 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tessarin {
 
 // Reads an ASE file (an open descriptor, not owned) or a block of memory in chunks and presents
-// it in text mode: CR LF becomes LF, the first byte 26 ends the input, and a file that starts
-// with a UTF-16 byte-order mark is decoded to UTF-8. Never holds the whole file in memory.
+// it in text mode: CR LF becomes LF, a CR before anything else stays an ordinary character, and
+// the first byte 26 ends the input. A file that starts with a UTF-16 byte-order mark (FF FE or
+// FE FF) is decoded to UTF-8 first, so it reads exactly like the same text stored as 8-bit bytes;
+// the mark itself is dropped, and a lone surrogate or a trailing odd byte becomes U+FFFD. Without
+// a mark the bytes are passed on unchanged. Never holds more than about one chunk of the input.
 class TextSource {
 public:
     static constexpr std::size_t kDefaultChunkSize = 64 * 1024;
+    static constexpr std::size_t kReadableAfterBlock = 16;
+
+    // Assumed for the rest of an input whose size cannot be known in advance (a pipe or a
+    // character device rather than a regular file); see remainingBound().
+    static constexpr std::uint64_t kUnknownSizeAllowance = 64ULL * 1024 * 1024;
 
     explicit TextSource(int fd, std::size_t chunkSize = kDefaultChunkSize);
     explicit TextSource(std::string_view bytes, std::size_t chunkSize = kDefaultChunkSize);
+
+    TextSource(const TextSource&) = delete;
+    TextSource& operator=(const TextSource&) = delete;
+
+    // The next block of text, never empty until the input has ended; empty from then on. The
+    // view stays valid until the next call, and the byte just past it is always 0, so a scan
+    // that stops at byte 0 needs no separate length check; kReadableAfterBlock bytes past the
+    // end may be read (never used), so a scan may load several bytes at a time.
+    std::string_view nextBlock();
+
+    // An upper bound on the number of text bytes that later blocks can still hold. Exact sizes
+    // come from the memory block or from the regular file's size; a UTF-16 file can grow by half
+    // when decoded. For an input of unknown size kUnknownSizeAllowance is assumed.
+    std::uint64_t remainingBound() const;
+
+    // True when reading the descriptor failed; the text up to the failure has been delivered and
+    // the input is then treated as ended.
+    bool readFailed() const { return readFailed_; }
+
+private:
+    enum class Encoding { Undecided, Bytes, Utf16Le, Utf16Be };
+
+    std::size_t readRaw(char* into, std::size_t capacity);
+    void detectEncoding();
+    std::size_t decodeUtf16(const unsigned char* raw, std::size_t count, bool last, char* out);
+    std::size_t translateTextMode(char* data, std::size_t length, bool last);
+
+    int fd_ = -1;
+    std::string_view memory_;
+    bool fromMemory_ = false;
+    std::size_t chunkSize_ = kDefaultChunkSize;
+
+    bool sizeKnown_ = false;
+    std::uint64_t rawRemaining_ = 0; // bytes of the source not yet read, when sizeKnown_
+
+    Encoding encoding_ = Encoding::Undecided;
+    std::vector<unsigned char> header_; // the bytes read to look for a byte-order mark
+    std::vector<unsigned char> raw_;    // one chunk of UTF-16 input
+    std::vector<char> text_;            // the block handed out, with room for its front and end
+    char* blockBegin_ = nullptr;        // where in text_ the current block begins
+
+    bool rawEnded_ = false;  // the source has nothing more (or failed)
+    bool textEnded_ = false; // byte 26 was met, or everything has been delivered
+    bool readFailed_ = false;
+    bool pendingCr_ = false;        // a CR ended the last block; the next byte decides its fate
+    int carryByte_ = -1;            // the first byte of a UTF-16 unit split between chunks
+    std::uint32_t pendingHigh_ = 0; // a high surrogate waiting for its low half, or 0
 };
 
 } // namespace tessarin

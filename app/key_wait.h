@@ -1,0 +1,13 @@
+// The closing key wait on the controlling terminal.
+#pragma once
+
+namespace tessarin {
+
+// Blocks, without using the processor, until a key press is pending on the controlling
+// terminal, and leaves that key unread. Keys typed earlier and still pending end the wait at
+// once. The terminal is put into non-canonical mode without echo for the wait and its settings
+// are restored on every way out, SIGINT, SIGTERM, SIGHUP and SIGQUIT included (after restoring,
+// the signal takes its usual course). Returns at once when there is no controlling terminal.
+void waitForKeyPress();
+
+} // namespace tessarin

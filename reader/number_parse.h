@@ -1,0 +1,26 @@
+// Turns the words of an ASE file into numbers; a word that is not a number reads as 0.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tessarin {
+
+// The longest leading part of the form: optional white space (the C isspace set), an optional
+// "+" or "-", decimal digits. The rest of the word is ignored; no digits gives 0; a value beyond
+// the 32-bit range saturates to INT32_MIN or INT32_MAX. Never fails, never allocates.
+std::int32_t parseInteger(std::string_view word);
+
+// The longest leading part in decimal notation: optional white space, an optional sign, digits
+// with an optional point (at least one digit on either side of it), then optionally an exponent:
+// one of e, E, d, D, an optional sign and at least one digit. It is read as the nearest double
+// and then rounded to the nearest float, so a value beyond the float range is an infinity and
+// one below it a zero of the same sign. "inf", "nan" and hexadecimal forms are not decimal
+// notation and give 0 (or the "0" in front of an "x"). Never fails; allocates only for a word of
+// more than a few hundred bytes that uses d or D.
+float parseReal(std::string_view word);
+
+// The same reading, up to the nearest double: the step before the rounding to float.
+double parseRealAsDouble(std::string_view word);
+
+} // namespace tessarin

@@ -1,0 +1,150 @@
+// The closing key wait in a real pseudo-terminal: it sleeps until a key is pending, leaves the
+// key unread, and hands the terminal back as it found it on every way out.
+#include "tests/app/terminal_session.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+
+namespace tessarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kPatience{10000};
+constexpr std::string_view kClosingPrompt = "Press any key to exit\r\n";
+
+// A folder holding box.ase, ready for a request.
+class KeyWait : public ::testing::Test {
+protected:
+    KeyWait() {
+        writeFile(folder_ / "box.ase", readFile(fs::path(TESSARIN_EXAMPLES) / "cube.ase"));
+    }
+
+    // Starts the program at the terminal, answers the prompts and waits until it sits at the
+    // closing prompt, asleep, reading the keyboard key by key.
+    void reachClosingPrompt(TerminalSession& session) {
+        session.type("box.ase\n1\n");
+        ASSERT_TRUE(session.waitForOutput(kClosingPrompt, kPatience)) << session.output();
+        ASSERT_TRUE(session.waitForNonCanonicalMode(kPatience));
+        ASSERT_TRUE(session.waitForSleep(kPatience)) << "state " << session.processState();
+    }
+
+    TempDir folder_;
+};
+
+bool refersTo(const std::vector<std::string>& openFiles, const std::string& name) {
+    return std::any_of(openFiles.begin(), openFiles.end(), [&](const std::string& target) {
+        return fs::path(target).filename() == name;
+    });
+}
+
+TEST_F(KeyWait, SleepsAtThePromptUntilAKeyIsPressedAndLeavesTheKeyUnread) {
+    const struct {
+        const char* title;
+        std::string_view key;
+    } keys[] = {{"letter", "x"}, {"arrow key", "\x1b[A"}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.title);
+        fs::remove(folder_ / "box.cpp");
+        TerminalSession session({TESSARIN_BINARY}, folder_.path());
+        const termios before = session.settings();
+        reachClosingPrompt(session);
+        EXPECT_EQ(session.settings().c_lflag & ECHO, 0U) << "keys must not be echoed";
+
+        std::this_thread::sleep_for(milliseconds(100));
+        EXPECT_TRUE(session.running()) << "it must wait for the key";
+        EXPECT_EQ(session.processState(), 'S') << "it must wait asleep, not spin";
+        // The output is complete and closed before the prompt asks for the key.
+        EXPECT_TRUE(fs::is_regular_file(folder_ / "box.cpp"));
+        EXPECT_FALSE(refersTo(session.openFiles(), "box.cpp"));
+
+        session.type(key.key);
+        const std::optional<int> status = session.waitForExit(kPatience);
+        ASSERT_TRUE(status.has_value()) << "a key press must end the wait";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+        EXPECT_EQ(session.takePendingInput(), key.key);
+        EXPECT_TRUE(sameSettings(session.settings(), before));
+    }
+}
+
+TEST_F(KeyWait, KeyTypedBeforeThePromptEndsTheWaitAtOnce) {
+    TerminalSession session({TESSARIN_BINARY}, folder_.path());
+    const termios before = session.settings();
+    session.type("box.ase\n1\nq");
+    const std::optional<int> status = session.waitForExit(kPatience);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(session.waitForOutput(kClosingPrompt, kPatience));
+    EXPECT_EQ(session.takePendingInput(), "q");
+    EXPECT_TRUE(sameSettings(session.settings(), before));
+}
+
+TEST_F(KeyWait, ReadsTheKeyboardEvenWhenStandardInputIsAFile) {
+    writeFile(folder_ / "answers", "box.ase\n2\n");
+    TerminalSession session({"/bin/sh", "-c", "exec \"$0\" < answers", TESSARIN_BINARY},
+                            folder_.path());
+    const termios before = session.settings();
+    ASSERT_TRUE(session.waitForOutput(kClosingPrompt, kPatience)) << session.output();
+    ASSERT_TRUE(session.waitForNonCanonicalMode(kPatience));
+    ASSERT_TRUE(session.waitForSleep(kPatience));
+    EXPECT_TRUE(session.running());
+    session.type("k");
+    const std::optional<int> status = session.waitForExit(kPatience);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(session.takePendingInput(), "k");
+    EXPECT_TRUE(sameSettings(session.settings(), before));
+}
+
+TEST_F(KeyWait, EndingSignalAtThePromptRestoresTheTerminal) {
+    const struct {
+        const char* title;
+        int signal;
+        std::string_view keys; // typed to raise the signal; empty: sent with kill()
+    } cases[] = {
+        {"SIGTERM", SIGTERM, ""},
+        {"SIGHUP", SIGHUP, ""},
+        {"Ctrl-C", SIGINT, "\x03"},
+        {"Ctrl-\\", SIGQUIT, "\x1c"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title);
+        fs::remove(folder_ / "box.cpp");
+        TerminalSession session({TESSARIN_BINARY}, folder_.path());
+        const termios before = session.settings();
+        reachClosingPrompt(session);
+        if (row.keys.empty()) {
+            kill(session.pid(), row.signal);
+        } else {
+            session.type(row.keys);
+        }
+        const std::optional<int> status = session.waitForExit(kPatience);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == row.signal);
+        EXPECT_TRUE(sameSettings(session.settings(), before));
+    }
+}
+
+TEST(KeyWaitWithoutTerminal, EndsAtOnceWhenThereIsNoControllingTerminal) {
+    const TempDir folder;
+    ProcessOptions options;
+    options.args = {TESSARIN_BINARY};
+    options.standardInput = "box.ase\n1\n";
+    options.workingDirectory = folder.path();
+    options.newSession = true;
+    options.timeout = std::chrono::seconds(10);
+    const ProcessResult result = runProcess(options);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.standardOutput.ends_with("Press any key to exit\n"));
+}
+
+} // namespace
+} // namespace tessarin::test

@@ -1,0 +1,181 @@
+// Integer and real conversions of words, with every boundary case in a table.
+#include "reader/number_parse.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace tessarin::test {
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+TEST(ParseInteger, ReadsTheLeadingDecimalPart) {
+    const struct {
+        std::string word;
+        std::int32_t value;
+    } cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"-17", -17},
+        {"+5", 5},
+        {"007", 7},
+        {"0:", 0},
+        {"12:", 12},
+        {"1,2", 1},
+        {"3.9", 3},
+        {"\r\v\f 8", 8},
+        {"\t-8x", -8},
+        {"", 0},
+        {"-", 0},
+        {"+", 0},
+        {"+-5", 0},
+        {"- 5", 0},
+        {"abc", 0},
+        {"*MESH_MTLID", 0},
+        {"0x10", 0},
+        {"2147483647", kMax},
+        {"2147483648", kMax},
+        {"99999999999", kMax},
+        {"-2147483648", kMin},
+        {"-2147483649", kMin},
+        {"-99999999999999999999999999", kMin},
+        {"000000000000000000000000000001", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.word + "\"");
+        EXPECT_EQ(parseInteger(c.word), c.value);
+    }
+}
+
+TEST(ParseReal, ReadsDecimalNotationThenRoundsToFloat) {
+    const struct {
+        std::string word;
+        double value; // the nearest double; the float expected is its rounding
+    } cases[] = {
+        {"1.5", 1.5},
+        {"-2.25", -2.25},
+        {"+4.0", 4.0},
+        {"0.0000", 0.0},
+        {"7.", 7.0},
+        {".5", 0.5},
+        {"-.0999999940395355224609375", -.0999999940395355224609375},
+        {"1e3", 1000.0},
+        {"1E3", 1000.0},
+        {"1d3", 1000.0},
+        {"1D3", 1000.0},
+        {"2.5d-2", 0.025},
+        {"-3.02D+00", -3.02},
+        {"1.6E+02", 160.0},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"1d-x", 1.0},
+        {"1ee5", 1.0},
+        {"\r\v 3.5", 3.5},
+        {"12abc", 12.0},
+        {"1,2", 1.0},
+        {"0:", 0.0},
+        {"0x10", 0.0},
+        {"0x1p3", 0.0},
+        {"", 0.0},
+        {".", 0.0},
+        {"-", 0.0},
+        {"+.e5", 0.0},
+        {"e5", 0.0},
+        {"abc", 0.0},
+        {"1.401298464324817e-45", 1.401298464324817e-45},
+        {"3.4028234663852886e38", 3.4028234663852886e38},
+        {"15418832626685507584.0000", 15418832626685507584.0},
+        {"1e39", 1e39},
+        {"-1e39", -1e39},
+        {"1e400", kInfinity},
+        {"-1e400", -kInfinity},
+        {"1e99999999999999999999", kInfinity},
+        {"1e-50", 0.0},
+        {"1e-400", 0.0},
+        {"0.1234567890123456789012345678901234567890", 0.1234567890123456789012345678901234567890},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.word + "\"");
+        const float value = parseReal(c.word);
+        const auto expected = static_cast<float>(c.value);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected))
+            << value << " instead of " << expected;
+    }
+    EXPECT_EQ(parseReal("1e39"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(parseReal("-3.5e38"), -std::numeric_limits<float>::infinity());
+}
+
+TEST(ParseReal, InfinityAndNanAreNotNumbers) {
+    for (const char* word : {"inf", "-inf", "INF", "infinity", "nan", "NaN", "-nan(1)"}) {
+        SCOPED_TRACE(word);
+        const float value = parseReal(word);
+        EXPECT_EQ(value, 0.0F);
+        EXPECT_FALSE(std::isnan(value));
+    }
+}
+
+TEST(ParseReal, KeepsTheSignOfZero) {
+    for (const char* word : {"-0", "-0.0000", "-0.0000D+00", "-1e-400", "-.0"}) {
+        SCOPED_TRACE(word);
+        EXPECT_TRUE(std::signbit(parseReal(word)));
+        EXPECT_EQ(parseReal(word), 0.0F);
+    }
+    EXPECT_FALSE(std::signbit(parseReal("0.0")));
+}
+
+// 1 + 2^-24 is the midpoint between the floats 1 and 1 + 2^-23. The decimal just above it is
+// first rounded to the double 1 + 2^-24 exactly, and that tie then goes to the even float 1;
+// rounding the decimal straight to a float would give 1 + 2^-23.
+TEST(ParseReal, RoundsToDoubleFirstThenToFloat) {
+    const char* justAboveMidpoint = "1.00000005960464477539062501";
+    EXPECT_EQ(parseRealAsDouble(justAboveMidpoint), 1.0 + std::ldexp(1.0, -24));
+    EXPECT_EQ(parseReal(justAboveMidpoint), 1.0F);
+    float direct = 0.0F;
+    std::from_chars(justAboveMidpoint, justAboveMidpoint + 28, direct);
+    EXPECT_EQ(direct, 1.0F + std::ldexp(1.0F, -23));
+}
+
+// The fast path for short decimals must agree with a plain std::from_chars read of the same
+// notation, bit for bit, over many random words of the shapes ASE files hold.
+TEST(ParseReal, FastPathAgreesWithFromChars) {
+    std::mt19937_64 random(20240611);
+    const char letters[] = {'e', 'E', 'd', 'D'};
+    for (int i = 0; i < 200'000; ++i) {
+        std::string word;
+        if (random() % 2 != 0) {
+            word += '-';
+        }
+        word += std::to_string(random() % (std::uint64_t{1} << (random() % 60)));
+        std::string fraction = std::to_string(random() % 100'000'000);
+        fraction.resize(random() % (fraction.size() + 1));
+        if (random() % 4 != 0) {
+            word += "." + fraction;
+        }
+        std::string exponent;
+        if (random() % 3 == 0) {
+            exponent = std::to_string(static_cast<int>(random() % 80) - 40);
+            word += letters[random() % 4] + exponent;
+        }
+        std::string plain = word;
+        if (const auto letter = plain.find_first_of("dD"); letter != std::string::npos) {
+            plain[letter] = 'e';
+        }
+        double expected = 0.0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        SCOPED_TRACE(word);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(parseRealAsDouble(word)),
+                  std::bit_cast<std::uint64_t>(expected));
+    }
+}
+
+} // namespace
+} // namespace tessarin::test

@@ -1,0 +1,126 @@
+// The token reader: words between blanks, NUL and byte 255, the end of the input.
+#include "reader/token_reader.h"
+#include "tests/reader/reader_test_support.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+using namespace std::string_literals;
+using Words = std::vector<std::string>;
+
+struct TokenCase {
+    const char* name;
+    std::string bytes;
+    Words words;
+};
+
+TEST(TokenReader, CutsWordsAtEveryChunkSize) {
+    const TokenCase cases[] = {
+        {"leading blanks are skipped", " \t\n a b", {"a", "b"}},
+        {"a word at the very start", "a b", {"a", "b"}},
+        {"any run of blanks separates once", "a \t\n\n  \tb\n", {"a", "b"}},
+        {"CR LF line ends", "*A 1\r\n*B 2\r\n", {"*A", "1", "*B", "2"}},
+        {"CR-only line ends join the lines", "*A 1\r*B 2\r", {"*A", "1\r*B", "2\r"}},
+        {"CR then a tab separates", "1\r\t*B", {"1\r", "*B"}},
+        {"vertical tab and form feed are word bytes", "a\vb\fc", {"a\vb\fc"}},
+        {"byte 255 is an ordinary byte",
+         "a\xFF"
+         "b \xFF c",
+         {"a\xFF"
+          "b",
+          "\xFF", "c"}},
+        {"byte 26 ends the input",
+         "a b\x1A"
+         "c d",
+         {"a", "b"}},
+        {"a NUL is left out of its word", "a\0b c\0"s, {"ab", "c"}},
+        {"a run of NULs is an empty word", "a \0\0\0 b"s, {"a", "", "b"}},
+        {"a run of NULs at the end is an empty word", "a \0\0"s, {"a", ""}},
+        {"the last word without a blank is kept", "a bc", {"a", "bc"}},
+        {"a last word with a NUL is kept", "a b\0c"s, {"a", "bc"}},
+        {"blanks only", " \n\t ", {}},
+        {"empty input", "", {}},
+        {"UTF-16 reads like bytes", toUtf16("*A 1\r\n*B\t2", false), {"*A", "1", "*B", "2"}},
+        {"UTF-16 BE reads like bytes", toUtf16("*A 1\r\n*B\t2", true), {"*A", "1", "*B", "2"}},
+    };
+    for (const TokenCase& c : cases) {
+        for (const std::size_t chunk : kChunkSizes) {
+            SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+            EXPECT_EQ(tokensOf(c.bytes, chunk), c.words);
+        }
+    }
+}
+
+TEST(TokenReader, LfAndCrLfFilesGiveTheSameWords) {
+    const std::string crlf = exampleText("torus_crlf.ase");
+    std::string lf;
+    for (std::size_t i = 0; i < crlf.size(); ++i) {
+        if (!(crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n')) {
+            lf += crlf[i];
+        }
+    }
+    ASSERT_LT(lf.size(), crlf.size());
+    const Words words = tokensOf(lf, TextSource::kDefaultChunkSize);
+    for (const std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        EXPECT_EQ(tokensOf(crlf, chunk), words);
+    }
+    EXPECT_EQ(tokensOf(latin1ToUtf16(crlf, false), 3), words);
+    EXPECT_EQ(tokensOf(latin1ToUtf16(crlf, true), 64), words);
+}
+
+TEST(TokenReader, EveryCallAfterTheEndReportsTheEnd) {
+    TextSource source(std::string_view("last"), 2);
+    TokenReader reader(source);
+    const auto word = reader.nextToken();
+    ASSERT_TRUE(word.has_value());
+    EXPECT_EQ(*word, "last");
+    EXPECT_FALSE(reader.endReported());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(reader.nextToken().has_value());
+        EXPECT_TRUE(reader.endReported());
+    }
+}
+
+TEST(TokenReader, SkipBlanksStopsAtTheFirstOtherByte) {
+    TextSource source(std::string_view(" \t\n\rx"), 1);
+    TokenReader reader(source);
+    reader.skipBlanks();
+    reader.skipBlanks(); // nothing more to skip
+    const auto word = reader.nextToken();
+    ASSERT_TRUE(word.has_value());
+    EXPECT_EQ(*word, "\rx");
+}
+
+TEST(TokenReader, AWordOfAMegabyteIsReturnedWhole) {
+    std::string word(1 << 20, 'x');
+    word[12345] = '\0'; // left out
+    const std::string bytes = "a " + word + " b";
+    for (const std::size_t chunk : {std::size_t{4096}, TextSource::kDefaultChunkSize}) {
+        const Words words = tokensOf(bytes, chunk);
+        ASSERT_EQ(words.size(), 3U);
+        EXPECT_EQ(words[1], std::string((1 << 20) - 1, 'x'));
+        EXPECT_EQ(words[2], "b");
+    }
+}
+
+TEST(TokenReader, RemainingBoundCoversTheTextAfterEachWord) {
+    const std::string bytes = exampleText("cube.ase"); // LF only: text and bytes agree
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}}) {
+        TextSource source(bytes, chunk);
+        TokenReader reader(source);
+        std::size_t cursor = 0;
+        while (const auto word = reader.nextToken()) {
+            cursor = bytes.find(*word, cursor) + word->size();
+            ASSERT_GE(reader.remainingBound(), bytes.size() - cursor);
+        }
+        EXPECT_EQ(cursor, bytes.find_last_not_of(" \t\n") + 1);
+    }
+}
+
+} // namespace
+} // namespace tessarin::test
