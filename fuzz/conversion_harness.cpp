@@ -12,8 +12,16 @@
 namespace tessarin {
 namespace {
 
-constexpr std::array<std::size_t, 7> kChunkSizes{
-    1, 2, 3, 5, 64, 4096, TextSource::kDefaultChunkSize};
+// Tiny blocks cost the instrumented fuzz build dearly per byte, so most inputs take the normal
+// block size and the rest put block boundaries everywhere in small inputs.
+constexpr std::array<std::size_t, 8> kChunkSizes{1,
+                                                 3,
+                                                 64,
+                                                 4096,
+                                                 TextSource::kDefaultChunkSize,
+                                                 TextSource::kDefaultChunkSize,
+                                                 TextSource::kDefaultChunkSize,
+                                                 TextSource::kDefaultChunkSize};
 
 // Every input byte can give rise to at most this many bytes of text: a one-byte word between
 // blanks can stand for a number written with up to 41 characters, repeated in up to three

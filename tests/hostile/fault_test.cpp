@@ -24,13 +24,18 @@ void expectReportedAndRemoved(const TempDir& folder, const ConversionRun& run) {
     EXPECT_FALSE(std::filesystem::exists(folder / kOutputName));
 }
 
-// Limits below the size of every kind's output for the sphere: nothing, a few bytes, and one
-// past the first large block the output is written in.
+// Limits at which the sphere's output cannot be written whole: nothing, one byte, half of it,
+// and all but its last byte.
 TEST(UnwritableOutput, FileSizeLimitIsReportedAndLeavesNoFile) {
     const std::string sphere = example("sphere.ase");
-    for (const long limit : {0L, 100L, 65537L, 200000L}) {
-        for (const int kind : {1, 2, 3}) {
-            SCOPED_TRACE("limit " + std::to_string(limit) + ", kind " + std::to_string(kind));
+    for (const int kind : {1, 2, 3}) {
+        const TempDir reference;
+        const ConversionRun unlimited = runConversion(reference.path(), sphere, kind);
+        ASSERT_TRUE(unlimited.output.has_value());
+        const auto size = static_cast<long>(unlimited.output->size());
+        for (const long limit : {0L, 1L, size / 2, size - 1}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", limit " + std::to_string(limit) +
+                         " of " + std::to_string(size));
             const TempDir folder;
             const ConversionRun run =
                 runConversion(folder.path(), sphere, kind, {.fileSizeLimit = limit});
@@ -68,8 +73,8 @@ TEST(UnwritableOutput, FullFileSystemIsReportedAndLeavesNoFile) {
     const TempDir folder;
     const std::filesystem::path small = folder / "small";
     std::filesystem::create_directory(small);
-    // Room for the input and a little more; every kind's output is larger than the rest.
-    if (!mountSmallFileSystem(small, sphere.size() + std::size_t{16} * 4096)) {
+    // Room for the input and two pages more; every kind's output is larger than that.
+    if (!mountSmallFileSystem(small, sphere.size() + std::size_t{2} * 4096)) {
         GTEST_SKIP() << "no small file system can be mounted here";
     }
     for (const int kind : {1, 2, 3}) {
