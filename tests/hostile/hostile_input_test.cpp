@@ -99,6 +99,14 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
+std::string repeated(std::string_view text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
 std::string withNulLines(std::string_view text) {
     const std::string nulLine = std::string(64, '\0') + "\n";
     std::string result = nulLine + nulLine;
@@ -196,7 +204,14 @@ std::vector<HostileCase> hostileCases() {
     cases.push_back({.name = "CountsBeyondInt32",
                      .bytes = allSectionsWithCounts("99999999999"),
                      .sameOutputAs = allSectionsWithCounts("2147483647")});
-    cases.push_back({.name = "IndicesOutsideTheirArrays", .bytes = indicesOutsideTheirArrays()});
+    // Entries whose own index lies outside are skipped; corners outside read as zeros.
+    cases.push_back({.name = "IndicesOutsideTheirArrays",
+                     .bytes = indicesOutsideTheirArrays(),
+                     .exactOutput = {"glBegin(GL_TRIANGLES);\r\n\t//face number 1\r\n" +
+                                     repeated("\tglNormal3f(0.,1.,0.);\r\n"
+                                              "\tglTexCoord2f(0.,0.);\tglVertex3f(0.,0.,0.);\r\n",
+                                              3) +
+                                     "glEnd();"}});
     cases.push_back({.name = "CountsGivenAgainAfterTheirLists",
                      .bytes = triangle +
                               "*MESH_NUMVERTEX 2147483647\n*MESH_NUMFACES 2147483647\n"
@@ -220,8 +235,13 @@ std::vector<HostileCase> hostileCases() {
                      .bytes = replaced(triangle, "*MESH_VERTEX 1 1",
                                        "*MESH_VERTEX 1 " + std::string(kMegabyte, '1')),
                      .displayListLines = {"\tglVertex3f(1.#INF,0.,0.);"}});
+    // The search for the smoothing word takes every later section with it; the face keeps its
+    // corners, and the file holds no normals or texture any more.
     cases.push_back({.name = "FaceLineWithoutSmoothing",
-                     .bytes = replaced(triangle, "*MESH_SMOOTHING 1 *MESH_MTLID 0", "")});
+                     .bytes = replaced(triangle, "*MESH_SMOOTHING 1 *MESH_MTLID 0", ""),
+                     .exactOutput = {"glBegin(GL_TRIANGLES);\r\n\t//face number 1\r\n"
+                                     "\tglVertex3f(0.,0.,0.);\r\n\tglVertex3f(1.,0.,0.);\r\n"
+                                     "\tglVertex3f(0.,0.5,-1.);\r\nglEnd();"}});
     cases.push_back(
         {.name = "FaceLinesWithoutSmoothingInLargeFile",
          .bytes = replaced(example("sphere.ase"), "*MESH_SMOOTHING", "*MESH_SMOOTHIN")});
