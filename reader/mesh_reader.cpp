@@ -30,10 +30,10 @@ constexpr std::string_view kMaterial = "*MESH_MTLID";
 // texture-face lines are 5 words. A count of faces governs the face list (at least 9 words of
 // any text plus "*MESH_SMOOTHING" and "*MESH_MTLID": 46 bytes) and the normals (20 words: 40
 // bytes); the smaller one bounds it.
-constexpr std::uint64_t kVertexEntryBytes = 2 * 5;
-constexpr std::uint64_t kTexVertexEntryBytes = 2 * 5;
-constexpr std::uint64_t kTexFaceEntryBytes = 2 * 5;
-constexpr std::uint64_t kFaceEntryBytes = 2 * 20;
+constexpr std::uint64_t kVertexEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kTexVertexEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kTexFaceEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kFaceEntryBytes = std::uint64_t{2} * 20;
 
 // Replaces the array by a new zero-filled one of count entries; the old one is released first.
 // An allocation that fails leaves an empty array, so later steps read it as zeros.

@@ -18,7 +18,7 @@ namespace {
 std::string number(float value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return {text, result.ptr};
 }
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of "literal" + string.
