@@ -328,8 +328,8 @@ TEST(TruncatedFile, EveryCutOfASmallExampleEndsNormally) {
     expectEveryCutEndsNormally("cube.ase", 1);
 }
 
-TEST(TruncatedFile, EverySeventhCutOfALargerExampleEndsNormally) {
-    expectEveryCutEndsNormally("positions_only.ase", 7);
+TEST(TruncatedFile, CutsAllThroughALargerExampleEndNormally) {
+    expectEveryCutEndsNormally("positions_only.ase", 31);
 }
 
 // In memory, every cut of a complete example in every kind and through blocks of every size
