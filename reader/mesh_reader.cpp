@@ -75,28 +75,28 @@ bool MeshReader::handleToken(std::optional<std::string_view> token) {
     if (!token) {
         return false;
     }
-    const std::string_view word = *token;
-    if (word == kNodeName) {
+    const std::string_view keyword = *token;
+    if (keyword == kNodeName) {
         readNodeName();
-    } else if (word == kNumVertices) {
+    } else if (keyword == kNumVertices) {
         readNumVertices();
-    } else if (word == kNumFaces) {
+    } else if (keyword == kNumFaces) {
         readNumFaces();
-    } else if (word == kVertexList) {
+    } else if (keyword == kVertexList) {
         readVertexList();
-    } else if (word == kFaceList) {
+    } else if (keyword == kFaceList) {
         readFaceList();
-    } else if (word == kNormals) {
+    } else if (keyword == kNormals) {
         readNormals();
-    } else if (word == kTexVertexList) {
+    } else if (keyword == kTexVertexList) {
         readTexVertexList();
-    } else if (word == kTexFaceList) {
+    } else if (keyword == kTexFaceList) {
         readTexFaceList();
-    } else if (word == kNumTexFaces) {
+    } else if (keyword == kNumTexFaces) {
         readNumTexFaces();
-    } else if (word == kNumTexVertices) {
+    } else if (keyword == kNumTexVertices) {
         readNumTexVertices();
-    } else if (word == kGeometryObject) {
+    } else if (keyword == kGeometryObject) {
         ++report_.objects;
     }
     return true;

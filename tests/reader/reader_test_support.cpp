@@ -105,7 +105,7 @@ std::vector<std::string> tokensOf(std::string_view bytes, std::size_t chunkSize)
 Mesh readText(std::string_view bytes, std::size_t chunkSize, ReadReport* report) {
     TextSource source(bytes, chunkSize);
     Mesh mesh;
-    ReadReport local;
+    ReadReport local{};
     readMesh(source, mesh, report != nullptr ? *report : local);
     return mesh;
 }
@@ -118,7 +118,7 @@ Mesh readPath(const std::filesystem::path& path, ReadReport* report) {
         return mesh;
     }
     TextSource source(fd);
-    ReadReport local;
+    ReadReport local{};
     readMesh(source, mesh, report != nullptr ? *report : local);
     ::close(fd);
     return mesh;
