@@ -1,0 +1,387 @@
+// The generated code drawn by a real OpenGL (OSMesa): each kind compiles with the user's warning
+// flags (the build proves that), draws one triangle per face, and all kinds draw the same object,
+// upright, lit from where the light is, with the checker where the texture coordinates put it.
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+struct GlModel {
+    const char* name;
+    long faces;    // faces the file holds (of its last object)
+    bool seamless; // one texture coordinate per file vertex: kind 3 textures like kinds 1, 2
+    std::array<const char*, 3> hosts; // the host of kinds 1, 2 and 3; empty where not built
+};
+
+constexpr GlModel kModels[] = {
+#include "gl_models.inc"
+};
+
+// Test names and failure messages show the model by its name.
+void PrintTo(const GlModel& model, std::ostream* out) {
+    *out << model.name;
+}
+
+// Share of the covered pixels that may differ between two kinds that submit the same data.
+constexpr double kSameDataTolerance = 0.002;
+// Share of the covered pixels where kind 3's checker may differ from the other kinds' on a mesh
+// with texture seams, where kind 3 keeps the first use's coordinate. Measured on the front view:
+// 0.3% (sphere_600_vertices) to 14.5% (two_objects) on the examples, 1.6% on the generated
+// sphere; a texture array one vertex out of step differs on 66% of the torus.
+constexpr double kSeamTolerance = 0.2;
+
+struct GreyMap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+    bool covered(int x, int y) const { return at(x, y) > 127; }
+};
+
+std::optional<GreyMap> readGreyMap(const std::filesystem::path& file) {
+    const std::string bytes = readFile(file);
+    std::istringstream header(bytes);
+    std::string magic;
+    GreyMap map;
+    int maximum = 0;
+    header >> magic >> map.width >> map.height >> maximum;
+    if (magic != "P5" || maximum != 255 || map.width <= 0 || map.height <= 0) {
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
+    if (bytes.size() != start + size) {
+        return std::nullopt;
+    }
+    map.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+    return map;
+}
+
+// What one host saw of its fragment.
+struct Drawing {
+    long triangles = -1;
+    long clipped = -1;
+    bool textured = false;
+    GreyMap silhouette;
+    GreyMap lit;
+    std::optional<GreyMap> texture;
+};
+
+long summaryValue(const std::string& summary, std::string_view key) {
+    std::istringstream lines(summary);
+    std::string name;
+    long value = 0;
+    while (lines >> name >> value) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// Runs the host of one fragment and reads its report; a failure is reported to the test.
+std::optional<Drawing> draw(const std::string& host) {
+    const TempDir dir;
+    const ProcessResult run = runProgram(host, {"--out", dir.path().string()}, "");
+    if (run.exitCode != 0) {
+        ADD_FAILURE() << host << " ended with " << run.exitCode << ": " << run.standardError;
+        return std::nullopt;
+    }
+    Drawing drawing;
+    const std::string summary = readFile(dir / "summary.txt");
+    drawing.triangles = summaryValue(summary, "triangles");
+    drawing.clipped = summaryValue(summary, "clipped");
+    drawing.textured = summaryValue(summary, "textured") == 1;
+    const std::optional<GreyMap> silhouette = readGreyMap(dir / "silhouette.pgm");
+    const std::optional<GreyMap> lit = readGreyMap(dir / "lit.pgm");
+    if (!silhouette || !lit) {
+        ADD_FAILURE() << host << " wrote no readable pictures";
+        return std::nullopt;
+    }
+    drawing.silhouette = *silhouette;
+    drawing.lit = *lit;
+    if (drawing.textured) {
+        drawing.texture = readGreyMap(dir / "texture.pgm");
+        if (!drawing.texture) {
+            ADD_FAILURE() << host << " reported texture coordinates but no texture picture";
+            return std::nullopt;
+        }
+    }
+    return drawing;
+}
+
+struct KindDrawing {
+    int kind;
+    Drawing drawing;
+};
+
+// Every kind built for the model, drawn.
+std::vector<KindDrawing> drawEveryKind(const GlModel& model) {
+    std::vector<KindDrawing> drawings;
+    for (int kind = 1; kind <= 3; ++kind) {
+        const std::string host = model.hosts[static_cast<std::size_t>(kind - 1)];
+        if (host.empty()) {
+            continue;
+        }
+        if (std::optional<Drawing> drawing = draw(host)) {
+            drawings.push_back({kind, std::move(*drawing)});
+        }
+    }
+    return drawings;
+}
+
+long coveredPixels(const GreyMap& silhouette) {
+    long count = 0;
+    for (const std::uint8_t p : silhouette.pixels) {
+        count += p > 127 ? 1 : 0;
+    }
+    return count;
+}
+
+long silhouetteDifference(const GreyMap& a, const GreyMap& b) {
+    long count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        count += (a.pixels[i] > 127) != (b.pixels[i] > 127) ? 1 : 0;
+    }
+    return count;
+}
+
+// Pixels inside both silhouettes where one picture shows a dark checker cell and the other a
+// light one.
+long checkerDifference(const Drawing& a, const Drawing& b) {
+    long count = 0;
+    for (std::size_t i = 0; i < a.silhouette.pixels.size(); ++i) {
+        if (a.silhouette.pixels[i] > 127 && b.silhouette.pixels[i] > 127) {
+            count += std::abs(a.texture->pixels[i] - b.texture->pixels[i]) > 64 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+const GlModel& modelNamed(std::string_view name) {
+    for (const GlModel& model : kModels) {
+        if (model.name == name) {
+            return model;
+        }
+    }
+    ADD_FAILURE() << "no model " << name << " in the table";
+    return kModels[0];
+}
+
+// The covered rows, from the top of the picture.
+struct RowSpan {
+    int first = -1;
+    int last = -1;
+};
+
+RowSpan coveredRows(const GreyMap& silhouette) {
+    RowSpan rows;
+    for (int y = 0; y < silhouette.height; ++y) {
+        for (int x = 0; x < silhouette.width; ++x) {
+            if (silhouette.covered(x, y)) {
+                rows.first = rows.first < 0 ? y : rows.first;
+                rows.last = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+int rowWidth(const GreyMap& silhouette, int y) {
+    int width = 0;
+    for (int x = 0; x < silhouette.width; ++x) {
+        width += silhouette.covered(x, y) ? 1 : 0;
+    }
+    return width;
+}
+
+// Mean lit brightness of the covered pixels in rows [from, to).
+double meanBrightness(const Drawing& drawing, int from, int to) {
+    double sum = 0;
+    long count = 0;
+    for (int y = from; y < to; ++y) {
+        for (int x = 0; x < drawing.lit.width; ++x) {
+            if (drawing.silhouette.covered(x, y)) {
+                sum += drawing.lit.at(x, y);
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / static_cast<double>(count) : 0;
+}
+
+class EveryModel : public ::testing::TestWithParam<GlModel> {};
+
+TEST_P(EveryModel, EachKindDrawsOneTriangleForEachFace) {
+    for (const KindDrawing& k : drawEveryKind(GetParam())) {
+        SCOPED_TRACE("kind " + std::to_string(k.kind));
+        EXPECT_EQ(k.drawing.triangles, GetParam().faces);
+        EXPECT_EQ(k.drawing.clipped, 0) << "the fitted camera cut triangles";
+    }
+}
+
+TEST_P(EveryModel, AllKindsDrawTheSameSilhouette) {
+    const std::vector<KindDrawing> drawings = drawEveryKind(GetParam());
+    ASSERT_GE(drawings.size(), 2u);
+    const GreyMap& reference = drawings.front().drawing.silhouette;
+    const long covered = coveredPixels(reference);
+    ASSERT_GT(covered, reference.width * reference.height / 50) << "hardly anything was drawn";
+    for (const KindDrawing& k : drawings) {
+        SCOPED_TRACE("kind " + std::to_string(k.kind) + " against kind " +
+                     std::to_string(drawings.front().kind));
+        EXPECT_LE(silhouetteDifference(reference, k.drawing.silhouette),
+                  static_cast<long>(kSameDataTolerance * static_cast<double>(covered)));
+    }
+}
+
+TEST_P(EveryModel, CheckerLandsTheSameWayInEveryKind) {
+    const std::vector<KindDrawing> drawings = drawEveryKind(GetParam());
+    ASSERT_FALSE(drawings.empty());
+    const bool textured = drawings.front().drawing.textured;
+    for (const KindDrawing& k : drawings) {
+        EXPECT_EQ(k.drawing.textured, textured) << "kind " << k.kind;
+    }
+    if (!textured) {
+        return; // no kind gives texture coordinates: nothing more to compare
+    }
+    // Kinds 1 and 2 give every corner its own texture coordinate; kind 3 keeps one per file
+    // vertex (its first use), so at seams it differs a little, on seamless meshes not at all.
+    const Drawing* cornerExact = nullptr;
+    for (const KindDrawing& k : drawings) {
+        if (k.kind != 3) {
+            cornerExact = &k.drawing;
+        }
+    }
+    const double covered = static_cast<double>(coveredPixels(drawings.front().drawing.silhouette));
+    for (const KindDrawing& k : drawings) {
+        SCOPED_TRACE("kind " + std::to_string(k.kind));
+        if (cornerExact == nullptr) {
+            continue;
+        }
+        const double tolerance =
+            k.kind == 3 && !GetParam().seamless ? kSeamTolerance : kSameDataTolerance;
+        EXPECT_LE(checkerDifference(*cornerExact, k.drawing),
+                  static_cast<long>(tolerance * covered));
+    }
+}
+
+TEST(Orientation, TopOfTheFileIsUpOnTheScreen) {
+    // The cone's apex is +Z in the file: after the turn to Y up it points up the picture.
+    for (const KindDrawing& k : drawEveryKind(modelNamed("made_cone"))) {
+        SCOPED_TRACE("kind " + std::to_string(k.kind));
+        const RowSpan rows = coveredRows(k.drawing.silhouette);
+        ASSERT_GE(rows.first, 0);
+        const int height = rows.last - rows.first;
+        const int nearTop = rowWidth(k.drawing.silhouette, rows.first + height / 5);
+        const int nearBottom = rowWidth(k.drawing.silhouette, rows.last - height / 5);
+        EXPECT_LT(nearTop * 2, nearBottom);
+    }
+}
+
+TEST(Lighting, SphereLitFromAboveIsBrightestAtTheTop) {
+    for (const KindDrawing& k : drawEveryKind(modelNamed("made_sphere"))) {
+        SCOPED_TRACE("kind " + std::to_string(k.kind));
+        const RowSpan rows = coveredRows(k.drawing.silhouette);
+        ASSERT_GE(rows.first, 0);
+        const int third = (rows.last - rows.first) / 3;
+        const double top = meanBrightness(k.drawing, rows.first, rows.first + third);
+        const double bottom = meanBrightness(k.drawing, rows.last - third, rows.last + 1);
+        EXPECT_GT(top, bottom + 60) << "top " << top << ", bottom " << bottom;
+        int brightestRow = -1;
+        int brightest = -1;
+        for (int y = rows.first; y <= rows.last; ++y) {
+            for (int x = 0; x < k.drawing.lit.width; ++x) {
+                if (k.drawing.silhouette.covered(x, y) && k.drawing.lit.at(x, y) > brightest) {
+                    brightest = k.drawing.lit.at(x, y);
+                    brightestRow = y;
+                }
+            }
+        }
+        EXPECT_LT(brightestRow, rows.first + third) << "the brightest pixel is not near the top";
+    }
+}
+
+TEST(Checker, CellsLandWhereTheCoordinatesSay) {
+    // The wall's texture coordinates run u = 0..1 left to right and v = 0..1 bottom to top:
+    // the checker's first cell, dark, is at the bottom left; its neighbours are light.
+    for (const KindDrawing& k : drawEveryKind(modelNamed("made_wall_400"))) {
+        SCOPED_TRACE("kind " + std::to_string(k.kind));
+        ASSERT_TRUE(k.drawing.texture.has_value());
+        const RowSpan rows = coveredRows(k.drawing.silhouette);
+        ASSERT_GE(rows.first, 0);
+        int left = -1;
+        for (int x = 0; x < k.drawing.silhouette.width && left < 0; ++x) {
+            left = k.drawing.silhouette.covered(x, rows.last) ? x : -1;
+        }
+        const int side = rows.last - rows.first + 1;
+        const int cell = side / 8;
+        auto shade = [&](int cellX, int cellY) {
+            return k.drawing.texture->at(left + cell * cellX + cell / 2,
+                                         rows.last - cell * cellY - cell / 2);
+        };
+        EXPECT_LT(shade(0, 0), 128) << "bottom-left cell";
+        EXPECT_GT(shade(1, 0), 128) << "its right neighbour";
+        EXPECT_GT(shade(0, 1), 128) << "the cell above it";
+        EXPECT_LT(shade(7, 7), 128) << "top-right cell";
+    }
+}
+
+std::uint32_t bigEndianAt(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+TEST(Picture, HoldsTheTwoViewsSideBySide) {
+    const TempDir dir;
+    const std::string host = modelNamed("worked_example").hosts[0];
+    const ProcessResult run =
+        runProgram(host, {"--png", (dir / "p.png").string(), "--size", "64"}, "");
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string png = readFile(dir / "p.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(bigEndianAt(png, 16), 128u);
+    EXPECT_EQ(bigEndianAt(png, 20), 64u);
+}
+
+TEST(Picture, AFailedWriteIsReportedAndLeavesNoFile) {
+    const TempDir dir;
+    ProcessOptions options;
+    options.args = {modelNamed("worked_example").hosts[0], "--png", (dir / "p.png").string()};
+    options.fileSizeLimit = 1000; // far below the picture's half megabyte
+    const ProcessResult run = runProcess(options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.standardError.find("cannot write"), std::string::npos) << run.standardError;
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EveryModel, ::testing::ValuesIn(kModels),
+                         [](const ::testing::TestParamInfo<GlModel>& param) {
+                             return std::string(param.param.name);
+                         });
+
+} // namespace
+} // namespace tessarin::test

@@ -1,0 +1,158 @@
+// The OpenGL test host: draws the fragment compiled into it offscreen and writes what it saw.
+//
+//   host --out DIR [--size N]   summary.txt, silhouette.pgm, lit.pgm and texture.pgm of the
+//                               front view in DIR (texture.pgm only when texture coordinates
+//                               were submitted)
+//   host --png FILE [--size N]  a picture: the front and the three-quarter view side by side,
+//                               lit when the fragment gives normals, checkered when it gives
+//                               texture coordinates
+#include "preview/png_writer.h"
+#include "tests/gl/big_stack_thread.h"
+#include "tests/gl/fragment.h"
+#include "tests/gl/fragment_renderer.h"
+#include "tests/gl/offscreen_context.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace tessarin::gl {
+namespace {
+
+// Kinds 2 and 3 declare their arrays as locals: a mesh of a million corners needs tens of MiB.
+constexpr std::size_t kDrawingStack = std::size_t{1} << 30;
+constexpr int kDefaultSize = 256;
+constexpr int kLargestSize = 4096;
+
+struct Request {
+    std::filesystem::path outDir;
+    std::filesystem::path pngFile;
+    int size = kDefaultSize;
+};
+
+bool parseRequest(int argc, char** argv, Request& request) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        const std::string_view value = argv[i + 1];
+        if (option == "--out") {
+            request.outDir = value;
+        } else if (option == "--png") {
+            request.pngFile = value;
+        } else if (option == "--size") {
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), request.size);
+            if (error != std::errc() || end != value.data() + value.size() || request.size < 16 ||
+                request.size > kLargestSize) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return argc % 2 == 1 && (!request.outDir.empty() || !request.pngFile.empty());
+}
+
+// The red channel as a binary greyscale PGM: every shading of the host is grey.
+bool writeGreyMap(const Image& image, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << "P5\n" << image.width << ' ' << image.height << "\n255\n";
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        out.put(static_cast<char>(image.rgba[i]));
+    }
+    out.close();
+    return !out.fail();
+}
+
+bool writeSummary(const Submission& seen, const std::filesystem::path& file) {
+    std::ofstream out(file);
+    out << "triangles " << seen.triangles << "\nclipped " << seen.clipped << "\nvertices "
+        << seen.vertices << "\ntextured " << (seen.textured ? 1 : 0) << '\n';
+    out.close();
+    return !out.fail();
+}
+
+bool writeReport(FragmentRenderer& renderer, int size, const std::filesystem::path& dir) {
+    const std::optional<Camera> front = renderer.fitCamera(kFrontView);
+    if (!front) {
+        // Nothing submitted: an empty picture and a zero count say so.
+        const Image empty(size, size);
+        return writeSummary(Submission{}, dir / "summary.txt") &&
+               writeGreyMap(empty, dir / "silhouette.pgm") && writeGreyMap(empty, dir / "lit.pgm");
+    }
+    const Submission seen = renderer.submit(*front);
+    bool written =
+        writeSummary(seen, dir / "summary.txt") &&
+        writeGreyMap(renderer.render(*front, Shading::Silhouette, false), dir / "silhouette.pgm") &&
+        writeGreyMap(renderer.render(*front, Shading::Lit, false), dir / "lit.pgm");
+    if (written && seen.textured) {
+        written =
+            writeGreyMap(renderer.render(*front, Shading::Texture, true), dir / "texture.pgm");
+    }
+    return written;
+}
+
+bool writePicture(FragmentRenderer& renderer, int size, const std::filesystem::path& file) {
+    Image picture(size * 2, size);
+    // Without normals of its own the fragment is drawn unlit: the light would only show
+    // whatever normal happened to be current.
+    const std::optional<Camera> front = renderer.fitCamera(kFrontView);
+    const Shading shading =
+        front && renderer.submitsNormals(*front) ? Shading::Picture : Shading::PictureUnlit;
+    const View views[] = {kFrontView, kThreeQuarterView};
+    for (int side = 0; side < 2; ++side) {
+        const std::optional<Camera> camera = renderer.fitCamera(views[side]);
+        if (!camera) {
+            continue; // nothing to draw: the picture stays black there
+        }
+        const bool textured = renderer.submit(*camera).textured;
+        const Image view = renderer.render(*camera, shading, textured);
+        const std::size_t rowBytes = static_cast<std::size_t>(size) * 4;
+        for (int y = 0; y < size; ++y) {
+            std::copy_n(view.rgba.data() + rowBytes * static_cast<std::size_t>(y), rowBytes,
+                        picture.pixel(side * size, y));
+        }
+    }
+    return writePng(picture, file);
+}
+
+int runHost(const Request& request) {
+    std::string failure;
+    const bool started = runWithStack(kDrawingStack, [&] {
+        const OffscreenContext context(request.size, request.size);
+        if (!context.ok()) {
+            failure = "cannot create an OSMesa context";
+            return;
+        }
+        FragmentRenderer renderer(drawFragment, request.size);
+        if (!request.outDir.empty() && !writeReport(renderer, request.size, request.outDir)) {
+            failure = "cannot write the report into " + request.outDir.string();
+        } else if (!request.pngFile.empty() &&
+                   !writePicture(renderer, request.size, request.pngFile)) {
+            failure = "cannot write " + request.pngFile.string();
+        }
+    });
+    if (!started) {
+        failure = "cannot start a drawing thread with a large stack";
+    }
+    if (!failure.empty()) {
+        std::cerr << "gl host: " << failure << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace tessarin::gl
+
+int main(int argc, char** argv) {
+    tessarin::gl::Request request;
+    if (!tessarin::gl::parseRequest(argc, argv, request)) {
+        std::cerr << "usage: " << argv[0] << " [--out DIR] [--png FILE] [--size N]\n";
+        return 2;
+    }
+    return tessarin::gl::runHost(request);
+}

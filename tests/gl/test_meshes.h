@@ -1,0 +1,27 @@
+// Meshes the OpenGL tests generate, in the file's axes (Z up), outward faces counter-clockwise.
+#pragma once
+
+#include "converter/mesh.h"
+
+#include <optional>
+#include <string_view>
+
+namespace tessarin::gl {
+
+// A cone standing on the file's XY plane with its apex at +Z: 32 sides and a base fan,
+// 64 faces, flat normals, no texture. Its top is narrow: it shows which way is up.
+Mesh makeCone();
+
+// A UV sphere of radius 1 about the origin: 20 slices, 12 stacks, 440 faces, 222 vertices,
+// smooth normals, texture coordinates with a seam (texture vertices are not file vertices).
+Mesh makeSphere();
+
+// A flat square wall of side x side vertices in the file's XZ plane, facing -Y (so it faces the
+// default OpenGL camera after the axis turn); texture coordinates u = x, v = z over [0, 1],
+// one texture vertex per vertex (no seam); 2 (side - 1)^2 faces.
+Mesh makeWall(int side);
+
+// The mesh a test names: "cone", "sphere", "wall_400" (20 x 20), "wall_66049" (257 x 257).
+std::optional<Mesh> makeTestMesh(std::string_view name);
+
+} // namespace tessarin::gl
