@@ -9,6 +9,8 @@
 #include "writer/source_sink.h"
 #include "writer/vertex_array_writer.h"
 
+#include <unistd.h>
+
 namespace tessarin {
 namespace {
 
@@ -20,6 +22,9 @@ constexpr std::string_view kExistsAfter = " already exists";
 constexpr std::string_view kCannotCreate = "Error: couldn't create ";
 constexpr std::string_view kNoChanges = "No Changes will be done to ";
 constexpr std::string_view kCannotWrite = "Error: couldn't write ";
+constexpr std::string_view kCannotRead = "Error: couldn't read ";
+// How messages name the output when it is standard output.
+constexpr std::string_view kStandardOutputName = "standard output";
 
 constexpr std::string_view kOutputEnding = ".cpp";
 constexpr std::size_t kEndingLength = 4;
@@ -48,23 +53,45 @@ std::optional<OutputKind> outputKindOf(std::int32_t kind) {
     }
 }
 
+ConverterOptions optionsWritingTo(std::FILE* messages) {
+    ConverterOptions options;
+    options.messages = messages;
+    return options;
+}
+
 } // namespace
 
 AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* messages)
-    : messages_(messages), inputPath_(name.substr(0, name.find('\0'))) {
+    : AseConverter(name, kind, optionsWritingTo(messages)) {}
+
+AseConverter::AseConverter(std::string_view name, std::int32_t kind,
+                           const ConverterOptions& options)
+    : messages_(options.messages), inputPath_(name.substr(0, name.find('\0'))),
+      toStandardOutput_(options.toStandardOutput), writerOptions_(options.writer) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
         fail(kWrongExtension);
         return;
     }
-    outputPath_ = inputPath_.substr(0, inputPath_.size() - kEndingLength);
-    outputPath_ += kOutputEnding;
+    if (!toStandardOutput_) {
+        outputPath_ = options.outputPath;
+        if (outputPath_.empty()) {
+            outputPath_ = inputPath_.substr(0, inputPath_.size() - kEndingLength);
+            outputPath_ += kOutputEnding;
+        }
+    }
 
     inputFile_ = openInputFile(inputPath_);
     if (!inputFile_.isOpen()) {
         fail(std::string(kCannotOpen) + inputPath_);
         return;
     }
+    if (!toStandardOutput_) {
+        openOutput();
+    }
+}
+
+void AseConverter::openOutput() {
     if (!kind_) {
         // A refused request creates nothing, but an output that is already there is still
         // reported, as a valid request with this name would find it. Looking without creating
@@ -85,10 +112,20 @@ AseConverter::~AseConverter() {
 }
 
 bool AseConverter::run() {
-    if (failed_ || !outputFile_.isOpen()) {
+    if (failed_ || ran_) {
         return false;
     }
-    readMesh();
+    ran_ = true;
+    if (!readMesh()) {
+        // Code from part of the input would claim to be the whole model.
+        outputFile_.removeCreated();
+        printLine(std::string(kCannotRead) + inputPath_);
+        return false;
+    }
+    return toStandardOutput_ ? writeToStandardOutput() : writeToOutputFile();
+}
+
+bool AseConverter::writeToOutputFile() {
     bool written = false;
     {
         SourceSink writer(outputFile_.descriptor());
@@ -142,9 +179,23 @@ void AseConverter::printLine(std::string_view text) {
     std::fflush(messages_);
 }
 
-void AseConverter::readMesh() {
+bool AseConverter::writeToStandardOutput() {
+    // Whatever the program put into the stream before comes first.
+    std::fflush(stdout);
+    SourceSink writer(STDOUT_FILENO);
+    writeCode(writer);
+    if (writer.finish()) {
+        return true;
+    }
+    printLine(std::string(kCannotWrite) + std::string(kStandardOutputName));
+    return false;
+}
+
+// False when the input could not be read to its end.
+bool AseConverter::readMesh() {
     TextSource source(inputFile_.get());
-    tessarin::readMesh(source, mesh_);
+    tessarin::readMesh(source, mesh_, readReport_);
+    return !readReport_.readFailed;
 }
 
 void AseConverter::writeCode(SourceSink& writer) {
@@ -162,15 +213,15 @@ void AseConverter::writeCode(SourceSink& writer) {
 }
 
 void AseConverter::writeDisplayList(SourceSink& writer) {
-    tessarin::writeDisplayList(mesh_, writer);
+    tessarin::writeDisplayList(mesh_, writer, writerOptions_);
 }
 
 void AseConverter::writeVertexArrays(SourceSink& writer) {
-    tessarin::writeVertexArrays(mesh_, writer);
+    tessarin::writeVertexArrays(mesh_, writer, writerOptions_);
 }
 
 void AseConverter::writeIndexedArrays(SourceSink& writer) {
-    tessarin::writeIndexedArrays(mesh_, writer);
+    tessarin::writeIndexedArrays(mesh_, writer, writerOptions_);
 }
 
 } // namespace tessarin

@@ -3,6 +3,7 @@
 
 #include "writer/layout_pieces.h"
 #include "writer/mesh_lookup.h"
+#include "writer/translation_unit.h"
 
 #include <string_view>
 
@@ -18,6 +19,9 @@ constexpr std::string_view kTexCoordCall = "\tglTexCoord2f(";
 constexpr std::string_view kTexCoordClose = ");";
 constexpr std::string_view kVertexCall = "\tglVertex3f(";
 constexpr std::string_view kEnd = "glEnd();";
+// Inside a wrapped unit's function the pair is indented like the calls between them.
+constexpr std::string_view kWrappedBegin = "\tglBegin(GL_TRIANGLES);\n";
+constexpr std::string_view kWrappedEnd = "\tglEnd();\n";
 
 // Which normal lines the whole mesh gets; the first face decides for every face.
 enum class NormalLines { None, FaceNormalOnce, CornerNormals };
@@ -62,8 +66,17 @@ void putCorner(const Mesh& mesh, SourceSink& sink, NormalLines normals, std::int
 } // namespace
 
 void writeDisplayList(const Mesh& mesh, SourceSink& sink) {
+    writeDisplayList(mesh, sink, WriterOptions{});
+}
+
+void writeDisplayList(const Mesh& mesh, SourceSink& sink, const WriterOptions& options) {
+    const bool wrapped = options.wrapped();
     const NormalLines normals = chooseNormalLines(mesh);
-    sink.putText(kBegin);
+    if (wrapped) {
+        putUnitStart(sink, options);
+        putFunctionStart(sink, options);
+    }
+    sink.putText(wrapped ? kWrappedBegin : kBegin);
     const std::int64_t faceCount = elementCount(mesh.numFaces);
     for (std::int64_t face = 0; face < faceCount; ++face) {
         sink.putText(kFaceComment);
@@ -73,7 +86,12 @@ void writeDisplayList(const Mesh& mesh, SourceSink& sink) {
             putCorner(mesh, sink, normals, face, corner);
         }
     }
-    sink.putText(kEnd);
+    if (wrapped) {
+        sink.putText(kWrappedEnd);
+        putFunctionEnd(sink);
+    } else {
+        sink.putText(kEnd);
+    }
 }
 
 } // namespace tessarin

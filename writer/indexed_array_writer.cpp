@@ -3,6 +3,7 @@
 
 #include "writer/layout_pieces.h"
 #include "writer/mesh_lookup.h"
+#include "writer/translation_unit.h"
 
 #include <algorithm>
 #include <string_view>
@@ -14,13 +15,14 @@ namespace {
 constexpr std::string_view kOpening = "\t//Setting up arrays\n\n";
 constexpr std::string_view kIndexComment = "\t//Index Array\n";
 constexpr std::string_view kVertexComment = "\t//Vertex Array\n";
-constexpr std::string_view kVertexHeader = "\tdouble Varray[] = {\n";
+constexpr std::string_view kVertexHeader = "double Varray[] = {\n";
 constexpr std::string_view kFlatComment = "\t//Use this array if you have FLAT SHADING\n";
+// Only a fragment declares the flat normals, so their header holds its indent.
 constexpr std::string_view kFlatHeader = "\tdouble Narray[] = {\n";
 constexpr std::string_view kSmoothComment = "\t//Use this array if you have SMOOTH SHADING\n";
-constexpr std::string_view kSmoothHeader = "\tdouble VNarray[] = {\n";
+constexpr std::string_view kSmoothHeader = "double VNarray[] = {\n";
 constexpr std::string_view kTexComment = "\t//Texture Coordinate array\n";
-constexpr std::string_view kTexHeader = "\tdouble TCarray[] = {\n";
+constexpr std::string_view kTexHeader = "double TCarray[] = {\n";
 constexpr std::string_view kBlocksEnd = " \n\n";
 constexpr std::string_view kEnableVertices = "\tglEnableClientState(GL_VERTEX_ARRAY);\n";
 constexpr std::string_view kVertexPointer = "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\n";
@@ -29,9 +31,11 @@ constexpr std::string_view kNormalPointer = "\tglNormalPointer( GL_DOUBLE, 0, VN
 constexpr std::string_view kEnableTexCoords = "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);\n";
 constexpr std::string_view kTexCoordPointer = "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\n";
 constexpr std::string_view kDrawCall = "\tglDrawElements( GL_TRIANGLES,";
+constexpr std::string_view kLineEnd = "\n";
+constexpr std::string_view kWrappedBlocksEnd = "\n";
 
 // The index array's element type and the matching draw-call tail, the smallest type that holds
-// every index below the vertex count.
+// every index below the vertex count. The header follows the declaration's start.
 struct IndexType {
     std::int64_t maxVertexCount;
     std::string_view header;
@@ -39,9 +43,9 @@ struct IndexType {
 };
 
 constexpr IndexType kIndexTypes[] = {
-    {256, "\tGLubyte Farray[] = {\n", ",GL_UNSIGNED_BYTE, Farray);\n\n"},
-    {65536, "\tGLushort Farray[] = {\n", ",GL_UNSIGNED_SHORT, Farray);\n\n"},
-    {INT64_MAX, "\tGLuint Farray[] = {\n", ",GL_UNSIGNED_INT, Farray);\n\n"},
+    {256, "GLubyte Farray[] = {\n", ",GL_UNSIGNED_BYTE, Farray);\n"},
+    {65536, "GLushort Farray[] = {\n", ",GL_UNSIGNED_SHORT, Farray);\n"},
+    {INT64_MAX, "GLuint Farray[] = {\n", ",GL_UNSIGNED_INT, Farray);\n"},
 };
 
 const IndexType& indexTypeFor(std::int64_t vertexCount) {
@@ -103,17 +107,25 @@ void gatherFirstUse(const Mesh& mesh, const Extent& extent, PerVertex& perVertex
     }
 }
 
+// A corner naming no vertex of the per-vertex arrays is drawn from vertex 0: written as it
+// stands, it would make the generated code read outside its arrays when it draws (or not
+// compile, for a negative index).
+std::int32_t drawableIndex(std::int32_t vertex, const Extent& extent) {
+    return vertex >= 0 && vertex < extent.vertexCount ? vertex : 0;
+}
+
 void putIndexBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
-                   const IndexType& indexType) {
+                   const IndexType& indexType, const WriterOptions& options) {
+    sink.putText(declarationStart(options));
     sink.putText(indexType.header);
     for (std::int64_t face = 0; face < extent.faceCount; ++face) {
         const MeshFace corners = entryOrZero(*mesh.faces, face);
         beginElement(sink, face);
-        sink.putInt(corners.a);
+        sink.putInt(drawableIndex(corners.a, extent));
         sink.putChar(kComponentSeparator);
-        sink.putInt(corners.b);
+        sink.putInt(drawableIndex(corners.b, extent));
         sink.putChar(kComponentSeparator);
-        sink.putInt(corners.c);
+        sink.putInt(drawableIndex(corners.c, extent));
     }
     sink.putText(kArrayClose);
 }
@@ -129,7 +141,9 @@ void putVertexElements(SourceSink& sink, const Extent& extent, const PerVertex& 
     sink.putText(kArrayClose);
 }
 
-void putPositionBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent) {
+void putPositionBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
+                      const WriterOptions& options) {
+    sink.putText(declarationStart(options));
     sink.putText(kVertexHeader);
     for (std::int64_t vertex = 0; vertex < extent.vertexCount; ++vertex) {
         beginElement(sink, vertex);
@@ -138,78 +152,153 @@ void putPositionBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent) 
     sink.putText(kArrayClose);
 }
 
-void putNormalBlocks(const Mesh& mesh, SourceSink& sink, const Extent& extent,
-                     PerVertex& perVertex) {
-    const auto putNormal = [&](const Vec3f& normal) { putComponents(sink, normal); };
+// The flat-shading array, declared for the user to bind by hand; only a fragment offers it.
+void putFlatNormalBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
+                        PerVertex& perVertex) {
     gatherFlatNormals(mesh, extent, perVertex);
     sink.putText(kFlatComment);
     sink.putText(kFlatHeader);
-    putVertexElements(sink, extent, perVertex, putNormal);
+    putVertexElements(sink, extent, perVertex,
+                      [&](const Vec3f& normal) { putComponents(sink, normal); });
+}
 
+void putSmoothNormalBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent,
+                          PerVertex& perVertex, const WriterOptions& options) {
     gatherFirstUse(mesh, extent, perVertex, [&](std::int64_t face, int corner) {
         return cornerOf(entryOrZero(*mesh.cornerNormals, face), corner);
     });
-    sink.putText(kSmoothComment);
+    if (!options.wrapped()) {
+        sink.putText(kSmoothComment);
+    }
+    sink.putText(declarationStart(options));
     sink.putText(kSmoothHeader);
-    putVertexElements(sink, extent, perVertex, putNormal);
+    putVertexElements(sink, extent, perVertex,
+                      [&](const Vec3f& normal) { putComponents(sink, normal); });
 }
 
-void putTexBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent, PerVertex& perVertex) {
+void putTexBlock(const Mesh& mesh, SourceSink& sink, const Extent& extent, PerVertex& perVertex,
+                 const WriterOptions& options) {
     gatherFirstUse(mesh, extent, perVertex, [&](std::int64_t face, int corner) {
         const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
         return entryOrZero(*mesh.texVertices, texVertex);
     });
-    sink.putText(kTexComment);
+    if (!options.wrapped()) {
+        sink.putText(kTexComment);
+    }
+    sink.putText(declarationStart(options));
     sink.putText(kTexHeader);
     putVertexElements(sink, extent, perVertex,
                       [&](const Vec3f& uvw) { putTexComponents(sink, uvw); });
 }
 
+// Which blocks a layout holds. A unit declares no array without elements.
+struct Blocks {
+    bool indices = false;
+    bool positions = false;
+    bool flatNormals = false;
+    bool smoothNormals = false;
+    bool texture = false;
+
+    bool perVertexAny() const { return positions || flatNormals || smoothNormals || texture; }
+};
+
+Blocks chooseBlocks(const Mesh& mesh, const Extent& extent, bool wrapped) {
+    const bool vertexArraysDeclarable = !wrapped || extent.vertexCount > 0;
+    Blocks blocks;
+    blocks.indices = !wrapped || extent.faceCount > 0;
+    blocks.positions = vertexArraysDeclarable && mesh.vertices.has_value();
+    blocks.smoothNormals = vertexArraysDeclarable && mesh.hasNormals();
+    blocks.flatNormals = !wrapped && mesh.hasNormals();
+    blocks.texture = vertexArraysDeclarable && mesh.hasTexture();
+    return blocks;
+}
+
+void putBindings(SourceSink& sink, const Blocks& blocks) {
+    if (blocks.positions) {
+        sink.putText(kEnableVertices);
+        sink.putText(kVertexPointer);
+    }
+    if (blocks.smoothNormals) {
+        sink.putText(kEnableNormals);
+        sink.putText(kNormalPointer);
+    }
+    if (blocks.texture) {
+        sink.putText(kEnableTexCoords);
+        sink.putText(kTexCoordPointer);
+    }
+}
+
+void putDrawCall(SourceSink& sink, const Extent& extent, const IndexType& indexType) {
+    sink.putText(kDrawCall);
+    sink.putInt64(extent.faceCount * kCornersPerFace);
+    sink.putText(indexType.drawCallClose);
+}
+
 } // namespace
 
 void writeIndexedArrays(const Mesh& mesh, SourceSink& sink) {
-    sink.putText(kOpening);
-    sink.putText(kIndexComment);
+    writeIndexedArrays(mesh, sink, WriterOptions{});
+}
+
+void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options) {
+    const bool wrapped = options.wrapped();
+    if (wrapped) {
+        putUnitStart(sink, options);
+    } else {
+        sink.putText(kOpening);
+        sink.putText(kIndexComment);
+    }
     if (!mesh.faces) {
+        if (wrapped) {
+            putFunctionStart(sink, options);
+            putFunctionEnd(sink);
+        }
         return;
     }
     const Extent extent = measure(mesh);
     const IndexType& indexType = indexTypeFor(extent.vertexCount);
-    const bool withNormals = mesh.hasNormals();
-    const bool withTexture = mesh.hasTexture();
+    const Blocks blocks = chooseBlocks(mesh, extent, wrapped);
 
-    putIndexBlock(mesh, sink, extent, indexType);
-    sink.putText(kVertexComment);
-    if (mesh.vertices) {
-        putPositionBlock(mesh, sink, extent);
+    if (blocks.indices) {
+        putIndexBlock(mesh, sink, extent, indexType, options);
+    }
+    if (!wrapped) {
+        sink.putText(kVertexComment);
+    }
+    if (blocks.positions) {
+        putPositionBlock(mesh, sink, extent, options);
     }
     // One working array serves each gathering in turn.
     PerVertex perVertex;
-    if (withNormals || withTexture) {
+    if (blocks.flatNormals || blocks.smoothNormals || blocks.texture) {
         perVertex.resize(static_cast<std::size_t>(extent.reachedVertexCount));
     }
-    if (withNormals) {
-        putNormalBlocks(mesh, sink, extent, perVertex);
+    if (blocks.flatNormals) {
+        putFlatNormalBlock(mesh, sink, extent, perVertex);
     }
-    if (withTexture) {
-        putTexBlock(mesh, sink, extent, perVertex);
+    if (blocks.smoothNormals) {
+        putSmoothNormalBlock(mesh, sink, extent, perVertex, options);
     }
-    sink.putText(kBlocksEnd);
-    if (mesh.vertices) {
-        sink.putText(kEnableVertices);
-        sink.putText(kVertexPointer);
+    if (blocks.texture) {
+        putTexBlock(mesh, sink, extent, perVertex, options);
     }
-    if (withNormals) {
-        sink.putText(kEnableNormals);
-        sink.putText(kNormalPointer);
+    if (!wrapped) {
+        sink.putText(kBlocksEnd);
+        putBindings(sink, blocks);
+        putDrawCall(sink, extent, indexType);
+        sink.putText(kLineEnd);
+        return;
     }
-    if (withTexture) {
-        sink.putText(kEnableTexCoords);
-        sink.putText(kTexCoordPointer);
+    if (blocks.indices || blocks.perVertexAny()) {
+        sink.putText(kWrappedBlocksEnd);
     }
-    sink.putText(kDrawCall);
-    sink.putInt64(extent.faceCount * kCornersPerFace);
-    sink.putText(indexType.drawCallClose);
+    putFunctionStart(sink, options);
+    putBindings(sink, blocks);
+    // Without an index array there is nothing to draw.
+    if (blocks.indices) {
+        putDrawCall(sink, extent, indexType);
+    }
+    putFunctionEnd(sink);
 }
 
 } // namespace tessarin

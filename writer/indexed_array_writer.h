@@ -3,9 +3,17 @@
 
 #include "converter/mesh.h"
 #include "writer/source_sink.h"
+#include "writer/writer_options.h"
 
 namespace tessarin {
 
+// The classic fragment, to paste into a function body.
 void writeIndexedArrays(const Mesh& mesh, SourceSink& sink);
+
+// The fragment, or with options.wrapped() a unit: the arrays as static constants at namespace
+// scope and a function that binds them and draws. The unit leaves out what its function cannot
+// use: the flat-shading normals, which the fragment offers to bind by hand, and arrays without
+// elements (which cannot be declared), with their bindings; without faces there is no draw call.
+void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options);
 
 } // namespace tessarin

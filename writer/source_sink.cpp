@@ -7,11 +7,13 @@
 
 namespace tessarin {
 
-SourceSink::SourceSink(int fd)
-    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), fd_(fd) {}
+SourceSink::SourceSink(int fd, RealTextPath realTextPath)
+    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), realTextPath_(realTextPath),
+      fd_(fd) {}
 
-SourceSink::SourceSink(std::string& memory)
-    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), memory_(&memory) {}
+SourceSink::SourceSink(std::string& memory, RealTextPath realTextPath)
+    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), realTextPath_(realTextPath),
+      memory_(&memory) {}
 
 SourceSink::~SourceSink() {
     if (used_ > 0) {

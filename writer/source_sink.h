@@ -2,6 +2,7 @@
 #pragma once
 
 #include "writer/number_text.h"
+#include "writer/real_text_memo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,11 @@
 
 namespace tessarin {
 
+// How putReal makes the text of a number. Both give the same bytes: Fast through the exact
+// integer formatter and a memo of recent texts, Reference through std::to_chars for every
+// number, the plain path kept so that the fast one can be checked against it.
+enum class RealTextPath { Fast, Reference };
+
 // Collects generated text in a 64 KiB buffer and writes it in large blocks to a descriptor (not
 // owned, never closed here), or appends it to a string. Every "\n" is stored as CR LF; no other
 // byte is changed. A primitive never adds a separator, an indent or a line end of its own.
@@ -21,8 +27,8 @@ class SourceSink {
 public:
     static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
-    explicit SourceSink(int fd);
-    explicit SourceSink(std::string& memory);
+    explicit SourceSink(int fd, RealTextPath realTextPath = RealTextPath::Fast);
+    explicit SourceSink(std::string& memory, RealTextPath realTextPath = RealTextPath::Fast);
     // Writes what is still buffered if finish() was not called; its result is then lost.
     ~SourceSink();
 
@@ -63,9 +69,14 @@ public:
         used_ = static_cast<std::size_t>(formatInt(value, buffer_.get() + used_) - buffer_.get());
     }
 
+    // The number text of value; on the fast path copied from the memo where it repeats.
     void putReal(float value) {
         makeRoom(kRealTextCapacity);
-        used_ = static_cast<std::size_t>(formatReal(value, buffer_.get() + used_) - buffer_.get());
+        char* const out = buffer_.get() + used_;
+        const char* const end = realTextPath_ == RealTextPath::Fast
+                                    ? realTexts_.put(value, out)
+                                    : formatRealReference(value, out);
+        used_ = static_cast<std::size_t>(end - buffer_.get());
     }
 
     // Writes what is buffered. False once any write has failed; text may follow and finish()
@@ -94,6 +105,8 @@ private:
 
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    RealTextPath realTextPath_ = RealTextPath::Fast;
+    RealTextMemo realTexts_;
     int fd_ = -1;
     std::string* memory_ = nullptr;
     bool failed_ = false;

@@ -3,6 +3,7 @@
 
 #include "writer/layout_pieces.h"
 #include "writer/mesh_lookup.h"
+#include "writer/translation_unit.h"
 
 #include <string_view>
 
@@ -10,11 +11,11 @@ namespace tessarin {
 namespace {
 
 constexpr std::string_view kOpening = "\t//Setting up arrays\n\n";
-constexpr std::string_view kVertexHeader = "\tdouble Varray[] = {\n";
+constexpr std::string_view kVertexHeader = "double Varray[] = {\n";
 constexpr std::string_view kNormalComment = "\t//Use this array if you have SMOOTH SHADING\n";
-constexpr std::string_view kNormalHeader = "\tdouble Narray[] = {\n";
+constexpr std::string_view kNormalHeader = "double Narray[] = {\n";
 constexpr std::string_view kTexComment = "\t//Texture array\n";
-constexpr std::string_view kTexHeader = "\tdouble TCarray[] = {\n";
+constexpr std::string_view kTexHeader = "double TCarray[] = {\n";
 constexpr std::string_view kBlocksEnd = "\n\n";
 constexpr std::string_view kEnableVertices = "\tglEnableClientState(GL_VERTEX_ARRAY);\n";
 constexpr std::string_view kVertexPointer = "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\n";
@@ -24,6 +25,8 @@ constexpr std::string_view kEnableTexCoords = "\tglEnableClientState(GL_TEXTURE_
 constexpr std::string_view kTexCoordPointer = "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\n";
 constexpr std::string_view kDrawCall = "\tglDrawArrays( GL_TRIANGLES, 0, ";
 constexpr std::string_view kDrawCallClose = ");\n\n";
+constexpr std::string_view kWrappedDrawCallClose = ");\n";
+constexpr std::string_view kWrappedBlocksEnd = "\n";
 
 // One element per face corner, corners a, b, c of face 0 first; putElement(face, corner)
 // writes the components of one.
@@ -39,7 +42,9 @@ void putCornerElements(SourceSink& sink, std::int64_t faceCount, PutElement putE
     sink.putText(kArrayClose);
 }
 
-void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount) {
+void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
+                    const WriterOptions& options) {
+    sink.putText(declarationStart(options));
     sink.putText(kVertexHeader);
     putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
         const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);
@@ -47,16 +52,25 @@ void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount) 
     });
 }
 
-void putNormalBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount) {
-    sink.putText(kNormalComment);
+void putNormalBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
+                    const WriterOptions& options) {
+    // The advice is for a fragment's reader; a unit always binds these normals.
+    if (!options.wrapped()) {
+        sink.putText(kNormalComment);
+    }
+    sink.putText(declarationStart(options));
     sink.putText(kNormalHeader);
     putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
         putComponents(sink, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner));
     });
 }
 
-void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount) {
-    sink.putText(kTexComment);
+void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
+                 const WriterOptions& options) {
+    if (!options.wrapped()) {
+        sink.putText(kTexComment);
+    }
+    sink.putText(declarationStart(options));
     sink.putText(kTexHeader);
     putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
         const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
@@ -67,22 +81,40 @@ void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount) {
 } // namespace
 
 void writeVertexArrays(const Mesh& mesh, SourceSink& sink) {
-    const std::int64_t faceCount = elementCount(mesh.numFaces);
-    const bool withVertices = mesh.vertices && mesh.faces;
-    const bool withNormals = mesh.hasNormals();
-    const bool withTexture = mesh.hasTexture();
+    writeVertexArrays(mesh, sink, WriterOptions{});
+}
 
-    sink.putText(kOpening);
+void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options) {
+    const bool wrapped = options.wrapped();
+    const std::int64_t faceCount = elementCount(mesh.numFaces);
+    // Every array holds one element per corner; a unit cannot declare them without any.
+    const bool declarable = !wrapped || faceCount > 0;
+    const bool withVertices = declarable && mesh.vertices && mesh.faces;
+    const bool withNormals = declarable && mesh.hasNormals();
+    const bool withTexture = declarable && mesh.hasTexture();
+
+    if (wrapped) {
+        putUnitStart(sink, options);
+    } else {
+        sink.putText(kOpening);
+    }
     if (withVertices) {
-        putVertexBlock(mesh, sink, faceCount);
+        putVertexBlock(mesh, sink, faceCount, options);
     }
     if (withNormals) {
-        putNormalBlock(mesh, sink, faceCount);
+        putNormalBlock(mesh, sink, faceCount, options);
     }
     if (withTexture) {
-        putTexBlock(mesh, sink, faceCount);
+        putTexBlock(mesh, sink, faceCount, options);
     }
-    sink.putText(kBlocksEnd);
+    if (wrapped) {
+        if (withVertices || withNormals || withTexture) {
+            sink.putText(kWrappedBlocksEnd);
+        }
+        putFunctionStart(sink, options);
+    } else {
+        sink.putText(kBlocksEnd);
+    }
     if (withVertices) {
         sink.putText(kEnableVertices);
         sink.putText(kVertexPointer);
@@ -95,9 +127,19 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink) {
         sink.putText(kEnableTexCoords);
         sink.putText(kTexCoordPointer);
     }
-    sink.putText(kDrawCall);
-    sink.putInt64(faceCount * kCornersPerFace);
-    sink.putText(kDrawCallClose);
+    if (!wrapped) {
+        sink.putText(kDrawCall);
+        sink.putInt64(faceCount * kCornersPerFace);
+        sink.putText(kDrawCallClose);
+        return;
+    }
+    // Drawing no vertices does nothing; the unit leaves the call out.
+    if (faceCount > 0) {
+        sink.putText(kDrawCall);
+        sink.putInt64(faceCount * kCornersPerFace);
+        sink.putText(kWrappedDrawCallClose);
+    }
+    putFunctionEnd(sink);
 }
 
 } // namespace tessarin

@@ -3,9 +3,16 @@
 
 #include "converter/mesh.h"
 #include "writer/source_sink.h"
+#include "writer/writer_options.h"
 
 namespace tessarin {
 
+// The classic fragment, to paste into a function body.
 void writeVertexArrays(const Mesh& mesh, SourceSink& sink);
+
+// The fragment, or with options.wrapped() a unit: the arrays as static constants at namespace
+// scope and a function that binds them and draws. A unit cannot declare an array without
+// elements, so a mesh of no faces gets no arrays, no bindings and no draw call.
+void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options);
 
 } // namespace tessarin

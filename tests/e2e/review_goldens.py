@@ -232,7 +232,7 @@ def number_text(value):
     if value != value:
         raise ValueError("NaN cannot come from the reader")
     if value in (float("inf"), float("-inf")):
-        return "-1.#INF" if value < 0 else "1.#INF"
+        return "-(1e38f*10)" if value < 0 else "(1e38f*10)"
     if value == 0:
         return "0."
     sign = "-" if value < 0 else ""

@@ -24,7 +24,8 @@ struct GlModel {
     const char* name;
     long faces;    // faces the file holds (of its last object)
     bool seamless; // one texture coordinate per file vertex: kind 3 textures like kinds 1, 2
-    std::array<const char*, 3> hosts; // the host of kinds 1, 2 and 3; empty where not built
+    std::array<const char*, 3> hosts;        // the host of kinds 1, 2 and 3; empty where not built
+    std::array<const char*, 3> wrappedHosts; // the same for the units --wrap makes
 };
 
 constexpr GlModel kModels[] = {
@@ -250,6 +251,35 @@ TEST_P(EveryModel, AllKindsDrawTheSameSilhouette) {
                      std::to_string(drawings.front().kind));
         EXPECT_LE(silhouetteDifference(reference, k.drawing.silhouette),
                   static_cast<long>(kSameDataTolerance * static_cast<double>(covered)));
+    }
+}
+
+bool samePixels(const GreyMap& a, const GreyMap& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// The unit makes the same calls on the same data as the fragment of its kind, from static arrays
+// and inside its own function: the pictures agree to the pixel.
+TEST_P(EveryModel, WrappedUnitDrawsExactlyWhatItsFragmentDraws) {
+    for (int kind = 1; kind <= 3; ++kind) {
+        const auto slot = static_cast<std::size_t>(kind - 1);
+        const std::string fragmentHost = GetParam().hosts[slot];
+        const std::string wrappedHost = GetParam().wrappedHosts[slot];
+        ASSERT_EQ(fragmentHost.empty(), wrappedHost.empty());
+        if (fragmentHost.empty()) {
+            continue;
+        }
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const std::optional<Drawing> fragment = draw(fragmentHost);
+        const std::optional<Drawing> wrapped = draw(wrappedHost);
+        ASSERT_TRUE(fragment && wrapped);
+        EXPECT_EQ(wrapped->triangles, fragment->triangles);
+        EXPECT_EQ(wrapped->textured, fragment->textured);
+        EXPECT_TRUE(samePixels(wrapped->silhouette, fragment->silhouette));
+        EXPECT_TRUE(samePixels(wrapped->lit, fragment->lit));
+        if (fragment->texture && wrapped->texture) {
+            EXPECT_TRUE(samePixels(*wrapped->texture, *fragment->texture));
+        }
     }
 }
 

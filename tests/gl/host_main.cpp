@@ -1,8 +1,11 @@
 // The OpenGL test host: draws the fragment compiled into it offscreen and writes what it saw.
 //
-//   host --out DIR [--size N]   summary.txt, silhouette.pgm, lit.pgm and texture.pgm of the
-//                               front view in DIR (texture.pgm only when texture coordinates
-//                               were submitted)
+//   host --out DIR [--size N] [--view TILT,TURN] [--ortho L,R,B,T,NEAR,FAR]
+//                               summary.txt, silhouette.pgm, lit.pgm and texture.pgm in DIR
+//                               (texture.pgm only when texture coordinates were submitted) of
+//                               the front view, or of the model under glRotated(TILT, 1, 0, 0)
+//                               and then glRotated(TURN, 0, 1, 0); through the camera fitted to
+//                               it, or through glOrtho(L, R, B, T, NEAR, FAR) when given
 //   host --png FILE [--size N]  a picture: the front and the three-quarter view side by side,
 //                               lit when the fragment gives normals, checkered when it gives
 //                               texture coordinates
@@ -12,11 +15,14 @@
 #include "tests/gl/fragment_renderer.h"
 #include "tests/gl/offscreen_context.h"
 
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +38,31 @@ struct Request {
     std::filesystem::path outDir;
     std::filesystem::path pngFile;
     int size = kDefaultSize;
+    View view = kFrontView; // the report's view
+    // glOrtho's bounds for the report in place of the fitted camera: another renderer's
+    // projection, so that both draw the very same picture.
+    std::optional<std::array<double, 6>> ortho;
 };
+
+// Exactly N finite numbers separated by commas.
+template <std::size_t N> bool parseNumbers(std::string_view text, std::array<double, N>& numbers) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) {
+            if (at == end || *at != ',') {
+                return false;
+            }
+            ++at;
+        }
+        const auto [next, error] = std::from_chars(at, end, numbers[i]);
+        if (error != std::errc() || !std::isfinite(numbers[i])) {
+            return false;
+        }
+        at = next;
+    }
+    return at == end;
+}
 
 bool parseRequest(int argc, char** argv, Request& request) {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -42,6 +72,19 @@ bool parseRequest(int argc, char** argv, Request& request) {
             request.outDir = value;
         } else if (option == "--png") {
             request.pngFile = value;
+        } else if (option == "--view") {
+            std::array<double, 2> angles{};
+            if (!parseNumbers(value, angles)) {
+                return false;
+            }
+            request.view = {angles[0], angles[1]};
+        } else if (option == "--ortho") {
+            std::array<double, 6> bounds{};
+            if (!parseNumbers(value, bounds) || !(bounds[0] < bounds[1]) ||
+                !(bounds[2] < bounds[3]) || !(bounds[4] < bounds[5])) {
+                return false;
+            }
+            request.ortho = bounds;
         } else if (option == "--size") {
             const auto [end, error] =
                 std::from_chars(value.data(), value.data() + value.size(), request.size);
@@ -75,22 +118,32 @@ bool writeSummary(const Submission& seen, const std::filesystem::path& file) {
     return !out.fail();
 }
 
-bool writeReport(FragmentRenderer& renderer, int size, const std::filesystem::path& dir) {
-    const std::optional<Camera> front = renderer.fitCamera(kFrontView);
-    if (!front) {
+std::optional<Camera> reportCamera(FragmentRenderer& renderer, const Request& request) {
+    if (request.ortho) {
+        const std::array<double, 6>& b = *request.ortho;
+        return Camera{request.view, b[0], b[1], b[2], b[3], b[4], b[5]};
+    }
+    return renderer.fitCamera(request.view);
+}
+
+bool writeReport(FragmentRenderer& renderer, const Request& request) {
+    const int size = request.size;
+    const std::filesystem::path& dir = request.outDir;
+    const std::optional<Camera> camera = reportCamera(renderer, request);
+    if (!camera) {
         // Nothing submitted: an empty picture and a zero count say so.
         const Image empty(size, size);
         return writeSummary(Submission{}, dir / "summary.txt") &&
                writeGreyMap(empty, dir / "silhouette.pgm") && writeGreyMap(empty, dir / "lit.pgm");
     }
-    const Submission seen = renderer.submit(*front);
-    bool written =
-        writeSummary(seen, dir / "summary.txt") &&
-        writeGreyMap(renderer.render(*front, Shading::Silhouette, false), dir / "silhouette.pgm") &&
-        writeGreyMap(renderer.render(*front, Shading::Lit, false), dir / "lit.pgm");
+    const Submission seen = renderer.submit(*camera);
+    bool written = writeSummary(seen, dir / "summary.txt") &&
+                   writeGreyMap(renderer.render(*camera, Shading::Silhouette, false),
+                                dir / "silhouette.pgm") &&
+                   writeGreyMap(renderer.render(*camera, Shading::Lit, false), dir / "lit.pgm");
     if (written && seen.textured) {
         written =
-            writeGreyMap(renderer.render(*front, Shading::Texture, true), dir / "texture.pgm");
+            writeGreyMap(renderer.render(*camera, Shading::Texture, true), dir / "texture.pgm");
     }
     return written;
 }
@@ -128,7 +181,7 @@ int runHost(const Request& request) {
             return;
         }
         FragmentRenderer renderer(drawFragment, request.size);
-        if (!request.outDir.empty() && !writeReport(renderer, request.size, request.outDir)) {
+        if (!request.outDir.empty() && !writeReport(renderer, request)) {
             failure = "cannot write the report into " + request.outDir.string();
         } else if (!request.pngFile.empty() &&
                    !writePicture(renderer, request.size, request.pngFile)) {
@@ -151,7 +204,9 @@ int runHost(const Request& request) {
 int main(int argc, char** argv) {
     tessarin::gl::Request request;
     if (!tessarin::gl::parseRequest(argc, argv, request)) {
-        std::cerr << "usage: " << argv[0] << " [--out DIR] [--png FILE] [--size N]\n";
+        std::cerr << "usage: " << argv[0]
+                  << " [--out DIR] [--png FILE] [--size N] [--view TILT,TURN]"
+                     " [--ortho L,R,B,T,NEAR,FAR]\n";
         return 2;
     }
     return tessarin::gl::runHost(request);

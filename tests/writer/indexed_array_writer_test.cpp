@@ -168,7 +168,8 @@ TEST(IndexedArrayWriter, PerVertexArraysFollowTheVertexCount) {
                                   "\t//Use this array if you have SMOOTH SHADING",
                                   "\tdouble VNarray[] = {", "\t0.,1.,0.,", "\t0.,1.,0.\t};", " "})),
               std::string::npos);
-    EXPECT_NE(fewer.find("\t0,1,2\t};"), std::string::npos);
+    // Vertex 2 is beyond the two the arrays hold: the index array draws vertex 0 there instead.
+    EXPECT_NE(fewer.find("\t0,1,0\t};"), std::string::npos);
 }
 
 // Beyond 256 vertices a GLubyte cannot hold the indices: the index array widens with the
@@ -231,7 +232,8 @@ TEST(IndexedArrayWriter, LargeMeshWritesEveryVertexAndWideIndices) {
 }
 
 // Indices outside the vertices, a face count beyond the face list and texture faces fewer than
-// faces: nothing is read or gathered outside an array; the missing values are zeros.
+// faces: nothing is read or gathered outside an array; the missing values are zeros, and the
+// index array names only vertices the arrays hold (an index outside them becomes vertex 0).
 TEST(IndexedArrayWriter, LookupsOutsideArraysReadAsZero) {
     Mesh mesh;
     mesh.numFaces = 3;
@@ -248,8 +250,8 @@ TEST(IndexedArrayWriter, LookupsOutsideArraysReadAsZero) {
                   "",
                   "\t//Index Array",
                   "\tGLubyte Farray[] = {",
-                  "\t-1,2,5,",
-                  "\t-2147483648,1,2147483647,",
+                  "\t0,2,0,",
+                  "\t0,1,0,",
                   "\t0,0,0\t};",
                   "\t//Vertex Array",
                   "\tdouble Varray[] = {",

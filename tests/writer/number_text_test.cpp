@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarin {
@@ -83,8 +86,8 @@ TEST(NumberText, HalfWayValuesRoundToEvenDigit) {
 }
 
 TEST(NumberText, InfinityAndNan) {
-    EXPECT_EQ(realText(kInfinity), "1.#INF");
-    EXPECT_EQ(realText(-kInfinity), "-1.#INF");
+    EXPECT_EQ(realText(kInfinity), "(1e38f*10)");
+    EXPECT_EQ(realText(-kInfinity), "-(1e38f*10)");
     EXPECT_EQ(realText(std::numeric_limits<float>::quiet_NaN()), "1.#QNAN");
     EXPECT_EQ(realText(-std::numeric_limits<float>::quiet_NaN()), "-1.#QNAN");
     EXPECT_EQ(realText(std::numeric_limits<float>::signaling_NaN()), "1.#QNAN");
@@ -109,7 +112,7 @@ TEST(IntegerText, WholeRange) {
 // to even in the default rounding mode): written independently of formatReal.
 std::string referenceText(float value) {
     if (std::isinf(value)) {
-        return value < 0 ? "-1.#INF" : "1.#INF";
+        return value < 0 ? "-(1e38f*10)" : "(1e38f*10)";
     }
     if (value == 0.0F) {
         return "0.";
@@ -195,6 +198,143 @@ TEST(NumberText, MatchesIndependentFormattingOverEveryExponent) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The fast path against the plain to_chars path, value by value.
+class FastPathAgreement {
+public:
+    void check(float value) {
+        ++checked_;
+        char fast[kRealTextCapacity];
+        char reference[kRealTextCapacity];
+        const char* const fastEnd = formatReal(value, fast);
+        const char* const referenceEnd = formatRealReference(value, reference);
+        const std::string_view fastText(fast, static_cast<std::size_t>(fastEnd - fast));
+        const std::string_view referenceText(reference,
+                                             static_cast<std::size_t>(referenceEnd - reference));
+        if (fastText != referenceText && ++mismatches_ <= 10) {
+            ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(value)
+                          << ": reference " << referenceText << ", fast " << fastText;
+        }
+    }
+    void checkBits(std::uint32_t first, std::uint32_t last, std::uint32_t stride = 1) {
+        for (std::uint64_t bits = first; bits <= last; bits += stride) {
+            check(fromBits(static_cast<std::uint32_t>(bits)));
+        }
+    }
+    std::uint64_t checked() const { return checked_; }
+    std::uint64_t mismatches() const { return mismatches_; }
+
+private:
+    std::uint64_t checked_ = 0;
+    std::uint64_t mismatches_ = 0;
+};
+
+std::uint32_t bitsOf(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+// Whole binades: the main path from 1 up, mesh-sized coordinates, and the one holding 0.1 where
+// the layout switches to the exponent form.
+TEST(NumberTextFastPath, MatchesReferenceOnEveryFloatOfSelectedBinades) {
+    for (const float low : {1.0F, 32.0F, 0.0625F}) {
+        SCOPED_TRACE(low);
+        FastPathAgreement agreement;
+        agreement.checkBits(bitsOf(low), bitsOf(2 * low) - 1);
+        EXPECT_EQ(agreement.checked(), std::uint64_t{1} << 23);
+        EXPECT_EQ(agreement.mismatches(), 0U);
+    }
+}
+
+// Every 997th bit pattern: every exponent, both signs, the reference-only small magnitudes,
+// infinities and NaNs.
+TEST(NumberTextFastPath, MatchesReferenceOnStridedBitPatterns) {
+    FastPathAgreement agreement;
+    agreement.checkBits(0, 0xFFFFFFFF - 997, 997);
+    EXPECT_EQ(agreement.mismatches(), 0U);
+}
+
+// Where the arithmetic changes: the lower end of the fast range (2^-82), the 64-bit fraction
+// filling up, 2^24 and beyond where floats are whole, 10^17 where the digits come from a
+// division, 2^64, the largest float, and subnormals.
+TEST(NumberTextFastPath, MatchesReferenceAroundItsBoundaries) {
+    const float anchors[] = {0x1p-82F, 2.07e-25F, 1e-20F, 0x1p-40F, 1e-15F, 0x1p24F,
+                             1e16F,    1e17F,     1e18F,  0x1p64F,  1e38F,  fromBits(0x00800000)};
+    for (const float anchor : anchors) {
+        SCOPED_TRACE(anchor);
+        FastPathAgreement agreement;
+        agreement.checkBits(bitsOf(anchor) - 20000, bitsOf(anchor) + 20000);
+        EXPECT_EQ(agreement.mismatches(), 0U);
+    }
+    FastPathAgreement ends;
+    ends.checkBits(0, 20000);
+    ends.checkBits(bitsOf(std::numeric_limits<float>::max()) - 20000,
+                   bitsOf(std::numeric_limits<float>::max()));
+    EXPECT_EQ(ends.mismatches(), 0U);
+}
+
+// The digits of a number text without its sign, point, exponent and leading zeros.
+std::string significantDigits(const std::string& text) {
+    std::string digits;
+    for (const char c : text.substr(0, text.find('e'))) {
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) {
+            digits += c;
+        }
+    }
+    return digits;
+}
+
+// A float m * 2^-j with m odd lies exactly half-way between two 17-digit results when
+// m * 5^j has 18 digits: its exact decimal value is m * 5^j * 10^-j, ending in the digit 5.
+// Every such float is checked, about ten million, and its 17th digit must come out even.
+TEST(NumberTextFastPath, RoundsEveryHalfWayValueToTheEvenDigit) {
+    constexpr std::uint64_t kEighteenDigitsStart = 100'000'000'000'000'000;
+    constexpr std::uint64_t kEighteenDigitsEnd = 1'000'000'000'000'000'000;
+    constexpr std::uint64_t kSignificandEnd = std::uint64_t{1} << 24;
+    FastPathAgreement agreement;
+    std::uint64_t oddLastDigits = 0;
+    std::uint64_t powerOfFive = 1;
+    for (int j = 1; powerOfFive <= kEighteenDigitsEnd / 5; ++j) {
+        powerOfFive *= 5;
+        const std::uint64_t first = (kEighteenDigitsStart + powerOfFive - 1) / powerOfFive;
+        const std::uint64_t end = std::min(kSignificandEnd, kEighteenDigitsEnd / powerOfFive + 1);
+        for (std::uint64_t m = first | 1; m < end; m += 2) {
+            if (m * powerOfFive >= kEighteenDigitsEnd) {
+                break;
+            }
+            const float value = std::ldexp(static_cast<float>(m), -j);
+            agreement.check(value);
+            const std::string digits = significantDigits(realText(value));
+            oddLastDigits += digits.size() == 17 && (digits.back() - '0') % 2 == 1;
+        }
+    }
+    EXPECT_GT(agreement.checked(), 10'000'000U);
+    EXPECT_EQ(agreement.mismatches(), 0U);
+    EXPECT_EQ(oddLastDigits, 0U);
+}
+
+// The fixed-size stores of the fast path stay inside the room the header names.
+TEST(NumberTextFastPath, NeverWritesPastItsCapacity) {
+    constexpr char kGuard = '\x7F';
+    const float values[] = {std::numeric_limits<float>::lowest(),
+                            -1e17F,
+                            -123456789.0F,
+                            -9999999.0F,
+                            1e16F,
+                            0x1p53F,
+                            0.5F,
+                            -fromBits(1),
+                            -0.099999994F,
+                            -1.0000000474974513e-3F,
+                            256.0F + 0x1p-15F};
+    for (const float value : values) {
+        SCOPED_TRACE(value);
+        char text[kRealTextCapacity + 16];
+        std::memset(text, kGuard, sizeof text);
+        EXPECT_LE(formatReal(value, text), text + kRealTextCapacity);
+        EXPECT_EQ(std::string(text + kRealTextCapacity, text + sizeof text),
+                  std::string(16, kGuard));
+    }
 }
 
 } // namespace

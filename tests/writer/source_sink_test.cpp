@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
+#include <limits>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tessarin {
 namespace {
@@ -172,6 +177,61 @@ TEST(SourceSink, PartialWriteAtFileSizeLimitKeepsPrefixAndFails) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the sink did not report the refused write";
     EXPECT_EQ(readFile(path), expected.substr(0, kLimit));
+}
+
+// The number texts of values one after another, every one from the plain to_chars path.
+std::string referenceTexts(const std::vector<float>& values) {
+    std::string texts;
+    for (const float value : values) {
+        char text[kRealTextCapacity];
+        texts.append(text, formatRealReference(value, text));
+    }
+    return texts;
+}
+
+std::string putThroughSink(const std::vector<float>& values) {
+    std::string memory;
+    SourceSink sink(memory);
+    for (const float value : values) {
+        sink.putReal(value);
+    }
+    EXPECT_TRUE(sink.finish());
+    return memory;
+}
+
+// The memo of recent texts must never hand out the text of another value: values sharing one
+// slot in turn, signed zeros where the slots start out holding +0, the longest texts, and a
+// long run of repeats drawn from a pool of floats of every exponent.
+TEST(SourceSinkNumbers, RepeatedValuesAndValuesSharingASlotKeepTheirOwnTexts) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0F, -0.0F, 1.0F, -1.0F, -0.0F, 0.0F};
+    std::vector<float> sharing;
+    const std::size_t slot = RealTextMemo::slotOf(std::bit_cast<std::uint32_t>(1.5F));
+    for (std::uint32_t bits = std::bit_cast<std::uint32_t>(1.5F); sharing.size() < 4; ++bits) {
+        if (RealTextMemo::slotOf(bits) == slot) {
+            sharing.push_back(std::bit_cast<float>(bits));
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        values.insert(values.end(), sharing.begin(), sharing.end());
+        values.insert(values.end(),
+                      {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(),
+                       kInfinity, -kInfinity, std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::denorm_min()});
+    }
+    std::mt19937 random(5);
+    std::vector<float> pool;
+    while (pool.size() < 20000) {
+        pool.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(pool[pick(random)]);
+    }
+
+    const std::string written = putThroughSink(values);
+    ASSERT_GT(written.size(), 2 * SourceSink::kBufferSize);
+    EXPECT_EQ(written, referenceTexts(values));
 }
 
 } // namespace

@@ -1,0 +1,229 @@
+// The command line of the non-interactive mode: its options and input files, checked.
+#include "app/command_line.h"
+
+#include "writer/function_name.h"
+
+#include <optional>
+
+namespace tessarin {
+namespace {
+
+enum class OptionId { Kind, Output, Wrap, Help, Version };
+
+struct OptionSpec {
+    OptionId id;
+    char shortName; // '\0' when it has none
+    std::string_view longName;
+    bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {OptionId::Kind, 'k', "kind", true},        {OptionId::Output, 'o', "output", true},
+    {OptionId::Wrap, '\0', "wrap", true},       {OptionId::Help, 'h', "help", false},
+    {OptionId::Version, 'V', "version", false},
+};
+
+struct KindName {
+    std::string_view name;
+    OutputKind kind;
+};
+
+constexpr KindName kKindNames[] = {
+    {"1", OutputKind::DisplayList},        {"display-list", OutputKind::DisplayList},
+    {"2", OutputKind::VertexArray},        {"vertex-array", OutputKind::VertexArray},
+    {"3", OutputKind::IndexedVertexArray}, {"indexed", OutputKind::IndexedVertexArray},
+};
+
+const OptionSpec* findLong(std::string_view name) {
+    for (const OptionSpec& option : kOptions) {
+        if (option.longName == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+const OptionSpec* findShort(char name) {
+    for (const OptionSpec& option : kOptions) {
+        if (option.shortName != '\0' && option.shortName == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<OutputKind> kindNamed(std::string_view name) {
+    for (const KindName& entry : kKindNames) {
+        if (entry.name == name) {
+            return entry.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string quoted(std::string_view text) {
+    std::string result(1, '\'');
+    result += text;
+    result += '\'';
+    return result;
+}
+
+std::string wrapNameProblem(std::string_view name) {
+    switch (checkFunctionName(name)) {
+    case FunctionNameProblem::None:
+        return {};
+    case FunctionNameProblem::NotIdentifier:
+        return "--wrap needs a C++ identifier (letters, digits, '_'), not " + quoted(name);
+    case FunctionNameProblem::Keyword:
+        return "--wrap needs a C++ identifier, not the keyword " + quoted(name);
+    case FunctionNameProblem::Reserved:
+        return "--wrap needs a C++ identifier, not the reserved name " + quoted(name);
+    case FunctionNameProblem::TakenByUnit:
+        return "--wrap cannot use " + quoted(name) + ": the generated file or GL uses it";
+    }
+    return {};
+}
+
+class Parser {
+public:
+    explicit Parser(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+    CommandLine parse() {
+        for (next_ = 0; next_ < arguments_.size() && !finished();) {
+            takeArgument(arguments_[next_++]);
+        }
+        if (!finished()) {
+            checkInputs();
+        }
+        return std::move(result_);
+    }
+
+private:
+    bool finished() const { return result_.action != CommandLine::Action::Convert; }
+
+    void refuse(std::string problem) {
+        result_.action = CommandLine::Action::Refuse;
+        result_.problem = std::move(problem);
+    }
+
+    void takeArgument(std::string_view argument) {
+        if (optionsEnded_ || argument == "-" || !argument.starts_with('-')) {
+            result_.inputs.emplace_back(argument);
+        } else if (argument == "--") {
+            optionsEnded_ = true;
+        } else if (argument.starts_with("--")) {
+            takeLongOption(argument);
+        } else {
+            takeShortOption(argument);
+        }
+    }
+
+    // "--name", "--name value" or "--name=value".
+    void takeLongOption(std::string_view argument) {
+        const std::size_t equals = argument.find('=');
+        const std::string_view spelling = argument.substr(0, equals);
+        const OptionSpec* option = findLong(spelling.substr(2));
+        if (option == nullptr) {
+            refuse("unknown option " + quoted(spelling));
+            return;
+        }
+        if (equals == std::string_view::npos) {
+            takeOption(*option, spelling, std::nullopt);
+        } else if (!option->takesValue) {
+            refuse("option " + quoted(spelling) + " takes no value");
+        } else {
+            takeOption(*option, spelling, argument.substr(equals + 1));
+        }
+    }
+
+    // "-k value" or "-kvalue"; flags stand alone.
+    void takeShortOption(std::string_view argument) {
+        const OptionSpec* option = findShort(argument[1]);
+        if (option == nullptr || (!option->takesValue && argument.size() > 2)) {
+            refuse("unknown option " + quoted(argument));
+            return;
+        }
+        const std::string_view spelling = argument.substr(0, 2);
+        if (argument.size() > 2) {
+            takeOption(*option, spelling, argument.substr(2));
+        } else {
+            takeOption(*option, spelling, std::nullopt);
+        }
+    }
+
+    void takeOption(const OptionSpec& option, std::string_view spelling,
+                    std::optional<std::string_view> joinedValue) {
+        std::string_view value;
+        if (option.takesValue) {
+            if (joinedValue) {
+                value = *joinedValue;
+            } else if (next_ < arguments_.size()) {
+                value = arguments_[next_++];
+            } else {
+                refuse("option " + quoted(spelling) + " needs a value");
+                return;
+            }
+        }
+        apply(option.id, spelling, value);
+    }
+
+    void apply(OptionId id, std::string_view spelling, std::string_view value) {
+        switch (id) {
+        case OptionId::Kind:
+            applyKind(value);
+            return;
+        case OptionId::Output:
+            if (value.empty()) {
+                refuse("option " + quoted(spelling) + " needs a file name");
+                return;
+            }
+            result_.output = value;
+            return;
+        case OptionId::Wrap:
+            if (std::string problem = wrapNameProblem(value); !problem.empty()) {
+                refuse(std::move(problem));
+                return;
+            }
+            result_.writer.wrapName = value;
+            return;
+        case OptionId::Help:
+            result_.action = CommandLine::Action::ShowHelp;
+            return;
+        case OptionId::Version:
+            result_.action = CommandLine::Action::ShowVersion;
+            return;
+        }
+    }
+
+    void applyKind(std::string_view value) {
+        const std::optional<OutputKind> kind = kindNamed(value);
+        if (!kind) {
+            refuse("unknown kind " + quoted(value) +
+                   ": use 1, 2, 3, display-list, vertex-array or indexed");
+            return;
+        }
+        result_.kind = *kind;
+    }
+
+    void checkInputs() {
+        if (result_.inputs.empty()) {
+            refuse("no input file");
+        } else if (!result_.output.empty() && result_.inputs.size() > 1) {
+            refuse("-o names the output of one input, but " +
+                   std::to_string(result_.inputs.size()) + " were given");
+        }
+    }
+
+    std::span<const std::string_view> arguments_;
+    std::size_t next_ = 0;
+    bool optionsEnded_ = false;
+    CommandLine result_;
+};
+
+} // namespace
+
+CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
+    return Parser(arguments).parse();
+}
+
+} // namespace tessarin

@@ -1,0 +1,54 @@
+// Warning lines about an input that converted, but perhaps not as its author meant.
+#include "app/conversion_warnings.h"
+
+#include "converter/limit_breaks.h"
+
+namespace tessarin {
+namespace {
+
+constexpr std::string_view kWarning = "Warning: ";
+
+// "1 count clamped", "2 counts clamped"; nothing for none. The parts are joined by ", ".
+void appendCount(std::string& line, std::int64_t count, std::string_view one,
+                 std::string_view several) {
+    if (count <= 0) {
+        return;
+    }
+    if (line.back() != ' ') {
+        line += ", ";
+    }
+    line += std::to_string(count);
+    line += ' ';
+    line += count == 1 ? one : several;
+}
+
+std::string limitsLine(std::string_view inputName, const LimitBreaks& breaks) {
+    std::string line = std::string(kWarning) + std::string(inputName) + " breaks the mesh limits: ";
+    appendCount(line, breaks.clampedCounts, "count clamped", "counts clamped");
+    appendCount(line, breaks.skippedEntries, "entry skipped", "entries skipped");
+    appendCount(line, breaks.indicesOutOfRange, "index out of range", "indices out of range");
+    appendCount(line, breaks.mismatchedLists, "list not matching its count",
+                "lists not matching their counts");
+    appendCount(line, breaks.unallocatedArrays, "list left empty for lack of memory",
+                "lists left empty for lack of memory");
+    return line;
+}
+
+} // namespace
+
+std::vector<std::string> conversionWarnings(std::string_view inputName, const Mesh& mesh,
+                                            const ReadReport& report) {
+    std::vector<std::string> lines;
+    if (report.objects > 1) {
+        lines.push_back(std::string(kWarning) + std::string(inputName) + " holds " +
+                        std::to_string(report.objects) +
+                        " objects; only the last one is converted");
+    }
+    const LimitBreaks breaks = findLimitBreaks(mesh, report);
+    if (breaks.any()) {
+        lines.push_back(limitsLine(inputName, breaks));
+    }
+    return lines;
+}
+
+} // namespace tessarin

@@ -1,0 +1,61 @@
+# tessarin_add_mesh(): generates, at build time, a source file that draws a mesh, and compiles it
+# into a target. Comes with the installed package and works in Tessarin's own build as well.
+#
+#   tessarin_add_mesh(TARGET target NAME function INPUT model.ase
+#                     [KIND kind] [OUTPUT file] [OPTIONS option...])
+#
+# TARGET   the target the generated source is added to; it declares void function(); and
+#          calls it with a GL context current
+# NAME     the drawing function's name, a C++ identifier
+# INPUT    the ASE file, relative to the current source folder
+# KIND     1, 2, 3, display-list, vertex-array (the default) or indexed, as tessarin --kind
+# OUTPUT   the generated file, relative to the current binary folder; by default
+#          tessarin/NAME.cpp there
+# OPTIONS  further options for tessarin, passed as they are
+#
+# The source is made again whenever the model or the tessarin program changes. The target links
+# the GL library itself (for example OpenGL::GL from find_package(OpenGL)).
+function(tessarin_add_mesh)
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;NAME;INPUT;KIND;OUTPUT" "OPTIONS")
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "tessarin_add_mesh: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    foreach(required IN ITEMS TARGET NAME INPUT)
+        if(NOT ARG_${required})
+            message(FATAL_ERROR "tessarin_add_mesh: ${required} is required")
+        endif()
+    endforeach()
+    if(NOT TARGET ${ARG_TARGET})
+        message(FATAL_ERROR "tessarin_add_mesh: ${ARG_TARGET} is not a target")
+    endif()
+    if(NOT TARGET tessarin::tessarin)
+        message(FATAL_ERROR "tessarin_add_mesh: the program tessarin::tessarin is not known; "
+            "call find_package(tessarin) first")
+    endif()
+
+    cmake_path(ABSOLUTE_PATH ARG_INPUT BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+        OUTPUT_VARIABLE input)
+    if(ARG_OUTPUT)
+        cmake_path(ABSOLUTE_PATH ARG_OUTPUT BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE
+            OUTPUT_VARIABLE output)
+    else()
+        set(output "${CMAKE_CURRENT_BINARY_DIR}/tessarin/${ARG_NAME}.cpp")
+    endif()
+    cmake_path(GET output PARENT_PATH folder)
+    set(kind)
+    if(ARG_KIND)
+        set(kind --kind "${ARG_KIND}")
+    endif()
+
+    # tessarin never overwrites a file, so the old source is removed first; a failed conversion
+    # leaves no source behind, and the next build tries again.
+    add_custom_command(OUTPUT "${output}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
+        COMMAND "${CMAKE_COMMAND}" -E rm -f "${output}"
+        COMMAND tessarin::tessarin ${kind} ${ARG_OPTIONS} --wrap "${ARG_NAME}" -o "${output}"
+            -- "${input}"
+        DEPENDS "${input}" tessarin::tessarin
+        COMMENT "Generating ${ARG_NAME}() from ${ARG_INPUT}"
+        VERBATIM)
+    target_sources(${ARG_TARGET} PRIVATE "${output}")
+endfunction()

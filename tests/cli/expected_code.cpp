@@ -1,0 +1,39 @@
+// The code a conversion must produce, made in-process with the reader and the writers.
+#include "tests/cli/expected_code.h"
+
+#include "reader/mesh_reader.h"
+#include "reader/text_source.h"
+#include "tests/support/temp_dir.h"
+#include "writer/display_list_writer.h"
+#include "writer/indexed_array_writer.h"
+#include "writer/source_sink.h"
+#include "writer/vertex_array_writer.h"
+
+namespace tessarin::test {
+
+std::string expectedCode(const std::filesystem::path& model, OutputKind kind,
+                         const std::string& wrap) {
+    const std::string bytes = readFile(model);
+    TextSource source{std::string_view(bytes)};
+    Mesh mesh;
+    readMesh(source, mesh);
+    WriterOptions options;
+    options.wrapName = wrap;
+    std::string text;
+    SourceSink sink(text);
+    switch (kind) {
+    case OutputKind::DisplayList:
+        writeDisplayList(mesh, sink, options);
+        break;
+    case OutputKind::VertexArray:
+        writeVertexArrays(mesh, sink, options);
+        break;
+    case OutputKind::IndexedVertexArray:
+        writeIndexedArrays(mesh, sink, options);
+        break;
+    }
+    sink.finish();
+    return text;
+}
+
+} // namespace tessarin::test

@@ -1,0 +1,29 @@
+// The frame of a complete translation unit around a layout: header, GL include, function.
+#pragma once
+
+#include "writer/source_sink.h"
+#include "writer/writer_options.h"
+
+#include <string_view>
+
+namespace tessarin {
+
+// Where a wrapped layout's arrays begin at namespace scope; a fragment's are locals, indented.
+inline constexpr std::string_view kWrappedDeclaration = "static const ";
+inline constexpr std::string_view kFragmentDeclaration = "\t";
+
+inline std::string_view declarationStart(const WriterOptions& options) {
+    return options.wrapped() ? kWrappedDeclaration : kFragmentDeclaration;
+}
+
+// The opening comment, the includes that make the GL names known, and the function's
+// declaration, each followed by an empty line.
+void putUnitStart(SourceSink& sink, const WriterOptions& options);
+
+// "void NAME()" and the opening brace; the drawing calls follow, indented by one tab.
+void putFunctionStart(SourceSink& sink, const WriterOptions& options);
+
+// The closing brace of the drawing function, which ends the unit.
+void putFunctionEnd(SourceSink& sink);
+
+} // namespace tessarin
