@@ -234,7 +234,7 @@ std::vector<HostileCase> hostileCases() {
     cases.push_back({.name = "MegabyteNumberInVertexList",
                      .bytes = replaced(triangle, "*MESH_VERTEX 1 1",
                                        "*MESH_VERTEX 1 " + std::string(kMegabyte, '1')),
-                     .displayListLines = {"\tglVertex3f(1.#INF,0.,0.);"}});
+                     .displayListLines = {"\tglVertex3f((1e38f*10),0.,0.);"}});
     // The search for the smoothing word takes every later section with it; the face keeps its
     // corners, and the file holds no normals or texture any more.
     cases.push_back({.name = "FaceLineWithoutSmoothing",
@@ -250,8 +250,8 @@ std::vector<HostileCase> hostileCases() {
                      .bytes = replaced(
                          replaced(triangle, "*MESH_VERTEX 0 0 0 0", "*MESH_VERTEX 0 1e39 2 -1e39"),
                          "*MESH_VERTEX 1 1 0 0", "*MESH_VERTEX 1 1D39 -1E400 1e-50"),
-                     .displayListLines = {"\tglVertex3f(1.#INF,-1.#INF,-2.);",
-                                          "\tglVertex3f(1.#INF,0.,1.#INF);"}});
+                     .displayListLines = {"\tglVertex3f((1e38f*10),-(1e38f*10),-2.);",
+                                          "\tglVertex3f((1e38f*10),0.,(1e38f*10));"}});
     cases.push_back({.name = "LinesOfNulBytes", .bytes = withNulLines(cube), .sameOutputAs = cube});
     cases.push_back({.name = "OnlyNulBytes",
                      .bytes = std::string(64 * std::size_t{1024}, '\0'),
