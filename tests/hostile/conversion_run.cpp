@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
+#include <string>
 
 namespace tessarin::test {
 namespace {
@@ -16,9 +19,47 @@ const std::filesystem::file_time_type kOldTime =
 // Memory allowed per byte of input, above the baseline, and a fixed allowance for buffers
 // and, in the sanitizer build, its shadow memory and quarantine.
 constexpr long kResidentBytesPerInputByte = 8;
-constexpr long kResidentSlackKiB = 16L * 1024;
+constexpr long kResidentSlackKiB = 8L * 1024;
 
 constexpr std::string_view kClosingPrompt = "Press any key to exit\n";
+
+// The peak memory of a child counts the copy of its parent that it starts as, so the program
+// is measured from a small process of its own: GNU time writes the peak (and how the program
+// ended) to a file. A processor-time limit ends a program that runs away, even once the test
+// has given up on it.
+constexpr std::string_view kMeasuredStart =
+    "ulimit -t \"$1\" && exec /usr/bin/time -o \"$2\" -f %M \"$3\"";
+constexpr std::string_view kSignalNote = "Command terminated by signal ";
+constexpr std::string_view kStatusNote = "Command exited with non-zero status ";
+
+const std::filesystem::path& measurementFolder() {
+    static const TempDir folder;
+    return folder.path();
+}
+
+// Puts the program's own end and peak into the run, from what GNU time wrote.
+void takeMeasurement(const std::filesystem::path& file, ConversionRun& run) {
+    std::string text;
+    try {
+        text = readFile(file);
+    } catch (const std::runtime_error&) {
+        return; // the program never started, or was killed with the time process
+    }
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const std::size_t lineEnd = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, lineEnd);
+        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
+        if (line.starts_with(kSignalNote)) {
+            run.process.signal = std::stoi(std::string(line.substr(kSignalNote.size())));
+            run.process.exitCode = -1;
+        } else if (line.starts_with(kStatusNote)) {
+            continue; // the exit status is the time process's own, passed on
+        } else if (!line.empty()) {
+            run.peakResidentKiB = std::stol(std::string(line));
+        }
+    }
+}
 
 } // namespace
 
@@ -28,8 +69,21 @@ ConversionRun runConversion(const std::filesystem::path& folder, std::string_vie
     writeFile(input, inputBytes);
     std::filesystem::last_write_time(input, kOldTime);
 
+    const std::filesystem::path peakFile = measurementFolder() / "peak.txt";
+    std::filesystem::remove(peakFile);
     ProcessOptions process;
-    process.args = {TESSARIN_BINARY};
+    // Under a file size limit the measurement itself could not be written: no wrapper then.
+    if (options.fileSizeLimit) {
+        process.args = {TESSARIN_BINARY};
+    } else {
+        process.args = {"/bin/sh",
+                        "-c",
+                        std::string(kMeasuredStart),
+                        "sh",
+                        std::to_string(options.timeout.count()),
+                        peakFile.string(),
+                        TESSARIN_BINARY};
+    }
     process.standardInput = std::string(kInputName) + "\n" + std::to_string(kind) + "\n";
     process.workingDirectory = folder;
     process.fileSizeLimit = options.fileSizeLimit;
@@ -37,6 +91,7 @@ ConversionRun runConversion(const std::filesystem::path& folder, std::string_vie
 
     ConversionRun run;
     run.process = runProcess(process);
+    takeMeasurement(peakFile, run);
     run.inputUnchanged =
         std::filesystem::last_write_time(input) == kOldTime && readFile(input) == inputBytes;
     const std::filesystem::path output = folder / kOutputName;
@@ -59,7 +114,7 @@ void expectOrderlyEnd(const ConversionRun& run) {
 long baselineResidentKiB() {
     static const long baseline = [] {
         const TempDir folder;
-        return runConversion(folder.path(), "", 1).process.maxResidentKiB;
+        return runConversion(folder.path(), "", 1).peakResidentKiB;
     }();
     return baseline;
 }
@@ -67,7 +122,8 @@ long baselineResidentKiB() {
 void expectBoundedMemory(const ConversionRun& run, std::size_t inputSize) {
     const long allowedKiB = baselineResidentKiB() + kResidentSlackKiB +
                             kResidentBytesPerInputByte * static_cast<long>(inputSize) / 1024;
-    EXPECT_LE(run.process.maxResidentKiB, allowedKiB) << "input of " << inputSize << " bytes";
+    EXPECT_GT(run.peakResidentKiB, 0) << "no measurement";
+    EXPECT_LE(run.peakResidentKiB, allowedKiB) << "input of " << inputSize << " bytes";
 }
 
 } // namespace tessarin::test

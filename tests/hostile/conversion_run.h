@@ -17,7 +17,8 @@ inline constexpr std::string_view kInputName = "in.ase";
 inline constexpr std::string_view kOutputName = "in.cpp";
 
 struct ConversionRun {
-    ProcessResult process;
+    ProcessResult process;             // of the program (its exit status and signal included)
+    long peakResidentKiB = 0;          // the program's own peak memory; 0 under a size limit
     std::optional<std::string> output; // the output file, when one was left
     bool inputUnchanged = false;       // same bytes and same modification time as before
 };

@@ -275,6 +275,8 @@ TEST_P(HostileInput, EndsNormallyWithTheOutputTheLimitsCallFor) {
         const ConversionRun run = runConversion(folder.path(), hostile.bytes, kindNumber);
         expectOrderlyEnd(run);
         expectBoundedMemory(run, hostile.bytes.size());
+        RecordProperty("peakResidentKiBKind" + std::to_string(kindNumber),
+                       std::to_string(run.peakResidentKiB));
         EXPECT_EQ(run.process.standardOutput.find("Error"), std::string::npos)
             << run.process.standardOutput;
         ASSERT_TRUE(run.output.has_value());
