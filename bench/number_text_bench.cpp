@@ -69,7 +69,7 @@ const std::vector<float>& anyExponentValues() {
         std::vector<float> all;
         std::mt19937 random(11);
         while (all.size() < kValueCount) {
-            const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+            const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
             if (std::isfinite(value)) {
                 all.push_back(value);
             }
@@ -81,6 +81,7 @@ const std::vector<float>& anyExponentValues() {
 
 using Formatter = char* (*)(float, char*);
 
+// cppcheck-suppress constParameter ; the benchmark loop steps a mutable state
 void formatValues(benchmark::State& state, Formatter format, const std::vector<float>& values) {
     char text[kRealTextCapacity];
     std::size_t next = 0;
@@ -124,9 +125,8 @@ private:
 
 // Seconds per unit as a counter: Google Benchmark shows it as ns or us per face or value.
 benchmark::Counter perUnit(std::size_t units) {
-    return benchmark::Counter(static_cast<double>(units),
-                              benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+    return {static_cast<double>(units),
+            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert};
 }
 
 // putReal over the components in the order the vertex-array layout writes them.

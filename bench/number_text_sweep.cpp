@@ -45,7 +45,7 @@ private:
     }
 
     void check(std::uint32_t bits) {
-        const float value = std::bit_cast<float>(bits);
+        const auto value = std::bit_cast<float>(bits);
         char fast[kRealTextCapacity];
         char reference[kRealTextCapacity];
         const char* const fastEnd = formatReal(value, fast);

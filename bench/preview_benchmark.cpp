@@ -22,7 +22,7 @@ namespace {
 // normals, face normals and a smoothing group, laid out as a modelling tool would.
 Mesh torus(long faces) {
     const auto rings = std::max(3, static_cast<int>(std::sqrt(static_cast<double>(faces) / 4.0)));
-    const auto segments = std::max(3, static_cast<int>(faces / (2 * rings)));
+    const auto segments = std::max(3, static_cast<int>(faces / (2L * rings)));
     constexpr double kMajor = 1.0;
     constexpr double kMinor = 0.35;
     Mesh mesh;

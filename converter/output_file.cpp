@@ -15,21 +15,21 @@ constexpr mode_t kReadWriteForAll = 0666;
 } // namespace
 
 OutputFile::Creation OutputFile::create(const std::string& path) {
-    int descriptor = -1;
+    int fd = -1;
     do {
         // O_EXCL makes creation and the existence test one step: no other file can slip in
         // between, and a link of that name is not followed.
-        descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                            kReadWriteForAll);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                    kReadWriteForAll);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
         return errno == EEXIST ? Creation::AlreadyExists : Creation::Failed;
     }
-    descriptor_ = FileDescriptor(descriptor);
+    descriptor_ = FileDescriptor(fd);
     path_ = path;
     created_ = true;
     struct stat status {};
-    if (::fstat(descriptor, &status) == 0) {
+    if (::fstat(fd, &status) == 0) {
         device_ = status.st_dev;
         inode_ = status.st_ino;
     }

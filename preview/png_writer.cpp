@@ -50,6 +50,7 @@ public:
         constexpr std::size_t kRun = 5552;
         while (size > 0) {
             const std::size_t run = size < kRun ? size : kRun;
+            // cppcheck-suppress knownConditionTrueFalse ; run is at least 1 inside this loop
             for (std::size_t i = 0; i < run; ++i) {
                 a_ += data[i];
                 b_ += a_;

@@ -19,7 +19,7 @@ constexpr double kDiffuse = 0.7;
 constexpr Vec3d kDefaultLight{0.3, 0.8, 0.5};
 
 Vec3d toDouble(const Vec3f& v) {
-    return {double{v.x}, double{v.y}, double{v.z}};
+    return {static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)};
 }
 
 bool isFinite(const Vec3f& v) {

@@ -45,7 +45,9 @@ std::pair<int, int> pixelSpan(std::int32_t low, std::int32_t high, int size) {
 }
 
 std::uint8_t channel(float value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0F, 255.0F) + 0.5F);
+    // Clamped first, so never negative: adding one half rounds to nearest.
+    const float clamped = std::clamp(value, 0.0F, 255.0F);
+    return static_cast<std::uint8_t>(clamped + 0.5F); // NOLINT(bugprone-incorrect-roundings)
 }
 
 } // namespace

@@ -30,10 +30,10 @@ constexpr std::string_view kMaterial = "*MESH_MTLID";
 // texture-face lines are 5 words. A count of faces governs the face list (at least 9 words of
 // any text plus "*MESH_SMOOTHING" and "*MESH_MTLID": 46 bytes) and the normals (20 words: 40
 // bytes); the smaller one bounds it.
-constexpr std::uint64_t kVertexEntryBytes = 2 * 5;
-constexpr std::uint64_t kTexVertexEntryBytes = 2 * 5;
-constexpr std::uint64_t kTexFaceEntryBytes = 2 * 5;
-constexpr std::uint64_t kFaceEntryBytes = 2 * 20;
+constexpr std::uint64_t kVertexEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kTexVertexEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kTexFaceEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kFaceEntryBytes = std::uint64_t{2} * 20;
 
 // Replaces the array by a new zero-filled one of count entries; the old one is released first.
 // An allocation that fails leaves an empty array, so later steps read it as zeros.
@@ -75,28 +75,28 @@ bool MeshReader::handleToken(std::optional<std::string_view> token) {
     if (!token) {
         return false;
     }
-    const std::string_view word = *token;
-    if (word == kNodeName) {
+    const std::string_view keyword = *token;
+    if (keyword == kNodeName) {
         readNodeName();
-    } else if (word == kNumVertices) {
+    } else if (keyword == kNumVertices) {
         readNumVertices();
-    } else if (word == kNumFaces) {
+    } else if (keyword == kNumFaces) {
         readNumFaces();
-    } else if (word == kVertexList) {
+    } else if (keyword == kVertexList) {
         readVertexList();
-    } else if (word == kFaceList) {
+    } else if (keyword == kFaceList) {
         readFaceList();
-    } else if (word == kNormals) {
+    } else if (keyword == kNormals) {
         readNormals();
-    } else if (word == kTexVertexList) {
+    } else if (keyword == kTexVertexList) {
         readTexVertexList();
-    } else if (word == kTexFaceList) {
+    } else if (keyword == kTexFaceList) {
         readTexFaceList();
-    } else if (word == kNumTexFaces) {
+    } else if (keyword == kNumTexFaces) {
         readNumTexFaces();
-    } else if (word == kNumTexVertices) {
+    } else if (keyword == kNumTexVertices) {
         readNumTexVertices();
-    } else if (word == kGeometryObject) {
+    } else if (keyword == kGeometryObject) {
         ++report_.objects;
     }
     return true;

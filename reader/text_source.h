@@ -16,7 +16,7 @@ namespace tessarin {
 // a mark the bytes are passed on unchanged. Never holds more than about one chunk of the input.
 class TextSource {
 public:
-    static constexpr std::size_t kDefaultChunkSize = 64 * 1024;
+    static constexpr std::size_t kDefaultChunkSize = std::size_t{64} * 1024;
     static constexpr std::size_t kReadableAfterBlock = 16;
 
     // Assumed for the rest of an input whose size cannot be known in advance (a pipe or a

@@ -101,6 +101,7 @@ char* putExponentForm(const Digits& digits, char* out) {
 
 // The fast path: the same digits found by integer arithmetic from the float's bits.
 
+// NOLINTNEXTLINE(modernize-use-using): __extension__, which quiets -Wpedantic, takes no alias.
 __extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint64_t kSeventeenDigitsStart = 10'000'000'000'000'000; // 10^16
@@ -217,12 +218,12 @@ bool scaleUp(BinaryValue value, int exponent, DecimalValue& decimal) {
 // digits, the remainder deciding the rounding.
 DecimalValue scaleDown(BinaryValue value, int exponent) {
     const Uint128 whole = Uint128{value.significand} << value.exponent;
-    if (exponent < kMaxPowerOfTen &&
-        whole >= kPowersOfTen[static_cast<std::size_t>(exponent + 1)]) {
+    const int nextPower = exponent + 1;
+    if (exponent < kMaxPowerOfTen && whole >= kPowersOfTen[static_cast<std::size_t>(nextPower)]) {
         ++exponent;
     }
-    const Uint128 divisor =
-        kPowersOfTen[static_cast<std::size_t>(exponent - kSignificantDigits + 1)];
+    const int divisorPower = exponent - kSignificantDigits + 1;
+    const Uint128 divisor = kPowersOfTen[static_cast<std::size_t>(divisorPower)];
     const auto kept = static_cast<std::uint64_t>(whole / divisor);
     return normalized(roundHalfToEven(kept, whole % divisor, divisor / 2), exponent);
 }
@@ -310,7 +311,7 @@ char* putDecimalText(DecimalValue decimal, char* out) {
         out[0] = 'e';
         out[1] = '-';
         out[2] = static_cast<char>('0' + exponent / 100);
-        std::memcpy(out + 3, kDigitPairs + 2 * (exponent % 100), 2);
+        std::memcpy(out + 3, kDigitPairs + std::ptrdiff_t{2} * (exponent % 100), 2);
         return out + 5;
     }
     if (point >= kSignificantDigits - 1) { // 16 or more digits before the point
@@ -349,7 +350,7 @@ char* putDecimalText(DecimalValue decimal, char* out) {
 } // namespace
 
 char* formatRealReference(float value, char* out) {
-    const double wide = value;
+    const auto wide = static_cast<double>(value);
     if (std::signbit(wide) && wide != 0.0) {
         *out++ = '-';
     }

@@ -53,6 +53,7 @@ TerminalSession::TerminalSession(const std::vector<std::string>& args,
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }

@@ -23,7 +23,7 @@ constexpr double kStartHalfSize = 0x1p100;
 constexpr std::size_t kFeedbackVertexFloats = 3 + 4 + 4;
 
 std::vector<std::uint8_t> checkerTexels() {
-    std::vector<std::uint8_t> texels(kCheckerTexels * kCheckerTexels * 4);
+    std::vector<std::uint8_t> texels(std::size_t{kCheckerTexels} * kCheckerTexels * 4);
     constexpr int kCellTexels = kCheckerTexels / kCheckerCells;
     for (int t = 0; t < kCheckerTexels; ++t) {
         for (int s = 0; s < kCheckerTexels; ++s) {
@@ -169,7 +169,8 @@ Submission FragmentRenderer::submit(const Camera& camera) {
     const auto end = static_cast<std::size_t>(used);
     auto takeVertex = [&](std::size_t at) {
         const float* v = &feedback_[at];
-        const std::array<double, 3> window = {v[0], v[1], v[2]};
+        const std::array<double, 3> window = {static_cast<double>(v[0]), static_cast<double>(v[1]),
+                                              static_cast<double>(v[2])};
         const std::array<double, 3> eye = {
             camera.left + window[0] * scaleX, camera.bottom + window[1] * scaleY,
             -(camera.zNear + window[2] * (camera.zFar - camera.zNear))};

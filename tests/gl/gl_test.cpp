@@ -152,7 +152,7 @@ TEST_P(EveryModel, CheckerLandsTheSameWayInEveryKind) {
             cornerExact = &k.drawing;
         }
     }
-    const double covered = static_cast<double>(coveredPixels(drawings.front().drawing.silhouette));
+    const auto covered = static_cast<double>(coveredPixels(drawings.front().drawing.silhouette));
     for (const KindDrawing& k : drawings) {
         SCOPED_TRACE("kind " + std::to_string(k.kind));
         if (cornerExact == nullptr) {

@@ -150,7 +150,8 @@ OrthoBounds previewCamera(const Mesh& mesh, std::size_t faces, PreviewView view)
         const MeshFace& face = (*mesh.faces)[i];
         for (const std::int32_t corner : {face.a, face.b, face.c}) {
             const Vec3f& p = (*mesh.vertices)[static_cast<std::size_t>(corner)];
-            box.add(orientation.apply({p.x, p.y, p.z}));
+            box.add(orientation.apply(
+                {static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z)}));
         }
     }
     return ViewFit(box, kViewSize, kViewSize).glOrthoBounds();

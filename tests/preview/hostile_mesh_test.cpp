@@ -173,7 +173,10 @@ TEST(PreviewHostileMesh, NormalsMissingOrBrokenLightOnlyByTheAmbientShare) {
     (*hugeNormals.faceNormals)[1] = {0, 0, kLargest};
     (*hugeNormals.cornerNormals)[1] = {{0, 0, kLargest}, {0, 0, kLargest}, {0, 0, kLargest}};
     const PreviewOptions options;
-    const auto ambientRed = static_cast<int>(options.frontSurface.red * 0.3F + 0.5F);
+    // A positive channel: adding one half rounds to nearest.
+    const float ambient = options.frontSurface.red * 0.3F;
+    const auto ambientRed =
+        static_cast<int>(ambient + 0.5F); // NOLINT(bugprone-incorrect-roundings)
 
     for (const OutputKind kind : kAllKinds) {
         SCOPED_TRACE(kindName(kind));

@@ -160,9 +160,8 @@ TEST(ParseReal, FastPathAgreesWithFromChars) {
         if (random() % 4 != 0) {
             word += "." + fraction;
         }
-        std::string exponent;
         if (random() % 3 == 0) {
-            exponent = std::to_string(static_cast<int>(random() % 80) - 40);
+            const std::string exponent = std::to_string(static_cast<int>(random() % 80) - 40);
             word += letters[random() % 4] + exponent;
         }
         std::string plain = word;

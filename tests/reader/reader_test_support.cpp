@@ -18,7 +18,7 @@ namespace {
 std::string number(float value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return {text, result.ptr};
 }
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of "literal" + string.
@@ -105,7 +105,7 @@ std::vector<std::string> tokensOf(std::string_view bytes, std::size_t chunkSize)
 Mesh readText(std::string_view bytes, std::size_t chunkSize, ReadReport* report) {
     TextSource source(bytes, chunkSize);
     Mesh mesh;
-    ReadReport local;
+    ReadReport local{};
     readMesh(source, mesh, report != nullptr ? *report : local);
     return mesh;
 }
@@ -118,7 +118,7 @@ Mesh readPath(const std::filesystem::path& path, ReadReport* report) {
         return mesh;
     }
     TextSource source(fd);
-    ReadReport local;
+    ReadReport local{};
     readMesh(source, mesh, report != nullptr ? *report : local);
     ::close(fd);
     return mesh;

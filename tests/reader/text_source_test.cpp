@@ -67,7 +67,7 @@ TEST(TextSource, AppliesTextModeAtEveryChunkSize) {
         {"UTF-16 of every width", toUtf16("x\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80y", false),
          "x\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80y"},
         {"UTF-16 BE surrogate pair", toUtf16("\xF0\x9F\x98\x80", true), "\xF0\x9F\x98\x80"},
-        {"UTF-16 NUL units become NUL bytes", toUtf16("a"s + '\0' + "b", false), "a\0b"s},
+        {"UTF-16 NUL units become NUL bytes", toUtf16("a\0b"s, false), "a\0b"s},
         {"UTF-16 unit 26 ends the text",
          toUtf16("a\x1A"
                  "b",

@@ -210,11 +210,11 @@ public:
         const char* const fastEnd = formatReal(value, fast);
         const char* const referenceEnd = formatRealReference(value, reference);
         const std::string_view fastText(fast, static_cast<std::size_t>(fastEnd - fast));
-        const std::string_view referenceText(reference,
-                                             static_cast<std::size_t>(referenceEnd - reference));
-        if (fastText != referenceText && ++mismatches_ <= 10) {
+        const std::string_view slowText(reference,
+                                        static_cast<std::size_t>(referenceEnd - reference));
+        if (fastText != slowText && ++mismatches_ <= 10) {
             ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(value)
-                          << ": reference " << referenceText << ", fast " << fastText;
+                          << ": reference " << slowText << ", fast " << fastText;
         }
     }
     void checkBits(std::uint32_t first, std::uint32_t last, std::uint32_t stride = 1) {

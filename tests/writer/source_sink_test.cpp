@@ -207,7 +207,7 @@ TEST(SourceSinkNumbers, RepeatedValuesAndValuesSharingASlotKeepTheirOwnTexts) {
     std::vector<float> values = {0.0F, -0.0F, 1.0F, -1.0F, -0.0F, 0.0F};
     std::vector<float> sharing;
     const std::size_t slot = RealTextMemo::slotOf(std::bit_cast<std::uint32_t>(1.5F));
-    for (std::uint32_t bits = std::bit_cast<std::uint32_t>(1.5F); sharing.size() < 4; ++bits) {
+    for (auto bits = std::bit_cast<std::uint32_t>(1.5F); sharing.size() < 4; ++bits) {
         if (RealTextMemo::slotOf(bits) == slot) {
             sharing.push_back(std::bit_cast<float>(bits));
         }

@@ -1,0 +1,30 @@
+// The whole conversion in memory, bytes in and generated text out, and the checks that any
+// generated text must pass whatever the input was.
+#pragma once
+
+#include "converter/mesh.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tessarin {
+
+inline constexpr std::array<OutputKind, 3> kAllOutputKinds{
+    OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray};
+
+// Reads the bytes as an ASE file through blocks of chunkSize bytes and returns the generated
+// code of the kind, line ends stored as CR LF, exactly as the output file would hold it.
+std::string convertBytes(std::string_view bytes, OutputKind kind, std::size_t chunkSize);
+
+// Block sizes that put block boundaries at every kind of place in small inputs, and the
+// normal one. The fuzz target picks one per input.
+std::size_t chunkSizeFor(std::string_view bytes);
+
+// Describes the first way the generated text breaks a rule that holds for every input: its
+// fixed opening and closing pieces, plain ASCII with every line end CR LF, and a length bounded
+// by a multiple of the input's length. Empty when the text is sound.
+std::string findTextFault(std::string_view output, OutputKind kind, std::size_t inputSize);
+
+} // namespace tessarin

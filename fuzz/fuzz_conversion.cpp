@@ -1,0 +1,25 @@
+// libFuzzer entry point: every input is converted into all three kinds of code, and the
+// generated text is checked against the rules any text must follow.
+#include "fuzz/conversion_harness.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // libFuzzer hands raw bytes; the conversion reads them as characters.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size); // NOLINT
+    const std::size_t chunkSize = tessarin::chunkSizeFor(bytes);
+    for (const tessarin::OutputKind kind : tessarin::kAllOutputKinds) {
+        const std::string output = tessarin::convertBytes(bytes, kind, chunkSize);
+        const std::string fault = tessarin::findTextFault(output, kind, size);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "kind %d, chunk %zu: %s\n", static_cast<int>(kind), chunkSize,
+                         fault.c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,357 @@
+// Hostile inputs through the real binary: whatever the file holds, the program ends normally,
+// stays within memory bounded by the input, leaves the input alone, and writes the output the
+// limits of the mesh model call for.
+#include "fuzz/conversion_harness.h"
+#include "reader/text_source.h"
+#include "tests/hostile/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+// One triangle with every section: counts, positions, a face with smoothing group 1, normals,
+// texture vertices and a texture face.
+constexpr std::string_view kTriangle = R"(*MESH_NUMVERTEX 3
+*MESH_NUMFACES 1
+*MESH_VERTEX_LIST {
+*MESH_VERTEX 0 0 0 0
+*MESH_VERTEX 1 1 0 0
+*MESH_VERTEX 2 0 1 0.5
+}
+*MESH_FACE_LIST {
+*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0
+}
+*MESH_NUMTVERTEX 3
+*MESH_TVERTLIST {
+*MESH_TVERT 0 0 0 0
+*MESH_TVERT 1 1 0 0
+*MESH_TVERT 2 0 1 0
+}
+*MESH_NUMTVFACES 1
+*MESH_TFACELIST {
+*MESH_TFACE 0 0 1 2
+}
+*MESH_NORMALS {
+*MESH_FACENORMAL 0 0 0 1
+*MESH_VERTEXNORMAL 0 0 0 1
+*MESH_VERTEXNORMAL 1 0 0 1
+*MESH_VERTEXNORMAL 2 0 0 1
+}
+)";
+
+// Every section present, every count the given word.
+std::string allSectionsWithCounts(std::string_view count) {
+    std::string text;
+    for (const std::string_view keyword :
+         {"*MESH_NUMVERTEX", "*MESH_NUMFACES", "*MESH_NUMTVERTEX", "*MESH_NUMTVFACES"}) {
+        text += std::string(keyword) + " " + std::string(count) + "\n";
+    }
+    text += "*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 1 2 3\n}\n";
+    text += "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 0 C: 0 AB: 1 BC: 1 CA: 1 "
+            "*MESH_SMOOTHING 1 *MESH_MTLID 0\n}\n";
+    text += "*MESH_TVERTLIST {\n*MESH_TVERT 0 0.5 0.5 0\n}\n";
+    text += "*MESH_TFACELIST {\n*MESH_TFACE 0 0 0 0\n}\n";
+    text += "*MESH_NORMALS {\n*MESH_FACENORMAL 0 0 0 1\n*MESH_VERTEXNORMAL 0 0 0 1\n"
+            "*MESH_VERTEXNORMAL 0 0 0 1\n*MESH_VERTEXNORMAL 0 0 0 1\n}\n";
+    return text;
+}
+
+std::string example(std::string_view name) {
+    return readFile(std::filesystem::path(TESSARIN_EXAMPLES) / name);
+}
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 generator(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(byte(generator));
+    }
+    bytes[0] = 'R'; // no byte-order mark by chance
+    return bytes;
+}
+
+// The text with CR LF line ends, encoded as UTF-16 with its byte-order mark.
+std::string utf16(std::string_view text, bool bigEndian) {
+    std::string encoded = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) {
+        if (c == '\n') {
+            encoded += bigEndian ? std::string("\0\r", 2) : std::string("\r\0", 2);
+        }
+        encoded += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return encoded;
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+std::string withNulLines(std::string_view text) {
+    const std::string nulLine = std::string(64, '\0') + "\n";
+    std::string result = nulLine + nulLine;
+    for (const char c : text) {
+        result += c;
+        // Lines of NUL bytes between the lines of the header, outside every section.
+        if (c == '\n' && result.size() < 200) {
+            result += nulLine;
+        }
+    }
+    return result + nulLine + std::string(64, '\0');
+}
+
+constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
+
+struct HostileCase {
+    std::string name;
+    std::string bytes;
+    // An input whose output this one must reproduce exactly, in every kind.
+    std::optional<std::string> sameOutputAs{};
+    // Whole texts expected of kinds 1, 2 and 3.
+    std::array<std::optional<std::string>, 3> exactOutput{};
+    // Lines that the output of kind 1 must hold.
+    std::vector<std::string> displayListLines{};
+};
+
+const std::array<std::optional<std::string>, 3> kEmptyMeshOutput{
+    "glBegin(GL_TRIANGLES);\r\nglEnd();",
+    "\t//Setting up arrays\r\n\r\n\r\n\r\n\tglDrawArrays( GL_TRIANGLES, 0, 0);\r\n\r\n",
+    "\t//Setting up arrays\r\n\r\n\t//Index Array\r\n"};
+
+// All arrays present and none holding an entry.
+const std::array<std::optional<std::string>, 3> kEmptyArraysOutput{
+    "glBegin(GL_TRIANGLES);\r\nglEnd();",
+    "\t//Setting up arrays\r\n\r\n"
+    "\tdouble Varray[] = {\r\n\t};\r\n"
+    "\t//Use this array if you have SMOOTH SHADING\r\n\tdouble Narray[] = {\r\n\t};\r\n"
+    "\t//Texture array\r\n\tdouble TCarray[] = {\r\n\t};\r\n"
+    "\r\n\r\n"
+    "\tglEnableClientState(GL_VERTEX_ARRAY);\r\n\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\r\n"
+    "\tglEnableClientState(GL_NORMAL_ARRAY);\r\n\tglNormalPointer( GL_DOUBLE, 0, Narray);\r\n"
+    "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);\r\n"
+    "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\r\n"
+    "\tglDrawArrays( GL_TRIANGLES, 0, 0);\r\n\r\n",
+    "\t//Setting up arrays\r\n\r\n\t//Index Array\r\n"
+    "\tGLubyte Farray[] = {\r\n\t};\r\n"
+    "\t//Vertex Array\r\n"
+    "\tdouble Varray[] = {\r\n\t};\r\n"
+    "\t//Use this array if you have FLAT SHADING\r\n\tdouble Narray[] = {\r\n\t};\r\n"
+    "\t//Use this array if you have SMOOTH SHADING\r\n\tdouble VNarray[] = {\r\n\t};\r\n"
+    "\t//Texture Coordinate array\r\n\tdouble TCarray[] = {\r\n\t};\r\n"
+    " \r\n\r\n"
+    "\tglEnableClientState(GL_VERTEX_ARRAY);\r\n\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\r\n"
+    "\tglEnableClientState(GL_NORMAL_ARRAY);\r\n\tglNormalPointer( GL_DOUBLE, 0, VNarray);\r\n"
+    "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);\r\n"
+    "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\r\n"
+    "\tglDrawElements( GL_TRIANGLES,0,GL_UNSIGNED_BYTE, Farray);\r\n\r\n"};
+
+// Entry indices and corner indices before, beyond and far beyond their arrays.
+std::string indicesOutsideTheirArrays() {
+    std::string text(kTriangle);
+    for (const auto& [from, to] :
+         std::initializer_list<std::pair<std::string_view, std::string_view>>{
+             {"*MESH_VERTEX 1 1", "*MESH_VERTEX 3 1"},
+             {"*MESH_VERTEX 2 0", "*MESH_VERTEX -1 0"},
+             {"A: 0 B: 1 C: 2", "A: 7 B: -1 C: 2147483647"},
+             {"*MESH_NUMTVFACES 1", "*MESH_NUMTVFACES 2"},
+             {"*MESH_TFACE 0 0 1 2", "*MESH_TFACE 5 0 1 2\n*MESH_TFACE 0 9 -4 2"},
+             {"*MESH_TVERT 2 0", "*MESH_TVERT -2147483648 0"},
+             {"*MESH_FACENORMAL 0", "*MESH_FACENORMAL 4"}}) {
+        text = replaced(text, from, to);
+    }
+    return text;
+}
+
+std::vector<HostileCase> hostileCases() {
+    const std::string cube = example("cube.ase");
+    const std::string triangle(kTriangle);
+    std::vector<HostileCase> cases;
+    cases.push_back({.name = "EmptyFile", .bytes = "", .exactOutput = kEmptyMeshOutput});
+    cases.push_back(
+        {.name = "RandomBytes", .bytes = randomBytes(256 * std::size_t{1024}), .sameOutputAs = ""});
+    cases.push_back(
+        {.name = "Utf16LittleEndian", .bytes = utf16(cube, false), .sameOutputAs = cube});
+    cases.push_back(
+        {.name = "Utf16BigEndian", .bytes = utf16(triangle, true), .sameOutputAs = triangle});
+    cases.push_back({.name = "CountsOfZero",
+                     .bytes = allSectionsWithCounts("0"),
+                     .exactOutput = kEmptyArraysOutput});
+    cases.push_back({.name = "CountsOfMinusOne",
+                     .bytes = allSectionsWithCounts("-1"),
+                     .exactOutput = kEmptyArraysOutput});
+    cases.push_back({.name = "CountsOfInt32Max", .bytes = allSectionsWithCounts("2147483647")});
+    // Beyond the 32-bit range a count saturates, so it reads like the largest count.
+    cases.push_back({.name = "CountsBeyondInt32",
+                     .bytes = allSectionsWithCounts("99999999999"),
+                     .sameOutputAs = allSectionsWithCounts("2147483647")});
+    // Entries whose own index lies outside are skipped; corners outside read as zeros.
+    cases.push_back({.name = "IndicesOutsideTheirArrays",
+                     .bytes = indicesOutsideTheirArrays(),
+                     .exactOutput = {"glBegin(GL_TRIANGLES);\r\n\t//face number 1\r\n" +
+                                     repeated("\tglNormal3f(0.,1.,0.);\r\n"
+                                              "\tglTexCoord2f(0.,0.);\tglVertex3f(0.,0.,0.);\r\n",
+                                              3) +
+                                     "glEnd();"}});
+    cases.push_back({.name = "CountsGivenAgainAfterTheirLists",
+                     .bytes = triangle +
+                              "*MESH_NUMVERTEX 2147483647\n*MESH_NUMFACES 2147483647\n"
+                              "*MESH_NUMTVERTEX 2147483647\n*MESH_NUMTVFACES 2147483647\n"});
+    // The later object's lists replace the earlier ones, but it has no normals or texture
+    // sections: those stay from the smaller first object while the face count grows.
+    cases.push_back({.name = "SmallObjectThenLargerObject", .bytes = triangle + cube});
+    cases.push_back({.name = "LargeObjectThenSmallerObject", .bytes = cube + triangle});
+    cases.push_back(
+        {.name = "TextureFacesFewerThanFaces",
+         .bytes =
+             replaced(replaced(triangle, "*MESH_NUMFACES 1", "*MESH_NUMFACES 2"), "*MESH_MTLID 0\n",
+                      "*MESH_MTLID 0\n*MESH_FACE 1: A: 2 B: 1 "
+                      "C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n")});
+    // A word the main loop ignores, however long, changes nothing.
+    cases.push_back({.name = "MegabyteWordOutsideSections",
+                     .bytes = replaced(cube, "*COMMENT", std::string(kMegabyte, 'w') + " *COMMENT"),
+                     .sameOutputAs = cube});
+    // However much of it is kept, a megabyte of digits is beyond the range of a float.
+    cases.push_back({.name = "MegabyteNumberInVertexList",
+                     .bytes = replaced(triangle, "*MESH_VERTEX 1 1",
+                                       "*MESH_VERTEX 1 " + std::string(kMegabyte, '1')),
+                     .displayListLines = {"\tglVertex3f((1e38f*10),0.,0.);"}});
+    // The search for the smoothing word takes every later section with it; the face keeps its
+    // corners, and the file holds no normals or texture any more.
+    cases.push_back({.name = "FaceLineWithoutSmoothing",
+                     .bytes = replaced(triangle, "*MESH_SMOOTHING 1 *MESH_MTLID 0", ""),
+                     .exactOutput = {"glBegin(GL_TRIANGLES);\r\n\t//face number 1\r\n"
+                                     "\tglVertex3f(0.,0.,0.);\r\n\tglVertex3f(1.,0.,0.);\r\n"
+                                     "\tglVertex3f(0.,0.5,-1.);\r\nglEnd();"}});
+    cases.push_back(
+        {.name = "FaceLinesWithoutSmoothingInLargeFile",
+         .bytes = replaced(example("sphere.ase"), "*MESH_SMOOTHING", "*MESH_SMOOTHIN")});
+    // (x, y, z) becomes (x, z, -y) after reading.
+    cases.push_back({.name = "NumbersOverflowingAFloat",
+                     .bytes = replaced(
+                         replaced(triangle, "*MESH_VERTEX 0 0 0 0", "*MESH_VERTEX 0 1e39 2 -1e39"),
+                         "*MESH_VERTEX 1 1 0 0", "*MESH_VERTEX 1 1D39 -1E400 1e-50"),
+                     .displayListLines = {"\tglVertex3f((1e38f*10),-(1e38f*10),-2.);",
+                                          "\tglVertex3f((1e38f*10),0.,(1e38f*10));"}});
+    cases.push_back({.name = "LinesOfNulBytes", .bytes = withNulLines(cube), .sameOutputAs = cube});
+    cases.push_back({.name = "OnlyNulBytes",
+                     .bytes = std::string(64 * std::size_t{1024}, '\0'),
+                     .sameOutputAs = ""});
+    return cases;
+}
+
+// Names the case in test reports instead of dumping its bytes.
+void PrintTo(const HostileCase& hostile, std::ostream* out) {
+    *out << hostile.name;
+}
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, EndsNormallyWithTheOutputTheLimitsCallFor) {
+    const HostileCase& hostile = GetParam();
+    for (const OutputKind kind : kAllOutputKinds) {
+        const int kindNumber = static_cast<int>(kind);
+        SCOPED_TRACE("kind " + std::to_string(kindNumber));
+        const TempDir folder;
+        const ConversionRun run = runConversion(folder.path(), hostile.bytes, kindNumber);
+        expectOrderlyEnd(run);
+        expectBoundedMemory(run, hostile.bytes.size());
+        RecordProperty("peakResidentKiBKind" + std::to_string(kindNumber),
+                       std::to_string(run.peakResidentKiB));
+        EXPECT_EQ(run.process.standardOutput.find("Error"), std::string::npos)
+            << run.process.standardOutput;
+        ASSERT_TRUE(run.output.has_value());
+        const std::string& output = *run.output;
+        EXPECT_EQ(findTextFault(output, kind, hostile.bytes.size()), "");
+        // The file holds the whole conversion, nothing lost on the way to the disk.
+        EXPECT_EQ(output, convertBytes(hostile.bytes, kind, TextSource::kDefaultChunkSize));
+        if (hostile.sameOutputAs) {
+            EXPECT_EQ(output,
+                      convertBytes(*hostile.sameOutputAs, kind, TextSource::kDefaultChunkSize));
+        }
+        const auto& exact = hostile.exactOutput[static_cast<std::size_t>(kindNumber - 1)];
+        if (exact) {
+            EXPECT_EQ(output, *exact);
+        }
+        if (kind == OutputKind::DisplayList) {
+            for (const std::string& line : hostile.displayListLines) {
+                EXPECT_NE(output.find(line + "\r\n"), std::string::npos) << line;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(hostileCases()),
+                         [](const testing::TestParamInfo<HostileCase>& param) {
+                             return param.param.name;
+                         });
+
+// A file cut short anywhere, as a broken download leaves it: the program still ends normally
+// and writes what the part it got describes. The kind changes with the offset.
+void expectEveryCutEndsNormally(std::string_view fileName, std::size_t step) {
+    const std::string whole = example(fileName);
+    const TempDir folder;
+    for (std::size_t length = 0; length <= whole.size(); length += step) {
+        const std::string_view part = std::string_view(whole).substr(0, length);
+        const auto kind = kAllOutputKinds[length % kAllOutputKinds.size()];
+        SCOPED_TRACE(std::string(fileName) + " cut at " + std::to_string(length));
+        std::filesystem::remove(folder / kOutputName);
+        const ConversionRun run = runConversion(folder.path(), part, static_cast<int>(kind));
+        expectOrderlyEnd(run);
+        ASSERT_TRUE(run.output.has_value());
+        EXPECT_EQ(*run.output, convertBytes(part, kind, TextSource::kDefaultChunkSize));
+        EXPECT_EQ(findTextFault(*run.output, kind, length), "");
+        if (testing::Test::HasFailure()) {
+            return; // one cut that fails tells enough
+        }
+    }
+}
+
+TEST(TruncatedFile, EveryCutOfASmallExampleEndsNormally) {
+    expectEveryCutEndsNormally("cube.ase", 1);
+}
+
+TEST(TruncatedFile, CutsAllThroughALargerExampleEndNormally) {
+    expectEveryCutEndsNormally("positions_only.ase", 31);
+}
+
+// In memory, every cut of a complete example in every kind and through blocks of every size
+// gives sound text: the sanitizer build watches every read.
+TEST(TruncatedFile, EveryCutConvertsInMemoryThroughAnyBlockSize) {
+    const std::string whole = example("cube.ase");
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+        const std::string_view part = std::string_view(whole).substr(0, length);
+        for (const OutputKind kind : kAllOutputKinds) {
+            const std::string expected = convertBytes(part, kind, TextSource::kDefaultChunkSize);
+            for (const std::size_t chunk : {1U, 2U, 3U, 64U}) {
+                SCOPED_TRACE("cut at " + std::to_string(length) + ", kind " +
+                             std::to_string(static_cast<int>(kind)) + ", blocks of " +
+                             std::to_string(chunk));
+                ASSERT_EQ(convertBytes(part, kind, chunk), expected);
+            }
+            ASSERT_EQ(findTextFault(expected, kind, length), "");
+        }
+    }
+}
+
+} // namespace
+} // namespace tessarin::test
