@@ -315,7 +315,7 @@ TEST(PreviewCommand, SplitIndexedKindIsDrawnLikeTheVertexArrays) {
     const auto picture = [&](const std::string& name, std::vector<std::string> kindArgs) {
         std::vector<std::string> args = {"--preview", name, "--preview-size", "40"};
         args.insert(args.end(), kindArgs.begin(), kindArgs.end());
-        args.push_back("ball.ase");
+        args.emplace_back("ball.ase");
         const ProcessResult result = runProgram(TESSARIN_BINARY, args, "", folder.path());
         EXPECT_EQ(result.exitCode, 0) << result.standardError;
         return readFile(folder / name);

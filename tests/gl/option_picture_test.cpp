@@ -127,7 +127,7 @@ TEST(SplitIndexed, WithoutItTheCubeIsShadedAndTexturedWrong) {
     const std::optional<Drawing> vertexArrays = draw(plainHost("made_box", 2), kThreeQuarterAngles);
     ASSERT_TRUE(indexed && vertexArrays);
     ASSERT_TRUE(indexed->textured && vertexArrays->textured);
-    const double covered = static_cast<double>(coveredPixels(vertexArrays->silhouette));
+    const auto covered = static_cast<double>(coveredPixels(vertexArrays->silhouette));
     EXPECT_EQ(silhouetteDifference(indexed->silhouette, vertexArrays->silhouette), 0);
     EXPECT_GT(static_cast<double>(litDifference(*indexed, *vertexArrays)), 0.3 * covered);
     EXPECT_GT(static_cast<double>(checkerDifference(*indexed, *vertexArrays)), 0.2 * covered);

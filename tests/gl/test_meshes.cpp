@@ -194,6 +194,7 @@ Vec3f boxPosition(std::int32_t vertex) {
 
 Mesh makeBox(BoxCorners corners) {
     std::vector<Vec3f> vertices;
+    vertices.reserve(8);
     for (std::int32_t vertex = 0; vertex < 8; ++vertex) {
         vertices.push_back(boxPosition(vertex));
     }

@@ -28,7 +28,7 @@ constexpr std::string_view kClosingPrompt = "Press any key to exit\n";
 // ended) to a file. A processor-time limit ends a program that runs away, even once the test
 // has given up on it.
 constexpr std::string_view kMeasuredStart =
-    "ulimit -t \"$1\" && exec /usr/bin/time -o \"$2\" -f %M \"$3\"";
+    R"(ulimit -t "$1" && exec /usr/bin/time -o "$2" -f %M "$3")";
 constexpr std::string_view kSignalNote = "Command terminated by signal ";
 constexpr std::string_view kStatusNote = "Command exited with non-zero status ";
 

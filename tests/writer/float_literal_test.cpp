@@ -36,7 +36,7 @@ bool isFloatLiteral(std::string_view text) {
         text.remove_prefix(1);
     }
     auto skipDigits = [&text] {
-        const std::size_t count = static_cast<std::size_t>(
+        const auto count = static_cast<std::size_t>(
             std::find_if_not(text.begin(), text.end(), isDigit) - text.begin());
         text.remove_prefix(count);
         return count;
@@ -122,7 +122,7 @@ TEST(FloatLiteral, EveryFiniteValueReadsBackToTheSameFloat) {
     }
     long checked = 0;
     for (const std::uint32_t bits : patterns) {
-        const float value = std::bit_cast<float>(bits);
+        const auto value = std::bit_cast<float>(bits);
         if (!std::isfinite(value)) {
             continue;
         }

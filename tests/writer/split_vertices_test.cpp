@@ -143,7 +143,7 @@ TEST(SplitVertices, CornersShareAVertexExactlyWhenTheyAgree) {
 // Bits, not ==: a normal of -0 is another normal than +0, a NaN the same as one of its bits.
 TEST(SplitVertices, NormalsAreToldApartByTheirBits) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float otherNan = std::bit_cast<float>(std::bit_cast<std::uint32_t>(nan) | 1);
+    const auto otherNan = std::bit_cast<float>(std::bit_cast<std::uint32_t>(nan) | 1);
     struct Row {
         std::string title;
         float first;
