@@ -20,34 +20,30 @@ WindowBits classifyWindowBytewise(const char* p) {
 
 #if defined(__SSE2__)
 
-namespace {
-
-// The bytes of one 16-byte lane equal to c, as 16 bits.
-std::uint64_t lanesEqual(__m128i bytes, char c) {
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(mask));
-}
-
-} // namespace
-
 WindowBits classifyWindow(const char* p) {
     constexpr std::size_t kLane = 16;
-    std::uint64_t separators = 0; // space, tab, LF
-    std::uint64_t lineFeeds = 0;
-    std::uint64_t returns = 0;
-    std::uint64_t nuls = 0;
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    WindowBits bits;
     for (std::size_t lane = 0; lane < kWindowSize / kLane; ++lane) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + lane * kLane));
+        const char* const at = p + lane * kLane;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i pairedReturn =
+            _mm_and_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(next, lineFeed));
+        const __m128i blank =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), pairedReturn));
         const std::size_t shift = lane * kLane;
-        const std::uint64_t lf = lanesEqual(bytes, '\n');
-        lineFeeds |= lf << shift;
-        separators |= (lanesEqual(bytes, ' ') | lanesEqual(bytes, '\t') | lf) << shift;
-        returns |= lanesEqual(bytes, '\r') << shift;
-        nuls |= lanesEqual(bytes, '\0') << shift;
+        bits.blanks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(blank))} << shift;
+        bits.nuls |=
+            std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, nul)))}
+            << shift;
     }
-    const std::uint64_t lineFeedNext =
-        (lineFeeds >> 1) | (std::uint64_t{p[kWindowSize] == '\n'} << (kWindowSize - 1));
-    return WindowBits{separators | (returns & lineFeedNext), nuls};
+    return bits;
 }
 
 #else
