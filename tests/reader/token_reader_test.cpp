@@ -2,7 +2,9 @@
 #include "reader/token_reader.h"
 #include "tests/reader/reader_test_support.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,79 @@ TEST(TokenReader, RemainingBoundCoversTheTextAfterEachWord) {
         }
         EXPECT_EQ(cursor, bytes.find_last_not_of(" \t\n") + 1);
     }
+}
+
+// Texts of random bytes from a small alphabet, with long runs so that words and blank runs
+// cross the 64-byte windows and the blocks; compared with the plain cut of the text-mode text.
+TEST(TokenReader, CutsRandomTextLikeThePlainWayAtEveryChunkSize) {
+    const std::array<std::string_view, 9> pieces = {
+        " ", "\t", "\n", "\r", "\r\n", std::string_view("\0", 1), "a", "\x1A", "\xFF"};
+    std::mt19937_64 random(4242);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes;
+        const std::size_t length = random() % 3000;
+        const bool withEnd = random() % 8 == 0; // byte 26 cuts the text short
+        while (bytes.size() < length) {
+            const std::string_view piece = pieces[random() % (withEnd ? 9 : 8)];
+            const std::size_t run = random() % 4 == 0 ? random() % 150 : 1;
+            for (std::size_t i = 0; i < run; ++i) {
+                bytes += piece;
+            }
+        }
+        const std::vector<std::string> expected = plainWords(textOf(bytes, bytes.size() + 1));
+        for (const std::size_t chunk : kChunkSizes) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+            ASSERT_EQ(tokensOf(bytes, chunk), expected);
+        }
+    }
+}
+
+TEST(TokenReader, CutsEveryExampleLikeThePlainWay) {
+    for (const std::string& name : exampleNames()) {
+        std::string lf;
+        for (const char c : exampleText(name)) {
+            if (c != '\r') {
+                lf += c;
+            }
+        }
+        std::string crlf;
+        for (const char c : lf) {
+            crlf += c == '\n' ? "\r\n" : std::string(1, c);
+        }
+        for (const std::string* bytes : {&lf, &crlf}) {
+            const std::vector<std::string> expected = plainWords(textOf(*bytes, bytes->size() + 1));
+            ASSERT_GT(expected.size(), 10U);
+            for (const std::size_t chunk : kChunkSizes) {
+                SCOPED_TRACE(name + (bytes == &lf ? " LF" : " CR LF") + ", chunk " +
+                             std::to_string(chunk));
+                EXPECT_EQ(tokensOf(*bytes, chunk), expected);
+            }
+        }
+    }
+}
+
+// Counts read from a file are bounded by what the rest of it can hold, so the bound must be
+// the same whether the lines end in LF or in CR LF: a pair is one byte of text.
+TEST(TokenReader, RemainingBoundCountsACrLfPairAsOneByte) {
+    const std::string lf = exampleText("cube.ase");
+    std::string crlf;
+    for (const char c : lf) {
+        crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    TextSource lfSource(lf, crlf.size() + 1);
+    TextSource crlfSource(crlf, crlf.size() + 1);
+    TokenReader lfReader(lfSource);
+    TokenReader crlfReader(crlfSource);
+    std::size_t words = 0;
+    while (const auto word = lfReader.nextToken()) {
+        const auto crlfWord = crlfReader.nextToken();
+        ASSERT_TRUE(crlfWord.has_value());
+        ASSERT_EQ(*crlfWord, *word);
+        ASSERT_EQ(crlfReader.remainingBound(), lfReader.remainingBound()) << "after " << *word;
+        ++words;
+    }
+    EXPECT_FALSE(crlfReader.nextToken().has_value());
+    EXPECT_GT(words, 100U);
 }
 
 } // namespace
