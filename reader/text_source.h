@@ -38,11 +38,11 @@ public:
     // end may be read (never used), so a scan may load several bytes at a time.
     std::string_view nextBlock();
 
-    // The same text with every CR LF pair left in place instead of turned into LF. A CR is never
-    // the last byte of a block unless the text ends after it, so the byte after a CR, which
-    // tells whether it belongs to a pair, is always in the same block (or is the 0 after the
-    // last one). Removing every CR that precedes an LF gives exactly what nextBlock gives; the
-    // two may be mixed, and the blocks end at the same places of the input.
+    // The same text with every CR LF pair left in place instead of turned into LF. A CR whose
+    // next byte is not read yet is held back for the next block, so a block ends in CR only
+    // when the byte after it is another CR or the text ends there: a CR at a block's end is
+    // never half of a pair. Removing every CR that precedes an LF gives exactly what nextBlock
+    // gives; the two may be mixed, and the blocks end at the same places of the input.
     std::string_view nextBlockKeepingCrLf();
 
     // An upper bound on the number of text bytes that later blocks can still hold. Exact sizes
