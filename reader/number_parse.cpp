@@ -260,7 +260,8 @@ bool readShortDecimal(std::string_view word, ShortDecimal& decimal) {
     const std::size_t point = std::min<std::size_t>(leadingDigits(text.head), text.length);
     const bool hasPoint = point != text.length;
     const std::size_t digitCount = text.length - std::size_t{hasPoint};
-    if (text.length > kMostDigits + 1 || digitCount == 0 ||
+    // With at most seven digits the point lies in the first eight bytes: no shift reaches 64.
+    if (digitCount > kMostDigits || digitCount == 0 ||
         (hasPoint && ((text.head >> (8 * point)) & 0xFF) != '.')) {
         return false;
     }
