@@ -1,7 +1,9 @@
 // Cuts the text of an ASE file into words: runs of bytes between blanks.
 #include "reader/token_reader.h"
 
-#include <algorithm>
+#include "reader/byte_window.h"
+
+#include <cstring>
 
 namespace tessarin {
 
@@ -9,125 +11,193 @@ namespace {
 
 // Where the reader points before the first block and after the last: an empty block, with the
 // bytes a window and a word may read after it.
-constexpr std::size_t kNoTextSize = kWindowSize + TextSource::kReadableAfterBlock;
-constexpr char kNoText[kNoTextSize] = {};
+constexpr char kNoText[TextSource::kReadableAfterBlock] = {};
 
 static_assert(TextSource::kReadableAfterBlock >= kWindowSize,
               "a window that starts inside a block reads 65 bytes");
 static_assert(TextSource::kReadableAfterBlock >= TokenReader::kReadableAfterWord,
               "a word that ends at the end of a block is followed by its readable bytes");
 
-} // namespace
-
-TokenReader::TokenReader(TextSource& source) : source_(source), end_(kNoText), window_(kNoText) {
-    loadWindow(kNoText);
+// A blank in text whose CR LF pairs are whole: the byte after p is always readable.
+bool blankAt(const char* p) {
+    return *p == ' ' || *p == '\t' || *p == '\n' || (*p == '\r' && p[1] == '\n');
 }
 
+} // namespace
+
+TokenReader::TokenReader(TextSource& source)
+    : source_(source), end_(kNoText), window_(kNoText), pos_(kNoText), taken_(kNoText) {}
+
+// The changes between blank and word in the window at base, in the block only: a word that
+// runs into the end of the block has a start there but no end.
 void TokenReader::loadWindow(const char* base) {
     window_ = base;
-    at_ = 0;
-    bits_ = classifyWindow(base);
-    stops_ = bits_.nuls;
-    const auto inBlock = static_cast<std::size_t>(end_ - base);
-    if (inBlock < kWindowSize) {
-        // The bytes from the end on are no text: each of them stops a scan, none is a blank.
-        const std::uint64_t beyond = fromHere(static_cast<unsigned>(inBlock));
-        stops_ |= beyond;
-        bits_.blanks &= ~beyond;
-    }
+    const auto left = static_cast<std::size_t>(end_ - base);
+    const std::uint64_t inBlock =
+        left >= kWindowSize ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    const std::uint64_t wordBytes = ~blankBits(base) & inBlock;
+    changes_ = (wordBytes ^ ((wordBytes << 1) | std::uint64_t{wordBefore_})) & inBlock;
+    wordBefore_ = (wordBytes >> (kWindowSize - 1)) != 0;
 }
 
 bool TokenReader::refill() {
     const std::string_view block = source_.nextBlockKeepingCrLf();
-    end_ = block.empty() ? kNoText : block.data() + block.size();
-    loadWindow(block.empty() ? kNoText : block.data());
+    const char* const begin = block.empty() ? kNoText : block.data();
+    end_ = begin + block.size();
+    pos_ = begin;
+    taken_ = begin;
+    wordBefore_ = false;
+    bytewise_ = std::memchr(begin, '\0', block.size()) != nullptr;
+    if (bytewise_ || block.empty()) {
+        window_ = begin;
+        changes_ = 0;
+    } else {
+        loadWindow(begin);
+    }
     return !block.empty();
 }
 
-// Moves to the first byte that is no blank, over windows and blocks; false at the end of the
-// input. That byte starts a word, or is a NUL inside one.
-bool TokenReader::skipToWord() {
+std::optional<std::string_view> TokenReader::nextTokenSlowly() {
     for (;;) {
-        const std::uint64_t wordBytes = ~bits_.blanks & fromHere(at_);
-        if (wordBytes == 0) {
-            loadWindow(window_ + kWindowSize); // only blanks, so the block goes on
+        if (endReported_) {
+            return std::nullopt;
+        }
+        if (bytewise_) {
+            if (const auto word = nextTokenBytewise()) {
+                return word;
+            }
+        } else if ((changes_ & (changes_ - 1)) != 0) {
+            return nextToken(); // a new window or block with a whole word in it
+        } else if (changes_ != 0) {
+            // A word that starts here and ends in a later window, or runs into the block's end.
+            const char* const start = window_ + std::countr_zero(changes_);
+            changes_ = 0;
+            if (const char* const end = findWordEnd()) {
+                taken_ = end;
+                return std::string_view(start, static_cast<std::size_t>(end - start));
+            }
+            word_.assign(start, end_);
+            continueWord();
+            return gathered();
+        } else if (window_ + kWindowSize < end_) {
+            loadWindow(window_ + kWindowSize);
             continue;
         }
-        at_ = static_cast<unsigned>(std::countr_zero(wordBytes));
-        if (position() != end_) {
-            return true;
-        }
         if (!refill()) {
-            return false;
+            endReported_ = true;
+            return std::nullopt;
         }
     }
 }
 
-// Moves to the first blank or stop at or after the reading position, over windows of the
-// block, and returns where it is.
+// The next word of a block that holds a NUL, or nullopt when the block has no more.
+std::optional<std::string_view> TokenReader::nextTokenBytewise() {
+    while (pos_ != end_ && blankAt(pos_)) {
+        ++pos_;
+    }
+    if (pos_ == end_) {
+        return std::nullopt;
+    }
+    word_.clear();
+    while (pos_ != end_ && !blankAt(pos_)) {
+        if (*pos_ != '\0') {
+            word_ += *pos_;
+        }
+        ++pos_;
+    }
+    taken_ = pos_;
+    if (pos_ == end_) {
+        continueWord();
+    }
+    return gathered();
+}
+
+// The end of the word whose start has been taken: the next change, in this window or a later
+// one of the block; nullptr when the word runs into the end of the block.
 const char* TokenReader::findWordEnd() {
     for (;;) {
-        const std::uint64_t ends = (bits_.blanks | stops_) & fromHere(at_);
-        if (ends != 0) {
-            at_ = static_cast<unsigned>(std::countr_zero(ends));
-            return position();
+        if (changes_ != 0) {
+            const char* const end = window_ + std::countr_zero(changes_);
+            changes_ &= changes_ - 1;
+            return end;
         }
-        loadWindow(window_ + kWindowSize); // no stop, so the block goes on
-    }
-}
-
-// Moves past the byte at the reading position, a NUL inside the block.
-void TokenReader::stepOverByte() {
-    if (++at_ == kWindowSize) {
+        if (window_ + kWindowSize >= end_) {
+            return nullptr;
+        }
         loadWindow(window_ + kWindowSize);
     }
 }
 
-std::optional<std::string_view> TokenReader::nextTokenSlowly() {
-    if (endReported_) {
-        return std::nullopt;
+// word_ holds a word that ran into the end of its block: appends what follows of it in the next
+// blocks, up to a blank or the end of the input.
+void TokenReader::continueWord() {
+    while (refill()) {
+        const char* const begin = pos_;
+        if (bytewise_) {
+            while (pos_ != end_ && !blankAt(pos_)) {
+                if (*pos_ != '\0') {
+                    word_ += *pos_;
+                }
+                ++pos_;
+            }
+            taken_ = pos_;
+            if (pos_ != end_) {
+                return;
+            }
+            continue;
+        }
+        if ((changes_ & 1U) == 0) {
+            return; // the block starts with a blank
+        }
+        changes_ &= changes_ - 1; // the start of the block is no new word
+        if (const char* const end = findWordEnd()) {
+            word_.append(begin, end);
+            taken_ = end;
+            return;
+        }
+        word_.append(begin, end_);
     }
-    if (!skipToWord()) {
-        endReported_ = true;
-        return std::nullopt;
-    }
-    const char* const start = position();
-    const char* const end = findWordEnd();
-    if (!atStop()) {
-        return std::string_view(start, static_cast<std::size_t>(end - start));
-    }
-    return gatherWord(start);
 }
 
-// The word from start up to the reading position stopped at a NUL or at the end of the block:
-// gathers it and the rest of it into word_.
-std::string_view TokenReader::gatherWord(const char* start) {
-    word_.assign(start, position());
-    for (;;) {
-        if (position() != end_) {
-            stepOverByte(); // a NUL inside the word is left out
-        } else if (!refill()) {
-            break; // the last word ran into the end of the input
-        }
-        const char* const from = position();
-        word_.append(from, findWordEnd());
-        if (!atStop()) {
-            break;
-        }
-    }
+std::string_view TokenReader::gathered() {
     const std::size_t size = word_.size();
     word_.append(kReadableAfterWord, '\0');
     return std::string_view(word_.data(), size);
 }
 
+void TokenReader::skipBlanks() {
+    for (;;) {
+        if (endReported_) {
+            return;
+        }
+        if (bytewise_) {
+            while (pos_ != end_ && blankAt(pos_)) {
+                ++pos_;
+            }
+            taken_ = pos_;
+            if (pos_ != end_) {
+                return;
+            }
+        } else if (changes_ != 0) {
+            taken_ = window_ + std::countr_zero(changes_);
+            return;
+        } else if (window_ + kWindowSize < end_) {
+            loadWindow(window_ + kWindowSize);
+            continue;
+        }
+        if (!refill()) {
+            return;
+        }
+    }
+}
+
 std::uint64_t TokenReader::remainingBound() const {
     // The block holds its CR LF pairs whole; text mode makes each of them one byte.
-    const char* const from = position();
     std::uint64_t pairs = 0;
-    for (const char* p = from; p < end_; ++p) {
+    for (const char* p = taken_; p < end_; ++p) {
         pairs += static_cast<std::uint64_t>(p[0] == '\r' && p[1] == '\n');
     }
-    return static_cast<std::uint64_t>(end_ - from) - pairs + source_.remainingBound();
+    return static_cast<std::uint64_t>(end_ - taken_) - pairs + source_.remainingBound();
 }
 
 } // namespace tessarin

@@ -1,7 +1,6 @@
 // Cuts the text of an ASE file into words: runs of bytes between blanks.
 #pragma once
 
-#include "reader/byte_window.h"
 #include "reader/text_source.h"
 
 #include <bit>
@@ -20,9 +19,10 @@ namespace tessarin {
 // of band, never as a word; a last word that runs into the end is still returned, and only the
 // call after it reports the end, as every call after that does.
 //
-// The text is classified 64 bytes at a time into bit masks of blanks and of stops (NUL bytes
-// and the end of the block), so that finding where a word starts and ends takes one count of
-// trailing zeros each, and most words are views into the block, never copied.
+// The text is taken 64 bytes at a time as a bit mask of the places where it changes between
+// blank and word: a word starts at one such change and ends at the next, so taking a word is
+// two counts of trailing zeros, and most words are views into the block, never copied. A block
+// that holds a NUL is cut a byte at a time instead, since its words must be copied without it.
 class TokenReader {
 public:
     // Bytes after the end of every word handed out that may be read (their values are not part
@@ -38,26 +38,21 @@ public:
     // Words of any length are returned whole; one that crosses a block or holds a NUL is copied
     // into storage of the reader, which grows to the longest such word.
     std::optional<std::string_view> nextToken() {
-        // The common case, a word that starts and ends inside the current window; anything else
-        // (a word across windows, a NUL, the end of the block or of the input, which is a stop
-        // at the start) takes the general path from the same place.
-        const std::uint64_t wordBytes = ~bits_.blanks & fromHere(at_);
-        if (wordBytes != 0) {
-            const auto start = static_cast<unsigned>(std::countr_zero(wordBytes));
-            const std::uint64_t ends = (bits_.blanks | stops_) & fromHere(start);
-            if (ends != 0) {
-                const auto end = static_cast<unsigned>(std::countr_zero(ends));
-                if (((stops_ >> end) & 1U) == 0) {
-                    at_ = end;
-                    return std::string_view(window_ + start, end - start);
-                }
-            }
+        // The common case, a word that starts and ends inside the window; anything else takes
+        // the general path.
+        const std::uint64_t afterStart = changes_ & (changes_ - 1);
+        if (afterStart != 0) {
+            const char* const start = window_ + std::countr_zero(changes_);
+            const char* const end = window_ + std::countr_zero(afterStart);
+            changes_ = afterStart & (afterStart - 1);
+            taken_ = end;
+            return std::string_view(start, static_cast<std::size_t>(end - start));
         }
         return nextTokenSlowly();
     }
 
     // Moves past a run of blanks, to the first other byte or to the end of the input.
-    void skipBlanks() { static_cast<void>(skipToWord()); }
+    void skipBlanks();
 
     // True once a call of nextToken has reported the end.
     bool endReported() const { return endReported_; }
@@ -67,26 +62,23 @@ public:
     std::uint64_t remainingBound() const;
 
 private:
-    // The bits of the window from offset on; offset is below 64.
-    static std::uint64_t fromHere(unsigned offset) { return ~std::uint64_t{0} << offset; }
-
     std::optional<std::string_view> nextTokenSlowly();
-    bool skipToWord();
+    std::optional<std::string_view> nextTokenBytewise();
     const char* findWordEnd();
-    bool atStop() const { return ((stops_ >> at_) & 1U) != 0; }
-    const char* position() const { return window_ + at_; }
-    std::string_view gatherWord(const char* start);
-    void stepOverByte();
+    void continueWord();
+    std::string_view gathered();
     void loadWindow(const char* base);
     bool refill();
 
     TextSource& source_;
-    const char* end_;         // the end of the block; *end_ is 0
-    const char* window_;      // the first byte of the window
-    WindowBits bits_;         // blanks and NULs of the window
-    std::uint64_t stops_ = 0; // NULs, and every byte from the end of the block on
-    unsigned at_ = 0;         // the reading position's offset in the window, below 64
-    std::string word_;        // a gathered word, followed by kReadableAfterWord bytes
+    const char* end_;           // the end of the block; *end_ is 0
+    const char* window_;        // the first byte of the window
+    std::uint64_t changes_ = 0; // the window's changes between blank and word not yet taken
+    bool wordBefore_ = false;   // the byte before the window belongs to a word
+    bool bytewise_ = false;     // the block holds a NUL and is cut a byte at a time
+    const char* pos_;           // the reading position when cutting a byte at a time
+    const char* taken_;         // just past the last word taken
+    std::string word_;          // a gathered word, followed by kReadableAfterWord bytes
     bool endReported_ = false;
 };
 

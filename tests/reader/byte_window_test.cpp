@@ -22,10 +22,8 @@ TEST(ByteWindow, VectorPathAgreesWithTheByteAtATimeReference) {
         for (char& byte : window) {
             byte = alphabet[random() % kinds];
         }
-        const WindowBits vector = classifyWindow(window.data());
-        const WindowBits reference = classifyWindowBytewise(window.data());
-        ASSERT_EQ(vector.blanks, reference.blanks) << std::string(window.data(), window.size());
-        ASSERT_EQ(vector.nuls, reference.nuls) << std::string(window.data(), window.size());
+        ASSERT_EQ(blankBits(window.data()), blankBitsBytewise(window.data()))
+            << std::string(window.data(), window.size());
     }
 }
 
@@ -44,10 +42,10 @@ TEST(ByteWindow, OnlyACrDirectlyBeforeAnLfIsABlank) {
     window[64] = '\n';
     const std::uint64_t expected = (1ULL << 0) | (1ULL << 1) | (1ULL << 11) | (1ULL << 12) |
                                    (1ULL << 15) | (1ULL << 16) | (1ULL << 63);
-    EXPECT_EQ(classifyWindow(window.data()).blanks, expected);
-    EXPECT_EQ(classifyWindowBytewise(window.data()).blanks, expected);
+    EXPECT_EQ(blankBits(window.data()), expected);
+    EXPECT_EQ(blankBitsBytewise(window.data()), expected);
     window[64] = 'x';
-    EXPECT_EQ(classifyWindow(window.data()).blanks, expected & ~(1ULL << 63));
+    EXPECT_EQ(blankBits(window.data()), expected & ~(1ULL << 63));
 }
 
 } // namespace
