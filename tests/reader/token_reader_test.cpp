@@ -197,5 +197,40 @@ TEST(TokenReader, RemainingBoundCountsACrLfPairAsOneByte) {
     EXPECT_GT(words, 100U);
 }
 
+// The bound never falls below the text still to come after a word, wherever the blocks end and
+// whatever NULs and CR LF pairs the text holds: counts are cut by it, lists must never be.
+TEST(TokenReader, RemainingBoundNeverUnderstatesTheTextAfterAWord) {
+    const std::array<std::string_view, 6> pieces = {" ",  "\r\n", "\r", std::string_view("\0", 1),
+                                                    "ab", "\t"};
+    std::mt19937_64 random(99);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        for (std::size_t i = random() % 400; i > 0; --i) {
+            bytes += pieces[random() % pieces.size()];
+        }
+        const std::string text = textOf(bytes, bytes.size() + 1);
+        // Where each word of the text ends, found the plain way.
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto blank = [&](std::size_t at) {
+                return text[at] == ' ' || text[at] == '\t' || text[at] == '\n';
+            };
+            if (!blank(i) && (i + 1 == text.size() || blank(i + 1))) {
+                ends.push_back(i + 1);
+            }
+        }
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+            TextSource source(bytes, chunk);
+            TokenReader reader(source);
+            for (const std::size_t end : ends) {
+                ASSERT_TRUE(reader.nextToken().has_value());
+                ASSERT_GE(reader.remainingBound(), text.size() - end);
+            }
+            EXPECT_FALSE(reader.nextToken().has_value());
+        }
+    }
+}
+
 } // namespace
 } // namespace tessarin::test
