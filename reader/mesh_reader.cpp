@@ -156,9 +156,9 @@ void MeshReader::skipWords(int count) {
 
 Vec3f MeshReader::readVec3() {
     Vec3f v;
-    v.x = parsePaddedReal(word());
-    v.y = parsePaddedReal(word());
-    v.z = parsePaddedReal(word());
+    v.x = reals_.parse(word());
+    v.y = reals_.parse(word());
+    v.z = reals_.parse(word());
     return v;
 }
 

@@ -1,5 +1,6 @@
 // Integer and real conversions of words, with every boundary case in a table.
 #include "reader/number_parse.h"
+#include "reader/real_memo.h"
 
 #include <array>
 #include <bit>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tessarin::test {
 namespace {
@@ -253,6 +255,31 @@ TEST(ParseReal, OneFloatDivisionRoundsLikeDoubleThenFloat) {
         }
     }
     EXPECT_EQ(mismatches, 0U);
+}
+
+// The memo must give what converting gives, also when words share a slot, repeat after being
+// pushed out, or differ only in bytes past eight or in NULs at their end.
+TEST(RealMemo, GivesWhatConvertingGives) {
+    std::mt19937_64 random(8080);
+    std::vector<std::string> pool;
+    for (int i = 0; i < 20'000; ++i) {
+        pool.push_back(randomNumberWord(random));
+    }
+    pool.insert(pool.end(), {"", std::string(1, '\0'), std::string("5\0", 2), "5", "-0.0000",
+                             "0.0000", "12345678", "123456789", "1234567.8", "-1234567"});
+    RealMemo memo;
+    std::string buffer;
+    for (std::size_t i = 0; i < 1'000'000; ++i) {
+        // Mostly a small recent set, sometimes anything: hits, misses and evictions all occur.
+        const std::string& word =
+            pool[random() % 4 == 0 ? random() % pool.size() : random() % 64 + (i / 1000) % 1000];
+        buffer = word;
+        buffer.append(kNumberReadAhead, static_cast<char>('0' + random() % 10));
+        const std::string_view padded(buffer.data(), word.size());
+        SCOPED_TRACE(word);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(memo.parse(padded)),
+                  std::bit_cast<std::uint32_t>(parsePaddedReal(padded)));
+    }
 }
 
 } // namespace
