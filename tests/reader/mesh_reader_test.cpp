@@ -200,5 +200,26 @@ TEST(MeshReader, NumbersOfEveryLengthReadExactlyFromTheText) {
     }
 }
 
+// Keywords are told apart by their length before they are compared: a word of a keyword's
+// length that differs from it in any one place must still be ignored.
+TEST(MeshReader, AWordOfAKeywordsLengthThatDiffersAnywhereIsIgnored) {
+    const std::string keywords[] = {"*NODE_NAME",        "*MESH_NUMVERTEX", "*MESH_NUMFACES",
+                                    "*MESH_VERTEX_LIST", "*MESH_FACE_LIST", "*MESH_NORMALS",
+                                    "*MESH_TVERTLIST",   "*MESH_TFACELIST", "*MESH_NUMTVFACES",
+                                    "*MESH_NUMTVERTEX",  "*GEOMOBJECT"};
+    std::string text;
+    for (const std::string& keyword : keywords) {
+        for (std::size_t place = 0; place < keyword.size(); ++place) {
+            std::string nearMiss = keyword;
+            nearMiss[place] = nearMiss[place] == 'X' ? 'Y' : 'X';
+            text += nearMiss + " 3 { 1 2 3 4 5 }\n";
+        }
+    }
+    ReadReport report;
+    EXPECT_EQ(describe(readText(text + kPadding, TextSource::kDefaultChunkSize, &report)),
+              std::string("V0 F0 TV0 TF0") + kNoArrays);
+    EXPECT_EQ(report.objects, 0);
+}
+
 } // namespace
 } // namespace tessarin::test
