@@ -1,8 +1,12 @@
 // The token reader: words between blanks, NUL and byte 255, the end of the input.
+#include "reader/number_parse.h"
+#include "reader/real_memo.h"
 #include "reader/token_reader.h"
 #include "tests/reader/reader_test_support.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -149,7 +153,10 @@ TEST(TokenReader, CutsRandomTextLikeThePlainWayAtEveryChunkSize) {
     }
 }
 
-TEST(TokenReader, CutsEveryExampleLikeThePlainWay) {
+// Every word of every example, as the reader hands it out (a view into a block, or a gathered
+// copy), with the bytes after it that the fast conversions read: the words must be the plain
+// cut's, and their numbers those of the plain conversions.
+TEST(TokenReader, CutsAndConvertsEveryExampleLikeThePlainWay) {
     for (const std::string& name : exampleNames()) {
         std::string lf;
         for (const char c : exampleText(name)) {
@@ -167,7 +174,22 @@ TEST(TokenReader, CutsEveryExampleLikeThePlainWay) {
             for (const std::size_t chunk : kChunkSizes) {
                 SCOPED_TRACE(name + (bytes == &lf ? " LF" : " CR LF") + ", chunk " +
                              std::to_string(chunk));
-                EXPECT_EQ(tokensOf(*bytes, chunk), expected);
+                TextSource source(*bytes, chunk);
+                TokenReader reader(source);
+                RealMemo memo;
+                std::vector<std::string> words;
+                while (const auto word = reader.nextToken()) {
+                    words.emplace_back(*word);
+                    const auto plain = static_cast<float>(parseRealAsDoublePlain(*word));
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(parsePaddedReal(*word)),
+                              std::bit_cast<std::uint32_t>(plain))
+                        << *word;
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(memo.parse(*word)),
+                              std::bit_cast<std::uint32_t>(plain))
+                        << *word;
+                    ASSERT_EQ(parsePaddedInteger(*word), parseIntegerPlain(*word)) << *word;
+                }
+                EXPECT_EQ(words, expected);
             }
         }
     }
