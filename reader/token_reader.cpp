@@ -162,7 +162,7 @@ void TokenReader::continueWord() {
 std::string_view TokenReader::gathered() {
     const std::size_t size = word_.size();
     word_.append(kReadableAfterWord, '\0');
-    return std::string_view(word_.data(), size);
+    return {word_.data(), size};
 }
 
 void TokenReader::skipBlanks() {

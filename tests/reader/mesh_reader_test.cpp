@@ -181,8 +181,11 @@ TEST(MeshReader, NumbersOfEveryLengthReadExactlyFromTheText) {
     std::string text = "*MESH_NUMTVERTEX 11\r\n*MESH_TVERTLIST {\r\n";
     for (std::size_t i = 0; i < std::size(words); ++i) {
         const std::string& word = words[i];
-        text += "\t*MESH_TVERT " + std::to_string(i) + "\t" + word + " " + word + "\t" + word;
-        text += "\r\n";
+        for (const std::string& piece :
+             {std::string("\t*MESH_TVERT "), std::to_string(i), std::string("\t"), word,
+              std::string(" "), word, std::string("\t"), word, std::string("\r\n")}) {
+            text += piece;
+        }
     }
     text += "}\r\n" + kPadding;
     for (const std::size_t chunk : kChunkSizes) {

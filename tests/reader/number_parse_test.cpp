@@ -262,6 +262,7 @@ TEST(ParseReal, OneFloatDivisionRoundsLikeDoubleThenFloat) {
 TEST(RealMemo, GivesWhatConvertingGives) {
     std::mt19937_64 random(8080);
     std::vector<std::string> pool;
+    pool.reserve(20'010);
     for (int i = 0; i < 20'000; ++i) {
         pool.push_back(randomNumberWord(random));
     }
