@@ -41,10 +41,10 @@ constexpr std::array<char, kNumberReadAhead> kEmptyWord{};
 // texture-face lines are 5 words. A count of faces governs the face list (at least 9 words of
 // any text plus "*MESH_SMOOTHING" and "*MESH_MTLID": 46 bytes) and the normals (20 words: 40
 // bytes); the smaller one bounds it.
-constexpr std::uint64_t kVertexEntryBytes = 2 * 5;
-constexpr std::uint64_t kTexVertexEntryBytes = 2 * 5;
-constexpr std::uint64_t kTexFaceEntryBytes = 2 * 5;
-constexpr std::uint64_t kFaceEntryBytes = 2 * 20;
+constexpr std::uint64_t kVertexEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kTexVertexEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kTexFaceEntryBytes = std::uint64_t{2} * 5;
+constexpr std::uint64_t kFaceEntryBytes = std::uint64_t{2} * 20;
 
 // Replaces the array by a new zero-filled one of count entries; the old one is released first.
 // An allocation that fails leaves an empty array, so later steps read it as zeros.
@@ -88,51 +88,51 @@ bool MeshReader::handleToken(std::optional<std::string_view> token) {
     }
     // Every keyword starts with "*", which most words of a file do not; the length then leaves
     // at most four keywords to compare.
-    const std::string_view word = *token;
-    if (word.empty() || word.front() != '*') {
+    const std::string_view keyword = *token;
+    if (keyword.empty() || keyword.front() != '*') {
         return true;
     }
-    switch (word.size()) {
+    switch (keyword.size()) {
     case kNodeName.size():
-        if (word == kNodeName) {
+        if (keyword == kNodeName) {
             readNodeName();
         }
         break;
     case kGeometryObject.size():
-        if (word == kGeometryObject) {
+        if (keyword == kGeometryObject) {
             ++report_.objects;
         }
         break;
     case kNormals.size():
-        if (word == kNormals) {
+        if (keyword == kNormals) {
             readNormals();
         }
         break;
     case kNumFaces.size():
-        if (word == kNumFaces) {
+        if (keyword == kNumFaces) {
             readNumFaces();
         }
         break;
     case kNumVertices.size(): // also the length of the face, texture-vertex and texture-face lists
-        if (word == kNumVertices) {
+        if (keyword == kNumVertices) {
             readNumVertices();
-        } else if (word == kFaceList) {
+        } else if (keyword == kFaceList) {
             readFaceList();
-        } else if (word == kTexVertexList) {
+        } else if (keyword == kTexVertexList) {
             readTexVertexList();
-        } else if (word == kTexFaceList) {
+        } else if (keyword == kTexFaceList) {
             readTexFaceList();
         }
         break;
     case kNumTexFaces.size(): // also the length of the texture-vertex count
-        if (word == kNumTexFaces) {
+        if (keyword == kNumTexFaces) {
             readNumTexFaces();
-        } else if (word == kNumTexVertices) {
+        } else if (keyword == kNumTexVertices) {
             readNumTexVertices();
         }
         break;
     case kVertexList.size():
-        if (word == kVertexList) {
+        if (keyword == kVertexList) {
             readVertexList();
         }
         break;

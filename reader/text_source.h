@@ -19,7 +19,7 @@ namespace tessarin {
 // input.
 class TextSource {
 public:
-    static constexpr std::size_t kDefaultChunkSize = 64 * 1024;
+    static constexpr std::size_t kDefaultChunkSize = std::size_t{64} * 1024;
     static constexpr std::size_t kReadableAfterBlock = 64;
 
     // Assumed for the rest of an input whose size cannot be known in advance (a pipe or a
