@@ -5,6 +5,7 @@
 #include "reader/number_parse.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <vector>
 
@@ -25,6 +26,16 @@ constexpr std::string_view kNumTexVertices = "*MESH_NUMTVERTEX";
 constexpr std::string_view kGeometryObject = "*GEOMOBJECT";
 constexpr std::string_view kSmoothing = "*MESH_SMOOTHING";
 constexpr std::string_view kMaterial = "*MESH_MTLID";
+
+static_assert(kFaceList.size() == kNumVertices.size() &&
+                  kTexVertexList.size() == kNumVertices.size() &&
+                  kTexFaceList.size() == kNumVertices.size() &&
+                  kNumTexVertices.size() == kNumTexFaces.size(),
+              "keywords that share a length are compared in the same case");
+
+static_assert(TokenReader::kReadableAfterWord >= kNumberReadAhead,
+              "the token reader's words may be converted in place");
+constexpr std::array<char, kNumberReadAhead> kEmptyWord{};
 
 // The fewest bytes of input one entry can take, per count. Vertex, texture-vertex and
 // texture-face lines are 5 words. A count of faces governs the face list (at least 9 words of
@@ -75,36 +86,66 @@ bool MeshReader::handleToken(std::optional<std::string_view> token) {
     if (!token) {
         return false;
     }
+    // Every keyword starts with "*", which most words of a file do not; the length then leaves
+    // at most four keywords to compare.
     const std::string_view keyword = *token;
-    if (keyword == kNodeName) {
-        readNodeName();
-    } else if (keyword == kNumVertices) {
-        readNumVertices();
-    } else if (keyword == kNumFaces) {
-        readNumFaces();
-    } else if (keyword == kVertexList) {
-        readVertexList();
-    } else if (keyword == kFaceList) {
-        readFaceList();
-    } else if (keyword == kNormals) {
-        readNormals();
-    } else if (keyword == kTexVertexList) {
-        readTexVertexList();
-    } else if (keyword == kTexFaceList) {
-        readTexFaceList();
-    } else if (keyword == kNumTexFaces) {
-        readNumTexFaces();
-    } else if (keyword == kNumTexVertices) {
-        readNumTexVertices();
-    } else if (keyword == kGeometryObject) {
-        ++report_.objects;
+    if (keyword.empty() || keyword.front() != '*') {
+        return true;
+    }
+    switch (keyword.size()) {
+    case kNodeName.size():
+        if (keyword == kNodeName) {
+            readNodeName();
+        }
+        break;
+    case kGeometryObject.size():
+        if (keyword == kGeometryObject) {
+            ++report_.objects;
+        }
+        break;
+    case kNormals.size():
+        if (keyword == kNormals) {
+            readNormals();
+        }
+        break;
+    case kNumFaces.size():
+        if (keyword == kNumFaces) {
+            readNumFaces();
+        }
+        break;
+    case kNumVertices.size(): // also the length of the face, texture-vertex and texture-face lists
+        if (keyword == kNumVertices) {
+            readNumVertices();
+        } else if (keyword == kFaceList) {
+            readFaceList();
+        } else if (keyword == kTexVertexList) {
+            readTexVertexList();
+        } else if (keyword == kTexFaceList) {
+            readTexFaceList();
+        }
+        break;
+    case kNumTexFaces.size(): // also the length of the texture-vertex count
+        if (keyword == kNumTexFaces) {
+            readNumTexFaces();
+        } else if (keyword == kNumTexVertices) {
+            readNumTexVertices();
+        }
+        break;
+    case kVertexList.size():
+        if (keyword == kVertexList) {
+            readVertexList();
+        }
+        break;
+    default:
+        break;
     }
     return true;
 }
 
-// The next word; at the end of the input an empty word, which reads as 0.
+// The next word; at the end of the input an empty word, which reads as 0. Either is followed by
+// the bytes the padded conversions may read.
 std::string_view MeshReader::word() {
-    return tokens_.nextToken().value_or(std::string_view{});
+    return tokens_.nextToken().value_or(std::string_view(kEmptyWord.data(), 0));
 }
 
 void MeshReader::skipWords(int count) {
@@ -115,14 +156,14 @@ void MeshReader::skipWords(int count) {
 
 Vec3f MeshReader::readVec3() {
     Vec3f v;
-    v.x = parseReal(word());
-    v.y = parseReal(word());
-    v.z = parseReal(word());
+    v.x = reals_.parse(word());
+    v.y = reals_.parse(word());
+    v.z = reals_.parse(word());
     return v;
 }
 
 std::int32_t MeshReader::readCount(std::uint64_t bytesPerEntry) {
-    const std::int32_t value = parseInteger(word());
+    const std::int32_t value = parsePaddedInteger(word());
     const std::uint64_t most = (tokens_.remainingBound() + 1) / bytesPerEntry;
     std::int32_t count = value;
     if (value < 0) {
@@ -158,7 +199,7 @@ void MeshReader::readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, s
     std::vector<Vec3f>& entries = makeArray(array, count, report_);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         skipWords(1);
-        const std::int32_t index = parseInteger(word());
+        const std::int32_t index = parsePaddedInteger(word());
         storeAt(entries, index, readVec3(), report_);
         if (tokens_.endReported()) {
             if (i + 1 < entries.size()) {
@@ -195,11 +236,11 @@ void MeshReader::readFaceList() {
     std::vector<MeshFace>& faces = makeArray(mesh_.faces, mesh_.numFaces, report_);
     for (MeshFace& face : faces) {
         skipWords(3); // "*MESH_FACE", the face number, "A:"
-        face.a = parseInteger(word());
+        face.a = parsePaddedInteger(word());
         skipWords(1); // "B:"
-        face.b = parseInteger(word());
+        face.b = parsePaddedInteger(word());
         skipWords(1); // "C:"
-        face.c = parseInteger(word());
+        face.c = parsePaddedInteger(word());
         if (!findSmoothing()) {
             face.smoothing = 0;
             return;
@@ -208,8 +249,8 @@ void MeshReader::readFaceList() {
         if (group == kMaterial) {
             face.smoothing = -1;
         } else {
-            face.smoothing = parseInteger(group); // "1,2" keeps its first group
-            skipWords(1);                         // "*MESH_MTLID"
+            face.smoothing = parsePaddedInteger(group); // "1,2" keeps its first group
+            skipWords(1);                               // "*MESH_MTLID"
         }
         skipWords(1); // the material number
         if (tokens_.endReported()) {
@@ -225,7 +266,7 @@ void MeshReader::readNormals() {
     const std::size_t blocks = std::min(faceNormals.size(), corners.size());
     for (std::size_t i = 0; i < blocks; ++i) {
         skipWords(1); // "*MESH_FACENORMAL"
-        const std::int32_t index = parseInteger(word());
+        const std::int32_t index = parsePaddedInteger(word());
         storeAt(faceNormals, index, readVec3(), report_);
         CornerNormals& block = corners[i];
         skipWords(2); // "*MESH_VERTEXNORMAL" and its vertex, not used
@@ -248,11 +289,11 @@ void MeshReader::readTexFaceList() {
     std::vector<TexFace>& texFaces = makeArray(mesh_.texFaces, mesh_.numTexFaces, report_);
     for (std::size_t i = 0; i < texFaces.size(); ++i) {
         skipWords(1); // "*MESH_TFACE"
-        const std::int32_t index = parseInteger(word());
+        const std::int32_t index = parsePaddedInteger(word());
         TexFace face;
-        face.a = parseInteger(word());
-        face.b = parseInteger(word());
-        face.c = parseInteger(word());
+        face.a = parsePaddedInteger(word());
+        face.b = parsePaddedInteger(word());
+        face.c = parsePaddedInteger(word());
         storeAt(texFaces, index, face, report_);
         if (tokens_.endReported()) {
             if (i + 1 < texFaces.size()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "converter/mesh.h"
+#include "reader/real_memo.h"
 #include "reader/text_source.h"
 #include "reader/token_reader.h"
 
@@ -78,6 +79,7 @@ private:
 
     TextSource& source_;
     TokenReader tokens_;
+    RealMemo reals_;
     Mesh& mesh_;
     ReadReport report_;
 };

@@ -1,7 +1,9 @@
 // Turns the words of an ASE file into numbers; a word that is not a number reads as 0.
 #include "reader/number_parse.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -173,9 +175,152 @@ double slowReal(const RealText& text) {
     return value;
 }
 
+// Any word: the scan of the whole notation, exact with one operation where the digits and the
+// power of ten allow it, std::from_chars otherwise.
+double parseGeneralReal(std::string_view word) {
+    RealText text;
+    if (!scanReal(word.data(), word.data() + word.size(), text)) {
+        return 0.0;
+    }
+    double value = 0.0;
+    if (text.mantissaExact &&
+        fastReal(text.negative, text.mantissa, text.exponent - text.fractionDigits, value)) {
+        return value;
+    }
+    return slowReal(text);
+}
+
+// Eight bytes of text as one number, the first byte lowest (the order of a little-endian load).
+std::uint64_t loadEight(const char* p) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
+constexpr std::uint64_t kEachByte = 0x0101'0101'0101'0101ULL;
+
+// How many of the eight bytes, from the first, are digits. A byte is a digit when its high half
+// is 3 and adding 6 leaves the high half 3. Adding 6 carries into the next byte only from a byte
+// of 0xFA or more, which is no digit itself, so every byte before the first non-digit is judged
+// right, and only the first non-digit is looked for.
+unsigned leadingDigits(std::uint64_t bytes) {
+    constexpr std::uint64_t kHighHalves = 0xF0 * kEachByte;
+    constexpr std::uint64_t kThrees = 0x30 * kEachByte;
+    const std::uint64_t notDigits =
+        ((bytes & kHighHalves) ^ kThrees) | (((bytes + 6 * kEachByte) & kHighHalves) ^ kThrees);
+    return notDigits == 0 ? 8U : static_cast<unsigned>(std::countr_zero(notDigits)) / 8;
+}
+
+// The value of the first count bytes, 1 to 8 digits. Subtracting '0' borrows only from a byte
+// after the digits, which the shift then drops; the shift also puts the digits last, behind
+// zeros. Then neighbouring digits are joined into pairs, the pairs into groups of four, and the
+// two groups into the value: each byte holds at most 99 on the way, so nothing carries across.
+std::uint32_t digitsValue(std::uint64_t bytes, unsigned count) {
+    std::uint64_t digits = (bytes - '0' * kEachByte) << (8 * (8 - count));
+    digits = digits * 10 + (digits >> 8);
+    constexpr std::uint64_t kPairs = 0x0000'00FF'0000'00FFULL;
+    constexpr std::uint64_t kOuterPairs = 100 + (1'000'000ULL << 32);
+    constexpr std::uint64_t kInnerPairs = 1 + (10'000ULL << 32);
+    digits = ((digits & kPairs) * kOuterPairs + ((digits >> 16) & kPairs) * kInnerPairs) >> 32;
+    return static_cast<std::uint32_t>(digits);
+}
+
+constexpr bool kLoadsInTextOrder = std::endian::native == std::endian::little;
+
+// The text from the first byte after an optional sign, eight bytes of it from there and from
+// one byte further on. The three loads do not wait for the sign, only the choice among them.
+struct SignedText {
+    bool negative = false;
+    std::size_t length = 0; // of the word without its sign; wraps for an empty word
+    std::uint64_t head = 0;
+    std::uint64_t afterHead = 0;
+};
+
+SignedText splitSign(std::string_view word) {
+    const char* const p = word.data();
+    const std::uint64_t at0 = loadEight(p);
+    const std::uint64_t at1 = loadEight(p + 1);
+    const std::uint64_t at2 = loadEight(p + 2);
+    const bool negative = p[0] == '-';
+    const bool sign = negative || p[0] == '+';
+    return {negative, word.size() - std::size_t{sign}, sign ? at1 : at0, sign ? at2 : at1};
+}
+
+// A short decimal that is the whole word: an optional sign, then one to seven digits with at
+// most one point among them, nothing else.
+struct ShortDecimal {
+    std::uint32_t digits = 0; // below 10^7, so exact in a float as well as in a double
+    std::size_t fractionDigits = 0;
+    bool negative = false;
+};
+
+bool readShortDecimal(std::string_view word, ShortDecimal& decimal) {
+    constexpr std::size_t kMostDigits = 7;
+    const SignedText text = splitSign(word);
+    const std::size_t point = std::min<std::size_t>(leadingDigits(text.head), text.length);
+    const bool hasPoint = point != text.length;
+    const std::size_t digitCount = text.length - std::size_t{hasPoint};
+    // With at most seven digits the point lies in the first eight bytes: no shift reaches 64.
+    if (digitCount > kMostDigits || digitCount == 0 ||
+        (hasPoint && ((text.head >> (8 * point)) & 0xFF) != '.')) {
+        return false;
+    }
+    // The digits without the point: those before it from head, the rest one byte further on.
+    const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+    const std::uint64_t digits = (text.head & before) | (text.afterHead & ~before);
+    if (leadingDigits(digits) < digitCount) {
+        return false;
+    }
+    decimal.digits = digitsValue(digits, static_cast<unsigned>(digitCount));
+    decimal.fractionDigits = digitCount - point;
+    decimal.negative = text.negative;
+    return true;
+}
+
+// Powers of ten up to 10^7 with either sign, exact in both formats. Dividing by the negative
+// power gives the negated quotient (rounding to nearest is symmetric), -0 for 0 included, with
+// no branch on the sign: signs of coordinates follow no pattern.
+template <typename Real>
+constexpr std::array<std::array<Real, 8>, 2> kSignedPowersOfTen = {{
+    {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7},
+    {-1, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7},
+}};
+
+// The digits and the power of ten are both exact, so one division gives the correctly rounded
+// double, which is what std::from_chars gives.
+double shortDecimalAsDouble(const ShortDecimal& decimal) {
+    return static_cast<double>(decimal.digits) /
+           kSignedPowersOfTen<double>[decimal.negative][decimal.fractionDigits];
+}
+
+// One float division gives what rounding the exact quotient to a double and then to a float
+// gives: both operands are floats, and a format of at least 2 * 24 + 2 bits between makes double
+// rounding of a quotient harmless. The tests check this for every digit count and power.
+float shortDecimalAsFloat(const ShortDecimal& decimal) {
+    return static_cast<float>(decimal.digits) /
+           kSignedPowersOfTen<float>[decimal.negative][decimal.fractionDigits];
+}
+
+// A word short enough for the padded conversions, copied in front of zeros.
+class PaddedCopy {
+public:
+    static constexpr std::size_t kLongest = 32;
+
+    explicit PaddedCopy(std::string_view word) : size_(word.size()) {
+        if (!word.empty()) {
+            std::memcpy(bytes_.data(), word.data(), word.size());
+        }
+    }
+    std::string_view view() const { return {bytes_.data(), size_}; }
+
+private:
+    std::array<char, kLongest + kNumberReadAhead> bytes_{};
+    std::size_t size_;
+};
+
 } // namespace
 
-std::int32_t parseInteger(std::string_view word) {
+std::int32_t parseIntegerPlain(std::string_view word) {
     const char* const end = word.data() + word.size();
     const char* p = skipSpace(word.data(), end);
     bool negative = false;
@@ -200,54 +345,64 @@ std::int32_t parseInteger(std::string_view word) {
     return static_cast<std::int32_t>(value);
 }
 
-double parseRealAsDouble(std::string_view word) {
-    // The common shape first: an optional sign, at most 19 digits around an optional point, a
-    // short exponent or none. Anything else takes the general scan.
-    const char* p = word.data();
-    const char* const end = p + word.size();
-    bool negative = false;
-    if (p != end && (*p == '-' || *p == '+')) {
-        negative = *p == '-';
-        ++p;
-    }
-    std::uint64_t mantissa = 0;
-    const char* const digits = p;
-    while (p != end && isDigit(*p)) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(digitValue(*p));
-        ++p;
-    }
-    std::int64_t digitCount = p - digits;
-    std::int64_t fractionDigits = 0;
-    if (p != end && *p == '.') {
-        const char* const fraction = ++p;
-        while (p != end && isDigit(*p)) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(digitValue(*p));
-            ++p;
+std::int32_t parsePaddedInteger(std::string_view word) {
+    if constexpr (kLoadsInTextOrder) {
+        // The common form: one to eight digits, perhaps after a sign, and nothing else.
+        const SignedText text = splitSign(word);
+        if (text.length - 1 < 8 && leadingDigits(text.head) >= text.length) {
+            const auto magnitude = static_cast<std::int32_t>(
+                digitsValue(text.head, static_cast<unsigned>(text.length)));
+            return text.negative ? -magnitude : magnitude;
         }
-        fractionDigits = p - fraction;
-        digitCount += fractionDigits;
     }
-    constexpr std::int64_t kMostExactDigits = 19; // 19 digits never overflow 64 bits
-    const bool plainShape = digitCount > 0 && digitCount <= kMostExactDigits &&
-                            (p == end || (*p != 'e' && *p != 'E' && *p != 'd' && *p != 'D'));
-    double value = 0.0;
-    if (plainShape && fastReal(negative, mantissa, -fractionDigits, value)) {
-        return value;
+    return parseIntegerPlain(word);
+}
+
+double parsePaddedRealAsDouble(std::string_view word) {
+    ShortDecimal decimal;
+    if (kLoadsInTextOrder && readShortDecimal(word, decimal)) {
+        return shortDecimalAsDouble(decimal);
     }
+    return parseGeneralReal(word);
+}
+
+float parsePaddedReal(std::string_view word) {
+    ShortDecimal decimal;
+    if (kLoadsInTextOrder && readShortDecimal(word, decimal)) {
+        return shortDecimalAsFloat(decimal);
+    }
+    // Rounded twice on purpose: first to the nearest double, then that double to a float.
+    return static_cast<float>(parseGeneralReal(word));
+}
+
+std::int32_t parseInteger(std::string_view word) {
+    if (word.size() <= PaddedCopy::kLongest) {
+        return parsePaddedInteger(PaddedCopy(word).view());
+    }
+    return parseIntegerPlain(word);
+}
+
+double parseRealAsDouble(std::string_view word) {
+    if (word.size() <= PaddedCopy::kLongest) {
+        return parsePaddedRealAsDouble(PaddedCopy(word).view());
+    }
+    return parseGeneralReal(word);
+}
+
+double parseRealAsDoublePlain(std::string_view word) {
     RealText text;
-    if (!scanReal(word.data(), end, text)) {
+    if (!scanReal(word.data(), word.data() + word.size(), text)) {
         return 0.0;
-    }
-    if (text.mantissaExact &&
-        fastReal(text.negative, text.mantissa, text.exponent - text.fractionDigits, value)) {
-        return value;
     }
     return slowReal(text);
 }
 
 float parseReal(std::string_view word) {
+    if (word.size() <= PaddedCopy::kLongest) {
+        return parsePaddedReal(PaddedCopy(word).view());
+    }
     // Rounded twice on purpose: first to the nearest double, then that double to a float.
-    return static_cast<float>(parseRealAsDouble(word));
+    return static_cast<float>(parseGeneralReal(word));
 }
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
 // Turns the words of an ASE file into numbers; a word that is not a number reads as 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,5 +23,20 @@ float parseReal(std::string_view word);
 
 // The same reading, up to the nearest double: the step before the rounding to float.
 double parseRealAsDouble(std::string_view word);
+
+// Bytes after the end of a word that the padded conversions below may read; they must be
+// readable, and their values do not matter.
+inline constexpr std::size_t kNumberReadAhead = 16;
+
+// The same conversions for a word followed by kNumberReadAhead readable bytes (as the token
+// reader's words are), which lets the common short forms be read eight digits at a time.
+std::int32_t parsePaddedInteger(std::string_view word);
+float parsePaddedReal(std::string_view word);
+double parsePaddedRealAsDouble(std::string_view word);
+
+// The same readings without any fast path: digit by digit for integers, std::from_chars for
+// every real. Slower; kept as the reference that the fast paths are tested against.
+std::int32_t parseIntegerPlain(std::string_view word);
+double parseRealAsDoublePlain(std::string_view word);
 
 } // namespace tessarin

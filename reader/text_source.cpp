@@ -185,8 +185,10 @@ std::size_t TextSource::decodeUtf16(const unsigned char* raw, std::size_t count,
 // Applies text mode in place to [data, data + length). A CR held back from the previous block is
 // put back in front (the byte before data is reserved for it); a CR at the very end is held back
 // in turn, unless the text ends here, since only the next byte tells whether it is part of CR LF.
-// Returns the translated length; the block begins at blockBegin_.
-std::size_t TextSource::translateTextMode(char* data, std::size_t length, bool last) {
+// With keepCrLf the pairs stay as they are. Returns the translated length; the block begins at
+// blockBegin_.
+std::size_t TextSource::translateTextMode(char* data, std::size_t length, bool last,
+                                          bool keepCrLf) {
     // Callers pass text_.data() + 1, so data[-1] is ours to use.
     char* begin = data;
     if (pendingCr_) {
@@ -199,6 +201,19 @@ std::size_t TextSource::translateTextMode(char* data, std::size_t length, bool l
     if (const void* stop = std::memchr(begin, kEndOfText, length)) {
         length = static_cast<std::size_t>(static_cast<const char*>(stop) - begin);
         ended = true;
+    }
+
+    if (keepCrLf) {
+        if (!ended && length > 0 && begin[length - 1] == '\r') {
+            pendingCr_ = true;
+            --length;
+        }
+        if (ended) {
+            textEnded_ = true;
+        }
+        begin[length] = '\0';
+        blockBegin_ = begin;
+        return length;
     }
 
     const char* in = begin;
@@ -238,6 +253,14 @@ std::size_t TextSource::translateTextMode(char* data, std::size_t length, bool l
 }
 
 std::string_view TextSource::nextBlock() {
+    return nextBlockOfText(false);
+}
+
+std::string_view TextSource::nextBlockKeepingCrLf() {
+    return nextBlockOfText(true);
+}
+
+std::string_view TextSource::nextBlockOfText(bool keepCrLf) {
     while (!textEnded_) {
         if (encoding_ == Encoding::Undecided) {
             detectEncoding();
@@ -257,7 +280,7 @@ std::string_view TextSource::nextBlock() {
             last = count == 0;
             length = decodeUtf16(raw_.data(), count, last, data);
         }
-        const std::size_t translated = translateTextMode(data, length, last);
+        const std::size_t translated = translateTextMode(data, length, last, keepCrLf);
         if (translated > 0) {
             return {blockBegin_, translated};
         }

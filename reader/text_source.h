@@ -10,14 +10,17 @@ namespace tessarin {
 
 // Reads an ASE file (an open descriptor, not owned) or a block of memory in chunks and presents
 // it in text mode: CR LF becomes LF, a CR before anything else stays an ordinary character, and
-// the first byte 26 ends the input. A file that starts with a UTF-16 byte-order mark (FF FE or
-// FE FF) is decoded to UTF-8 first, so it reads exactly like the same text stored as 8-bit bytes;
-// the mark itself is dropped, and a lone surrogate or a trailing odd byte becomes U+FFFD. Without
-// a mark the bytes are passed on unchanged. Never holds more than about one chunk of the input.
+// the first byte 26 ends the input. A reader that treats the CR of a CR LF pair as part of the
+// line end itself may take the blocks with those pairs left whole (nextBlockKeepingCrLf), which
+// saves moving every line of a CR LF file. A file that starts with a UTF-16 byte-order mark (FF FE
+// or FE FF) is decoded to UTF-8 first, so it reads exactly like the same text stored as 8-bit
+// bytes; the mark itself is dropped, and a lone surrogate or a trailing odd byte becomes U+FFFD.
+// Without a mark the bytes are passed on unchanged. Never holds more than about one chunk of the
+// input.
 class TextSource {
 public:
     static constexpr std::size_t kDefaultChunkSize = std::size_t{64} * 1024;
-    static constexpr std::size_t kReadableAfterBlock = 16;
+    static constexpr std::size_t kReadableAfterBlock = 64;
 
     // Assumed for the rest of an input whose size cannot be known in advance (a pipe or a
     // character device rather than a regular file); see remainingBound().
@@ -35,6 +38,13 @@ public:
     // end may be read (never used), so a scan may load several bytes at a time.
     std::string_view nextBlock();
 
+    // The same text with every CR LF pair left in place instead of turned into LF. A CR whose
+    // next byte is not read yet is held back for the next block, so a block ends in CR only
+    // when the byte after it is another CR or the text ends there: a CR at a block's end is
+    // never half of a pair. Removing every CR that precedes an LF gives exactly what nextBlock
+    // gives; the two may be mixed, and the blocks end at the same places of the input.
+    std::string_view nextBlockKeepingCrLf();
+
     // An upper bound on the number of text bytes that later blocks can still hold. Exact sizes
     // come from the memory block or from the regular file's size; a UTF-16 file can grow by half
     // when decoded. For an input of unknown size kUnknownSizeAllowance is assumed.
@@ -50,7 +60,8 @@ private:
     std::size_t readRaw(char* into, std::size_t capacity);
     void detectEncoding();
     std::size_t decodeUtf16(const unsigned char* raw, std::size_t count, bool last, char* out);
-    std::size_t translateTextMode(char* data, std::size_t length, bool last);
+    std::string_view nextBlockOfText(bool keepCrLf);
+    std::size_t translateTextMode(char* data, std::size_t length, bool last, bool keepCrLf);
 
     int fd_ = -1;
     std::string_view memory_;

@@ -3,41 +3,32 @@
 
 #include "reader/text_source.h"
 
-#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessarin {
 
-// How the word cutter sees each byte: blanks separate words, NUL is left out of them.
-namespace word_bytes {
-
-enum Class : unsigned char { kWordByte = 0, kBlank = 1, kNul = 2 };
-
-constexpr std::array<unsigned char, 256> makeClasses() {
-    std::array<unsigned char, 256> classes{};
-    classes[' '] = kBlank;
-    classes['\t'] = kBlank;
-    classes['\n'] = kBlank;
-    classes[0] = kNul;
-    return classes;
-}
-
-inline constexpr std::array<unsigned char, 256> kClasses = makeClasses();
-
-} // namespace word_bytes
-
 // Blanks are exactly space, tab and line feed; every other byte, CR, byte 255 and the rest of
 // the controls included, belongs to a word, except NUL, which is left out of the word it stands
-// in (so a run of NULs between blanks is an empty word). The end of the input is reported out of
-// band, never as a word; a last word that runs into the end is still returned, and only the call
-// after it reports the end, as every call after that does.
+// in (so a run of NULs between blanks is an empty word). The text is that of the source in text
+// mode, so the CR of a CR LF pair is part of the line end. The end of the input is reported out
+// of band, never as a word; a last word that runs into the end is still returned, and only the
+// call after it reports the end, as every call after that does.
+//
+// The text is taken 64 bytes at a time as a bit mask of the places where it changes between
+// blank and word: a word starts at one such change and ends at the next, so taking a word is
+// two counts of trailing zeros, and most words are views into the block, never copied. A block
+// that holds a NUL is cut a byte at a time instead, since its words must be copied without it.
 class TokenReader {
 public:
+    // Bytes after the end of every word handed out that may be read (their values are not part
+    // of the word), so that a conversion may load several bytes at a time.
+    static constexpr std::size_t kReadableAfterWord = 16;
+
     explicit TokenReader(TextSource& source);
 
     TokenReader(const TokenReader&) = delete;
@@ -47,80 +38,47 @@ public:
     // Words of any length are returned whole; one that crosses a block or holds a NUL is copied
     // into storage of the reader, which grows to the longest such word.
     std::optional<std::string_view> nextToken() {
-        if (endReported_) {
-            return std::nullopt;
+        // The common case, a word that starts and ends inside the window; anything else takes
+        // the general path.
+        const std::uint64_t afterStart = changes_ & (changes_ - 1);
+        if (afterStart != 0) {
+            const char* const start = window_ + std::countr_zero(changes_);
+            const char* const end = window_ + std::countr_zero(afterStart);
+            changes_ = afterStart & (afterStart - 1);
+            taken_ = end;
+            return std::string_view(start, static_cast<std::size_t>(end - start));
         }
-        skipBlanks();
-        if (pos_ == end_) {
-            endReported_ = true;
-            return std::nullopt;
-        }
-        const char* const start = pos_;
-        pos_ = scanWord(pos_);
-        if (*pos_ != '\0') {
-            return std::string_view(start, static_cast<std::size_t>(pos_ - start));
-        }
-        return finishSlowWord(start);
+        return nextTokenSlowly();
     }
 
     // Moves past a run of blanks, to the first other byte or to the end of the input.
-    void skipBlanks() {
-        for (;;) {
-            while (classOf(*pos_) == word_bytes::kBlank) {
-                ++pos_;
-            }
-            if (pos_ != end_ || !refill()) {
-                return;
-            }
-        }
-    }
+    void skipBlanks();
 
     // True once a call of nextToken has reported the end.
     bool endReported() const { return endReported_; }
 
-    // An upper bound on the number of text bytes not yet taken.
+    // An upper bound on the number of text bytes not yet taken, counting a CR LF pair as the one
+    // byte it is in text mode.
     std::uint64_t remainingBound() const;
 
 private:
-    static unsigned char classOf(char c) {
-        return word_bytes::kClasses[static_cast<unsigned char>(c)];
-    }
-
-    // The first blank or NUL at or after p. Eight bytes at a time: the blanks and NUL are all
-    // below 0x21, and the lowest byte the test flags is always a true one. Blocks keep eight
-    // readable bytes after their end for this.
-    static const char* scanWord(const char* p) {
-        if constexpr (std::endian::native != std::endian::little) {
-            while (classOf(*p) == word_bytes::kWordByte) {
-                ++p;
-            }
-            return p;
-        }
-        constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101ULL;
-        constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080ULL;
-        for (;;) {
-            std::uint64_t bytes = 0;
-            std::memcpy(&bytes, p, sizeof bytes);
-            const std::uint64_t low = (bytes - kOnes * 0x21) & ~bytes & kHighBits;
-            if (low == 0) {
-                p += sizeof bytes;
-                continue;
-            }
-            p += static_cast<unsigned>(__builtin_ctzll(low)) / 8;
-            if (classOf(*p) != word_bytes::kWordByte) {
-                return p;
-            }
-            ++p; // a control byte that belongs to the word, such as CR
-        }
-    }
-
+    std::optional<std::string_view> nextTokenSlowly();
+    std::optional<std::string_view> nextTokenBytewise();
+    const char* findWordEnd();
+    void continueWord();
+    std::string_view gathered();
+    void loadWindow(const char* base);
     bool refill();
-    std::string_view finishSlowWord(const char* start);
 
     TextSource& source_;
-    const char* pos_;
-    const char* end_; // *end_ is always 0, which stops every scan
-    std::string word_;
+    const char* end_;           // the end of the block; *end_ is 0
+    const char* window_;        // the first byte of the window
+    std::uint64_t changes_ = 0; // the window's changes between blank and word not yet taken
+    bool wordBefore_ = false;   // the byte before the window belongs to a word
+    bool bytewise_ = false;     // the block holds a NUL and is cut a byte at a time
+    const char* pos_;           // the reading position when cutting a byte at a time
+    const char* taken_;         // just past the last word taken
+    std::string word_;          // a gathered word, followed by kReadableAfterWord bytes
     bool endReported_ = false;
 };
 

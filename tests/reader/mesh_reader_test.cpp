@@ -1,8 +1,10 @@
 // The keyword dispatch and the section readers, on small ASE texts against the mesh they give.
 #include "reader/mesh_reader.h"
+#include "reader/number_parse.h"
 #include "tests/reader/reader_test_support.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace tessarin::test {
@@ -169,6 +171,57 @@ TEST(MeshReader, HandleTokenEndsOnlyAtTheEndOfTheInput) {
     EXPECT_TRUE(reader.handleToken(std::string_view("*MESH_NUMFACES"))); // its number is missing
     EXPECT_EQ(mesh.numFaces, 0);
     EXPECT_FALSE(reader.handleToken(std::nullopt));
+}
+
+// Numbers of every length the fast conversions take or hand on, as the real reader meets them
+// in a file: after a tab or before a CR LF, with a sign or without, at a block's end or not.
+TEST(MeshReader, NumbersOfEveryLengthReadExactlyFromTheText) {
+    const std::string words[] = {"12345678",  "-1234567", "+99999999", "0.1234567",    "-.5", "5.",
+                                 "1234567.8", "-0.00001", "1e5",       "123456789012", "0"};
+    std::string text = "*MESH_NUMTVERTEX 11\r\n*MESH_TVERTLIST {\r\n";
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        const std::string& word = words[i];
+        for (const std::string& piece :
+             {std::string("\t*MESH_TVERT "), std::to_string(i), std::string("\t"), word,
+              std::string(" "), word, std::string("\t"), word, std::string("\r\n")}) {
+            text += piece;
+        }
+    }
+    text += "}\r\n" + kPadding;
+    for (const std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        const Mesh mesh = readText(text, chunk);
+        ASSERT_TRUE(mesh.texVertices.has_value());
+        ASSERT_EQ(mesh.texVertices->size(), std::size(words));
+        for (std::size_t i = 0; i < std::size(words); ++i) {
+            SCOPED_TRACE(words[i]);
+            const auto expected = static_cast<float>(parseRealAsDoublePlain(words[i]));
+            EXPECT_EQ((*mesh.texVertices)[i].x, expected);
+            EXPECT_EQ((*mesh.texVertices)[i].y, expected);
+            EXPECT_EQ((*mesh.texVertices)[i].z, expected);
+        }
+    }
+}
+
+// Keywords are told apart by their length before they are compared: a word of a keyword's
+// length that differs from it in any one place must still be ignored.
+TEST(MeshReader, AWordOfAKeywordsLengthThatDiffersAnywhereIsIgnored) {
+    const std::string keywords[] = {"*NODE_NAME",        "*MESH_NUMVERTEX", "*MESH_NUMFACES",
+                                    "*MESH_VERTEX_LIST", "*MESH_FACE_LIST", "*MESH_NORMALS",
+                                    "*MESH_TVERTLIST",   "*MESH_TFACELIST", "*MESH_NUMTVFACES",
+                                    "*MESH_NUMTVERTEX",  "*GEOMOBJECT"};
+    std::string text;
+    for (const std::string& keyword : keywords) {
+        for (std::size_t place = 0; place < keyword.size(); ++place) {
+            std::string nearMiss = keyword;
+            nearMiss[place] = nearMiss[place] == 'X' ? 'Y' : 'X';
+            text += nearMiss + " 3 { 1 2 3 4 5 }\n";
+        }
+    }
+    ReadReport report;
+    EXPECT_EQ(describe(readText(text + kPadding, TextSource::kDefaultChunkSize, &report)),
+              std::string("V0 F0 TV0 TF0") + kNoArrays);
+    EXPECT_EQ(report.objects, 0);
 }
 
 } // namespace

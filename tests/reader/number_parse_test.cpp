@@ -1,6 +1,8 @@
 // Integer and real conversions of words, with every boundary case in a table.
 #include "reader/number_parse.h"
+#include "reader/real_memo.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tessarin::test {
 namespace {
@@ -173,6 +176,109 @@ TEST(ParseReal, FastPathAgreesWithFromChars) {
         SCOPED_TRACE(word);
         ASSERT_EQ(std::bit_cast<std::uint64_t>(parseRealAsDouble(word)),
                   std::bit_cast<std::uint64_t>(expected));
+    }
+}
+
+// A random word of the shapes numbers take, and of the near misses around them: signs, leading
+// zeros, points, exponents, long digit runs, and bytes after the number that end it.
+std::string randomNumberWord(std::mt19937_64& random) {
+    const auto digits = [&](std::size_t most) {
+        std::string text;
+        for (std::size_t count = random() % (most + 1); count > 0; --count) {
+            text += static_cast<char>('0' + random() % 10);
+        }
+        return text;
+    };
+    std::string word;
+    if (random() % 16 == 0) {
+        word += random() % 2 != 0 ? "\r" : "\v";
+    }
+    word += std::array<const char*, 4>{"", "", "-", "+"}[random() % 4];
+    word += digits(random() % 4 == 0 ? 12 : 4);
+    if (random() % 4 != 0) {
+        word += '.';
+        word += digits(random() % 4 == 0 ? 12 : 6);
+    }
+    if (random() % 8 == 0) {
+        word += std::array<const char*, 4>{"e", "E", "d", "D"}[random() % 4];
+        word += std::array<const char*, 3>{"", "-", "+"}[random() % 3];
+        word += digits(3);
+    }
+    if (random() % 8 == 0) {
+        word += std::array<const char*, 6>{",", ":", "x", ".", "-", "5e"}[random() % 6];
+    }
+    return word;
+}
+
+// The padded conversions read beyond the word; whatever lies there must not change the value.
+TEST(ParsePadded, AgreesWithThePlainPathWhateverFollowsTheWord) {
+    constexpr std::string_view kAfter = "0123456789.-+eE \t\n";
+    std::mt19937_64 random(31337);
+    std::string buffer;
+    for (int i = 0; i < 2'000'000; ++i) {
+        const std::string word = randomNumberWord(random);
+        buffer = word;
+        for (std::size_t k = 0; k < kNumberReadAhead; ++k) {
+            buffer += kAfter[random() % kAfter.size()];
+        }
+        const std::string_view padded(buffer.data(), word.size());
+        const double plain = parseRealAsDoublePlain(word);
+        SCOPED_TRACE(word);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(parsePaddedRealAsDouble(padded)),
+                  std::bit_cast<std::uint64_t>(plain));
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(parsePaddedReal(padded)),
+                  std::bit_cast<std::uint32_t>(static_cast<float>(plain)));
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(parseReal(word)),
+                  std::bit_cast<std::uint32_t>(static_cast<float>(plain)));
+        ASSERT_EQ(parsePaddedInteger(padded), parseIntegerPlain(word));
+        ASSERT_EQ(parseInteger(word), parseIntegerPlain(word));
+    }
+}
+
+// Short decimals are read as digits over a power of ten, divided once in float. That is the
+// float nearest to the double nearest to the quotient for every digit string the fast path
+// takes (below 10^7) and every power it uses, checked here one by one, with either sign.
+TEST(ParseReal, OneFloatDivisionRoundsLikeDoubleThenFloat) {
+    constexpr std::array<float, 8> kPowers = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F};
+    std::size_t mismatches = 0;
+    for (std::size_t k = 0; k < kPowers.size(); ++k) {
+        const auto power = static_cast<double>(kPowers[k]);
+        ASSERT_EQ(power, std::pow(10.0, static_cast<double>(k))); // exact in a float
+        for (std::uint32_t digits = 0; digits < 10'000'000; ++digits) {
+            const auto twice = static_cast<float>(static_cast<double>(digits) / power);
+            const float once = static_cast<float>(digits) / kPowers[k];
+            const float negative = static_cast<float>(digits) / -kPowers[k];
+            mismatches += static_cast<std::size_t>(
+                std::bit_cast<std::uint32_t>(twice) != std::bit_cast<std::uint32_t>(once) ||
+                std::bit_cast<std::uint32_t>(-twice) != std::bit_cast<std::uint32_t>(negative));
+        }
+    }
+    EXPECT_EQ(mismatches, 0U);
+}
+
+// The memo must give what converting gives, also when words share a slot, repeat after being
+// pushed out, or differ only in bytes past eight or in NULs at their end.
+TEST(RealMemo, GivesWhatConvertingGives) {
+    std::mt19937_64 random(8080);
+    std::vector<std::string> pool;
+    pool.reserve(20'010);
+    for (int i = 0; i < 20'000; ++i) {
+        pool.push_back(randomNumberWord(random));
+    }
+    pool.insert(pool.end(), {"", std::string(1, '\0'), std::string("5\0", 2), "5", "-0.0000",
+                             "0.0000", "12345678", "123456789", "1234567.8", "-1234567"});
+    RealMemo memo;
+    std::string buffer;
+    for (std::size_t i = 0; i < 1'000'000; ++i) {
+        // Mostly a small recent set, sometimes anything: hits, misses and evictions all occur.
+        const std::string& word =
+            pool[random() % 4 == 0 ? random() % pool.size() : random() % 64 + (i / 1000) % 1000];
+        buffer = word;
+        buffer.append(kNumberReadAhead, static_cast<char>('0' + random() % 10));
+        const std::string_view padded(buffer.data(), word.size());
+        SCOPED_TRACE(word);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(memo.parse(padded)),
+                  std::bit_cast<std::uint32_t>(parsePaddedReal(padded)));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "reader/token_reader.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <fcntl.h>
@@ -171,6 +172,36 @@ std::string latin1ToUtf16(std::string_view bytes, bool bigEndian) {
         putUnit(out, static_cast<unsigned char>(byte), bigEndian);
     }
     return out;
+}
+
+std::vector<std::string> plainWords(std::string_view text) {
+    std::vector<std::string> words;
+    bool inWord = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') {
+            inWord = false;
+            continue;
+        }
+        if (!inWord) {
+            words.emplace_back();
+            inWord = true;
+        }
+        if (c != '\0') {
+            words.back() += c;
+        }
+    }
+    return words;
+}
+
+std::vector<std::string> exampleNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(TESSARIN_EXAMPLES)) {
+        if (entry.path().extension() == ".ase") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::filesystem::path examplePath(std::string_view name) {

@@ -23,6 +23,13 @@ std::string textOf(std::string_view bytes, std::size_t chunkSize);
 // Every word of the bytes, in order, up to the end of the input.
 std::vector<std::string> tokensOf(std::string_view bytes, std::size_t chunkSize);
 
+// The words of text-mode text cut the plain way, a byte at a time: runs between space, tab and
+// LF, with every NUL left out. The reference the token reader is compared with.
+std::vector<std::string> plainWords(std::string_view text);
+
+// Every example file's name.
+std::vector<std::string> exampleNames();
+
 Mesh readText(std::string_view bytes, std::size_t chunkSize = TextSource::kDefaultChunkSize,
               ReadReport* report = nullptr);
 Mesh readPath(const std::filesystem::path& path, ReadReport* report = nullptr);

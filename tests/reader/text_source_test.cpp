@@ -201,5 +201,35 @@ TEST(TextSource, AReadErrorEndsTheInputAndIsReported) {
     ::close(fd);
 }
 
+// Blocks with CR LF left whole never end in the first half of a pair, and give the text-mode
+// text once every CR before an LF is dropped.
+TEST(TextSource, BlocksKeepingCrLfAreTheTextWithItsPairsWhole) {
+    const std::string inputs[] = {exampleText("torus_crlf.ase"), "a\r\r\nb\r\n\r\n\rc\r",
+                                  "a\r\nb\r\x1A\r\n", toUtf16("x\r\ny\r\rz\r", false)};
+    for (const std::string& bytes : inputs) {
+        for (const std::size_t chunk : kChunkSizes) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk));
+            TextSource source(bytes, chunk);
+            std::string kept;
+            std::string_view block = source.nextBlockKeepingCrLf();
+            while (!block.empty()) {
+                kept += block;
+                EXPECT_EQ(block.data()[block.size()], '\0');
+                const bool more = !(block = source.nextBlockKeepingCrLf()).empty();
+                if (more && kept.back() == '\r') {
+                    EXPECT_EQ(block.front(), '\r');
+                }
+            }
+            std::string translated;
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                if (!(kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n')) {
+                    translated += kept[i];
+                }
+            }
+            EXPECT_EQ(translated, textOf(bytes, chunk));
+        }
+    }
+}
+
 } // namespace
 } // namespace tessarin::test

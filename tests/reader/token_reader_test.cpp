@@ -1,8 +1,14 @@
 // The token reader: words between blanks, NUL and byte 255, the end of the input.
+#include "reader/number_parse.h"
+#include "reader/real_memo.h"
 #include "reader/token_reader.h"
 #include "tests/reader/reader_test_support.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +125,132 @@ TEST(TokenReader, RemainingBoundCoversTheTextAfterEachWord) {
             ASSERT_GE(reader.remainingBound(), bytes.size() - cursor);
         }
         EXPECT_EQ(cursor, bytes.find_last_not_of(" \t\n") + 1);
+    }
+}
+
+// Texts of random bytes from a small alphabet, with long runs so that words and blank runs
+// cross the 64-byte windows and the blocks; compared with the plain cut of the text-mode text.
+TEST(TokenReader, CutsRandomTextLikeThePlainWayAtEveryChunkSize) {
+    const std::array<std::string_view, 9> pieces = {
+        " ", "\t", "\n", "\r", "\r\n", std::string_view("\0", 1), "a", "\x1A", "\xFF"};
+    std::mt19937_64 random(4242);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes;
+        const std::size_t length = random() % 3000;
+        const bool withEnd = random() % 8 == 0; // byte 26 cuts the text short
+        while (bytes.size() < length) {
+            const std::string_view piece = pieces[random() % (withEnd ? 9 : 8)];
+            const std::size_t run = random() % 4 == 0 ? random() % 150 : 1;
+            for (std::size_t i = 0; i < run; ++i) {
+                bytes += piece;
+            }
+        }
+        const std::vector<std::string> expected = plainWords(textOf(bytes, bytes.size() + 1));
+        for (const std::size_t chunk : kChunkSizes) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+            ASSERT_EQ(tokensOf(bytes, chunk), expected);
+        }
+    }
+}
+
+// Every word of every example, as the reader hands it out (a view into a block, or a gathered
+// copy), with the bytes after it that the fast conversions read: the words must be the plain
+// cut's, and their numbers those of the plain conversions.
+TEST(TokenReader, CutsAndConvertsEveryExampleLikeThePlainWay) {
+    for (const std::string& name : exampleNames()) {
+        std::string lf;
+        for (const char c : exampleText(name)) {
+            if (c != '\r') {
+                lf += c;
+            }
+        }
+        std::string crlf;
+        for (const char c : lf) {
+            crlf += c == '\n' ? "\r\n" : std::string(1, c);
+        }
+        for (const std::string* bytes : {&lf, &crlf}) {
+            const std::vector<std::string> expected = plainWords(textOf(*bytes, bytes->size() + 1));
+            ASSERT_GT(expected.size(), 10U);
+            for (const std::size_t chunk : kChunkSizes) {
+                SCOPED_TRACE(name + (bytes == &lf ? " LF" : " CR LF") + ", chunk " +
+                             std::to_string(chunk));
+                TextSource source(*bytes, chunk);
+                TokenReader reader(source);
+                RealMemo memo;
+                std::vector<std::string> words;
+                while (const auto word = reader.nextToken()) {
+                    words.emplace_back(*word);
+                    const auto plain = static_cast<float>(parseRealAsDoublePlain(*word));
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(parsePaddedReal(*word)),
+                              std::bit_cast<std::uint32_t>(plain))
+                        << *word;
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(memo.parse(*word)),
+                              std::bit_cast<std::uint32_t>(plain))
+                        << *word;
+                    ASSERT_EQ(parsePaddedInteger(*word), parseIntegerPlain(*word)) << *word;
+                }
+                EXPECT_EQ(words, expected);
+            }
+        }
+    }
+}
+
+// Counts read from a file are bounded by what the rest of it can hold, so the bound must be
+// the same whether the lines end in LF or in CR LF: a pair is one byte of text.
+TEST(TokenReader, RemainingBoundCountsACrLfPairAsOneByte) {
+    const std::string lf = exampleText("cube.ase");
+    std::string crlf;
+    for (const char c : lf) {
+        crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    TextSource lfSource(lf, crlf.size() + 1);
+    TextSource crlfSource(crlf, crlf.size() + 1);
+    TokenReader lfReader(lfSource);
+    TokenReader crlfReader(crlfSource);
+    std::size_t words = 0;
+    while (const auto word = lfReader.nextToken()) {
+        const auto crlfWord = crlfReader.nextToken();
+        ASSERT_TRUE(crlfWord.has_value());
+        ASSERT_EQ(*crlfWord, *word);
+        ASSERT_EQ(crlfReader.remainingBound(), lfReader.remainingBound()) << "after " << *word;
+        ++words;
+    }
+    EXPECT_FALSE(crlfReader.nextToken().has_value());
+    EXPECT_GT(words, 100U);
+}
+
+// The bound never falls below the text still to come after a word, wherever the blocks end and
+// whatever NULs and CR LF pairs the text holds: counts are cut by it, lists must never be.
+TEST(TokenReader, RemainingBoundNeverUnderstatesTheTextAfterAWord) {
+    const std::array<std::string_view, 6> pieces = {" ",  "\r\n", "\r", std::string_view("\0", 1),
+                                                    "ab", "\t"};
+    std::mt19937_64 random(99);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        for (std::size_t i = random() % 400; i > 0; --i) {
+            bytes += pieces[random() % pieces.size()];
+        }
+        const std::string text = textOf(bytes, bytes.size() + 1);
+        // Where each word of the text ends, found the plain way.
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto blank = [&](std::size_t at) {
+                return text[at] == ' ' || text[at] == '\t' || text[at] == '\n';
+            };
+            if (!blank(i) && (i + 1 == text.size() || blank(i + 1))) {
+                ends.push_back(i + 1);
+            }
+        }
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+            TextSource source(bytes, chunk);
+            TokenReader reader(source);
+            for (const std::size_t end : ends) {
+                ASSERT_TRUE(reader.nextToken().has_value());
+                ASSERT_GE(reader.remainingBound(), text.size() - end);
+            }
+            EXPECT_FALSE(reader.nextToken().has_value());
+        }
     }
 }
 
