@@ -280,17 +280,20 @@ bool readShortDecimal(std::string_view word, ShortDecimal& decimal) {
 // Powers of ten up to 10^7 with either sign, exact in both formats. Dividing by the negative
 // power gives the negated quotient (rounding to nearest is symmetric), -0 for 0 included, with
 // no branch on the sign: signs of coordinates follow no pattern.
-template <typename Real>
-constexpr std::array<std::array<Real, 8>, 2> kSignedPowersOfTen = {{
-    {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7},
-    {-1, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7},
-}};
+template <typename Real> constexpr std::array<std::array<Real, 8>, 2> signedPowersOfTen() {
+    return {{
+        {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7},
+        {-1, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7},
+    }};
+}
+constexpr auto kSignedPowersOfTenDouble = signedPowersOfTen<double>();
+constexpr auto kSignedPowersOfTenFloat = signedPowersOfTen<float>();
 
 // The digits and the power of ten are both exact, so one division gives the correctly rounded
 // double, which is what std::from_chars gives.
 double shortDecimalAsDouble(const ShortDecimal& decimal) {
     return static_cast<double>(decimal.digits) /
-           kSignedPowersOfTen<double>[decimal.negative][decimal.fractionDigits];
+           kSignedPowersOfTenDouble[decimal.negative][decimal.fractionDigits];
 }
 
 // One float division gives what rounding the exact quotient to a double and then to a float
@@ -298,7 +301,7 @@ double shortDecimalAsDouble(const ShortDecimal& decimal) {
 // rounding of a quotient harmless. The tests check this for every digit count and power.
 float shortDecimalAsFloat(const ShortDecimal& decimal) {
     return static_cast<float>(decimal.digits) /
-           kSignedPowersOfTen<float>[decimal.negative][decimal.fractionDigits];
+           kSignedPowersOfTenFloat[decimal.negative][decimal.fractionDigits];
 }
 
 // A word short enough for the padded conversions, copied in front of zeros.

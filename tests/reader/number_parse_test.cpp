@@ -214,6 +214,7 @@ std::string randomNumberWord(std::mt19937_64& random) {
 TEST(ParsePadded, AgreesWithThePlainPathWhateverFollowsTheWord) {
     constexpr std::string_view kAfter = "0123456789.-+eE \t\n";
     std::mt19937_64 random(31337);
+    // cppcheck-suppress variableScope ; reused across the loop so its storage is kept
     std::string buffer;
     for (int i = 0; i < 2'000'000; ++i) {
         const std::string word = randomNumberWord(random);
@@ -268,6 +269,7 @@ TEST(RealMemo, GivesWhatConvertingGives) {
     pool.insert(pool.end(), {"", std::string(1, '\0'), std::string("5\0", 2), "5", "-0.0000",
                              "0.0000", "12345678", "123456789", "1234567.8", "-1234567"});
     RealMemo memo;
+    // cppcheck-suppress variableScope ; reused across the loop so its storage is kept
     std::string buffer;
     for (std::size_t i = 0; i < 1'000'000; ++i) {
         // Mostly a small recent set, sometimes anything: hits, misses and evictions all occur.
