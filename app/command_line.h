@@ -1,7 +1,7 @@
 // The command line of the non-interactive mode: its options and input files, checked.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "writer/writer_options.h"
 
 #include <span>

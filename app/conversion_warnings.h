@@ -1,7 +1,7 @@
 // Warning lines about an input that converted, but perhaps not as its author meant.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "reader/mesh_reader.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // Measures how long a preview of a large generated mesh takes, for each kind of code.
 // Usage: preview_benchmark [FACES [VIEW_SIZE [REPEATS]]]; defaults 1000000, 512 and 5.
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "preview/preview_renderer.h"
 
 #include <sys/resource.h>

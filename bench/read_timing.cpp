@@ -5,7 +5,7 @@
 // digest of every count and array byte, so that two builds can be shown to read the same mesh.
 //
 // Usage: read_timing FILE [ROUNDS]
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "reader/mesh_reader.h"
 #include "reader/text_source.h"
 

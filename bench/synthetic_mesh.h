@@ -1,7 +1,7 @@
 // A closed torus mesh built in memory, its numbers rounded to four decimals as a file gives them.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 
 #include <array>
 #include <charconv>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "converter/file_descriptor.h"
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "converter/output_file.h"
 #include "reader/mesh_reader.h"
 #include "writer/writer_options.h"

@@ -1,7 +1,7 @@
 // How far a mesh that was read strays outside the limits of the mesh model.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "reader/mesh_reader.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // generated text must pass whatever the input was.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Draws a preview picture of a mesh the way the generated code of a kind would draw it.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "preview/image.h"
 #include "preview/triangle_rasterizer.h"
 

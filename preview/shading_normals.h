@@ -1,7 +1,7 @@
 // The normals that the generated code of each kind sends with the corners of a face.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // Turns positions and normals from the file's Z-up axes to the Y-up axes of OpenGL.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 
 namespace tessarin {
 

@@ -1,7 +1,7 @@
 // Reads a whole ASE file into the mesh model, then turns it from Z-up to Y-up.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "reader/real_memo.h"
 #include "reader/text_source.h"
 #include "reader/token_reader.h"

@@ -1,7 +1,7 @@
 // Writes the mesh as immediate-mode calls between glBegin and glEnd.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
 

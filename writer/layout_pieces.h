@@ -1,7 +1,7 @@
 // The pieces every layout shares: separators, closes, and the components of one element.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
 

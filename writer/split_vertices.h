@@ -1,7 +1,7 @@
 // The output vertices of the split indexed layout: one for each distinct corner of the faces.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "writer/mesh_lookup.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Writes the mesh as one array element per face corner, drawn with glDrawArrays.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
 

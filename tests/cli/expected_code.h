@@ -1,7 +1,7 @@
 // The code a conversion must produce, made in-process with the reader and the writers.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "writer/writer_options.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Meshes the OpenGL tests generate, in the file's axes (Z up), outward faces counter-clockwise.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 
 #include <optional>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Small meshes and picture probes shared by the preview tests.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "preview/image.h"
 #include "preview/preview_renderer.h"
 

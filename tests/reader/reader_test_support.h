@@ -1,7 +1,7 @@
 // Helpers for the reader tests: reading texts and files, describing meshes, UTF-16 encoding.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "reader/mesh_reader.h"
 #include "reader/text_source.h"
 

@@ -1,7 +1,7 @@
 // Small meshes and helpers shared by the layout tests.
 #pragma once
 
-#include "converter/mesh.h"
+#include "mesh/mesh.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
 
