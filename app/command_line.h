@@ -1,6 +1,7 @@
 // The command line of the non-interactive mode: its options and input files, checked.
 #pragma once
 
+#include "converter/output_file.h"
 #include "mesh/mesh.h"
 #include "writer/writer_options.h"
 
@@ -14,9 +15,6 @@ namespace tessarin {
 // The kind written when no --kind is given: the one that draws every corner with exactly the
 // normal and texture coordinate the file gives it, for meshes of any size.
 inline constexpr OutputKind kDefaultKind = OutputKind::VertexArray;
-
-// The output name that stands for standard output.
-inline constexpr std::string_view kStandardOutputName = "-";
 
 // The side in pixels of each of the preview's two views when no --preview-size is given.
 inline constexpr int kDefaultPreviewSize = 512;

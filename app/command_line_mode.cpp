@@ -3,8 +3,8 @@
 
 #include "app/command_line.h"
 #include "app/conversion_warnings.h"
-#include "app/preview_picture.h"
 #include "converter/ase_converter.h"
+#include "preview/png_writer.h"
 #include "preview/preview_renderer.h"
 
 #include <csignal>
@@ -88,71 +88,108 @@ int printToStandardOutput(std::string_view programName, const std::string& text)
 ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     ConverterOptions options;
     options.messages = stderr;
-    options.readOnly = !commandLine.writesCode();
     options.writer = commandLine.writer;
-    if (commandLine.output == kStandardOutputName) {
-        options.toStandardOutput = true;
-    } else {
-        options.outputPath = commandLine.output;
-    }
+    options.outputPath = commandLine.output;
     return options;
-}
-
-// The split indexed kind gives every corner its own normal, exactly as the vertex arrays do, so
-// it is lit like them.
-OutputKind previewKindFor(const CommandLine& commandLine) {
-    return commandLine.writer.splitVertices ? OutputKind::VertexArray : commandLine.kind;
 }
 
 PreviewOptions previewOptionsFor(const CommandLine& commandLine) {
     PreviewOptions options;
     options.viewWidth = commandLine.previewSize;
     options.viewHeight = commandLine.previewSize;
+    options.splitVertices = commandLine.writer.splitVertices;
     return options;
 }
 
-void printWarnings(const std::string& input, const AseConverter& converter) {
-    for (const std::string& line :
-         conversionWarnings(input, converter.mesh(), converter.readReport())) {
-        putLine(stderr, line);
+void printWarnings(const std::string& input, const ReadReport& report, const Messages& messages) {
+    for (const std::string& line : conversionWarnings(input, report)) {
+        messages.line(line);
     }
 }
 
-// Converts one input, or only reads it for a preview, and draws its preview when asked; its
-// messages and warnings go to standard error. True when everything asked for was made. The
-// picture file is created before the input is read, so a name that is taken fails the request
-// before any work; when one of the two files cannot be made, the other is removed too, so the
-// same command can be run again once the fault is mended.
+// Encodes the picture of the mesh as PNG and writes it whole into the unpublished picture file;
+// false, reported, when not every byte reached it (the file is dropped then).
+bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& commandLine,
+                  const Messages& messages) {
+    const std::vector<std::uint8_t> png =
+        encodePng(renderPreview(mesh, commandLine.kind, previewOptionsFor(commandLine)));
+    if (picture.toStandardOutput()) {
+        // Whatever the program put into the stream before comes first.
+        std::fflush(stdout);
+    }
+    if (png.empty() || !picture.writeAll(png.data(), png.size())) {
+        picture.discard();
+        messages.cannotWrite(picture.displayName());
+        return false;
+    }
+    return true;
+}
+
+// --preview alone: the input is read through the core and drawn; no code is written.
+bool previewOnly(const std::string& input, const CommandLine& commandLine,
+                 const Messages& messages) {
+    const FileDescriptor file = openAseInput(input, messages);
+    if (!file.isOpen()) {
+        return false;
+    }
+    OutputFile picture(commandLine.preview);
+    if (!picture.report(picture.prepare(), messages)) {
+        return false;
+    }
+    TextSource source(file.get());
+    const ReadResult read = readInput(source);
+    if (read.report.readFailed) {
+        picture.discard();
+        messages.cannotRead(input);
+        return false;
+    }
+    printWarnings(input, read.report, messages);
+    return writePicture(picture, read.mesh, commandLine, messages) &&
+           picture.report(picture.publish(), messages);
+}
+
+// Converts one input, and draws its preview when asked; messages and warnings go to standard
+// error. True when everything asked for was made. The picture file is made before the input is
+// read, so a name that is taken fails the request before any work; both files are published
+// only once both are complete, and when one of them cannot be, neither is kept, so the same
+// command can be run again once the fault is mended.
 bool convert(const std::string& input, const CommandLine& commandLine) {
+    const Messages messages(stderr);
+    if (!commandLine.writesCode()) {
+        return previewOnly(input, commandLine, messages);
+    }
     AseConverter converter(input, static_cast<std::int32_t>(commandLine.kind),
                            converterOptionsFor(commandLine));
     // A request refused before reading is reported by the converter.
     if (converter.failed()) {
         return false;
     }
-    std::optional<PreviewPicture> picture;
+    std::optional<OutputFile> picture;
     if (commandLine.previews()) {
-        picture.emplace(commandLine.preview, stderr);
-        if (!picture->create()) {
-            converter.discardOutput();
+        picture.emplace(commandLine.preview);
+        if (!picture->report(picture->prepare(), messages)) {
+            converter.discard();
             return false;
         }
     }
-    const bool converted = converter.run();
+    const bool converted = converter.convert();
     // An input that could not be read is reported by the converter; the warnings are about
     // what a read file holds.
     if (!converter.readReport().readFailed) {
-        printWarnings(input, converter);
+        printWarnings(input, converter.readReport(), messages);
     }
     if (!converted) {
-        if (picture) {
-            picture->discard();
-        }
         return false;
     }
-    if (picture && !picture->write(renderPreview(converter.mesh(), previewKindFor(commandLine),
-                                                 previewOptionsFor(commandLine)))) {
-        converter.discardOutput();
+    if (picture && !writePicture(*picture, converter.mesh(), commandLine, messages)) {
+        converter.discard();
+        return false;
+    }
+    if (!converter.publish()) {
+        return false;
+    }
+    if (picture && !picture->report(picture->publish(), messages)) {
+        converter.discard();
         return false;
     }
     return true;

@@ -1,8 +1,6 @@
 // Warning lines about an input that converted, but perhaps not as its author meant.
 #include "app/conversion_warnings.h"
 
-#include "converter/limit_breaks.h"
-
 namespace tessarin {
 namespace {
 
@@ -22,7 +20,7 @@ void appendCount(std::string& line, std::int64_t count, std::string_view one,
     line += count == 1 ? one : several;
 }
 
-std::string limitsLine(std::string_view inputName, const LimitBreaks& breaks) {
+std::string limitsLine(std::string_view inputName, const ReadReport& breaks) {
     std::string line = std::string(kWarning) + std::string(inputName) + " breaks the mesh limits: ";
     appendCount(line, breaks.clampedCounts, "count clamped", "counts clamped");
     appendCount(line, breaks.skippedEntries, "entry skipped", "entries skipped");
@@ -36,17 +34,15 @@ std::string limitsLine(std::string_view inputName, const LimitBreaks& breaks) {
 
 } // namespace
 
-std::vector<std::string> conversionWarnings(std::string_view inputName, const Mesh& mesh,
-                                            const ReadReport& report) {
+std::vector<std::string> conversionWarnings(std::string_view inputName, const ReadReport& report) {
     std::vector<std::string> lines;
     if (report.objects > 1) {
         lines.push_back(std::string(kWarning) + std::string(inputName) + " holds " +
                         std::to_string(report.objects) +
                         " objects; only the last one is converted");
     }
-    const LimitBreaks breaks = findLimitBreaks(mesh, report);
-    if (breaks.any()) {
-        lines.push_back(limitsLine(inputName, breaks));
+    if (report.breaksLimits()) {
+        lines.push_back(limitsLine(inputName, report));
     }
     return lines;
 }

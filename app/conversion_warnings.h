@@ -1,8 +1,7 @@
 // Warning lines about an input that converted, but perhaps not as its author meant.
 #pragma once
 
-#include "mesh/mesh.h"
-#include "reader/mesh_reader.h"
+#include "mesh/read_report.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +11,6 @@ namespace tessarin {
 
 // One line for a file of several objects (only the last one's sections make the mesh), one for
 // a file that breaks the mesh model's limits, naming what was met; none for a sound file.
-std::vector<std::string> conversionWarnings(std::string_view inputName, const Mesh& mesh,
-                                            const ReadReport& report);
+std::vector<std::string> conversionWarnings(std::string_view inputName, const ReadReport& report);
 
 } // namespace tessarin

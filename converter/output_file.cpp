@@ -1,9 +1,16 @@
-// The generated file: created new (never replacing anything), closed with its result checked,
-// and removed again when it could not be written completely.
+// An output of the program: a file that appears under its name only once it is complete, or
+// standard output.
 #include "converter/output_file.h"
 
+#include "converter/messages.h"
+
+#include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,46 +18,292 @@ namespace tessarin {
 namespace {
 
 constexpr mode_t kReadWriteForAll = 0666;
+constexpr int kHiddenNameAttempts = 64;
+
+int openRetrying(const char* path, int flags, mode_t mode) {
+    int fd = -1;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Hidden names of outputs still being written, which a signal that ends the program removes
+// first. A handler can reach nothing but such fixed storage; a longer name is not cleaned up.
+constexpr std::size_t kPendingSlots = 4;
+constexpr std::size_t kPendingNameSize = 4096;
+constexpr std::array kCleanedSignals{SIGINT, SIGTERM, SIGHUP};
+std::array<std::array<char, kPendingNameSize>, kPendingSlots> gPendingNames{};
+std::array<volatile std::sig_atomic_t, kPendingSlots> gPendingUsed{};
+
+void removePendingAndEnd(int signalNumber) {
+    for (std::size_t slot = 0; slot < kPendingSlots; ++slot) {
+        if (gPendingUsed[slot] != 0) {
+            ::unlink(gPendingNames[slot].data());
+        }
+    }
+    // SA_RESETHAND put the default action back: the signal ends the program as it would have.
+    ::raise(signalNumber);
+}
+
+void installCleanupOnce() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    for (const int signalNumber : kCleanedSignals) {
+        struct sigaction current {};
+        ::sigaction(signalNumber, nullptr, &current);
+        // A signal the program was started to ignore, or one handled elsewhere, is left alone.
+        if (current.sa_handler != SIG_DFL) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = removePendingAndEnd;
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+void rememberPending(const std::string& name) {
+    if (name.size() >= kPendingNameSize) {
+        return;
+    }
+    for (std::size_t slot = 0; slot < kPendingSlots; ++slot) {
+        if (gPendingUsed[slot] == 0) {
+            std::memcpy(gPendingNames[slot].data(), name.c_str(), name.size() + 1);
+            gPendingUsed[slot] = 1;
+            installCleanupOnce();
+            return;
+        }
+    }
+}
+
+void forgetPending(const std::string& name) {
+    for (std::size_t slot = 0; slot < kPendingSlots; ++slot) {
+        if (gPendingUsed[slot] != 0 && name == gPendingNames[slot].data()) {
+            gPendingUsed[slot] = 0;
+        }
+    }
+}
+
+std::string randomSuffix() {
+    static std::minstd_rand generator{std::random_device{}()};
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    std::string suffix(8, 'x');
+    for (char& letter : suffix) {
+        letter = kLetters[pick(generator)];
+    }
+    return suffix;
+}
+
+// Whether the file system can give an O_TMPFILE file no name at all; other failures (a missing
+// folder, no permission) are the folder's and would fail a named file too.
+bool unnamedFilesUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
 
 } // namespace
 
-OutputFile::Creation OutputFile::create(const std::string& path) {
-    int fd = -1;
-    do {
-        // O_EXCL makes creation and the existence test one step: no other file can slip in
-        // between, and a link of that name is not followed.
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                    kReadWriteForAll);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return errno == EEXIST ? Creation::AlreadyExists : Creation::Failed;
+OutputFile::OutputFile(std::string name, Staging staging)
+    : name_(std::move(name)), staging_(staging) {}
+
+OutputFile::~OutputFile() {
+    if (!published_) {
+        discard();
     }
-    descriptor_ = FileDescriptor(fd);
-    path_ = path;
-    created_ = true;
+}
+
+std::string_view OutputFile::displayName() const {
+    return toStandardOutput() ? kStandardOutputWords : std::string_view(name_);
+}
+
+bool OutputFile::nameTaken() const {
     struct stat status {};
-    if (::fstat(fd, &status) == 0) {
+    return !toStandardOutput() && ::lstat(name_.c_str(), &status) == 0;
+}
+
+std::string OutputFile::folder() const {
+    const std::size_t slash = name_.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : name_.substr(0, slash);
+}
+
+int OutputFile::descriptor() const {
+    return toStandardOutput() ? STDOUT_FILENO : file_.get();
+}
+
+OutputFile::Status OutputFile::prepare() {
+    if (toStandardOutput()) {
+        return Status::Done;
+    }
+    if (nameTaken()) {
+        return Status::AlreadyExists;
+    }
+    if (staging_ == Staging::Best) {
+        const Status unnamed = prepareUnnamed();
+        if (unnamed != Status::CannotCreate || !unnamedFilesUnsupported(errno)) {
+            return unnamed;
+        }
+    }
+    return prepareHidden();
+}
+
+OutputFile::Status OutputFile::prepareUnnamed() {
+#ifdef O_TMPFILE
+    const int fd =
+        openRetrying(folder().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kReadWriteForAll);
+    if (fd < 0) {
+        return Status::CannotCreate;
+    }
+    file_ = FileDescriptor(fd);
+    return Status::Done;
+#else
+    errno = EOPNOTSUPP;
+    return Status::CannotCreate;
+#endif
+}
+
+OutputFile::Status OutputFile::prepareHidden() {
+    const std::size_t slash = name_.find_last_of('/');
+    const std::string stem = slash == std::string::npos ? name_ : name_.substr(slash + 1);
+    const std::string start = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
+    for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
+        std::string hidden = start + "." + stem + ".tessarin-" + randomSuffix();
+        const int fd = openRetrying(
+            hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kReadWriteForAll);
+        if (fd >= 0) {
+            file_ = FileDescriptor(fd);
+            hiddenName_ = std::move(hidden);
+            rememberPending(hiddenName_);
+            return Status::Done;
+        }
+        if (errno != EEXIST) {
+            return Status::CannotCreate;
+        }
+    }
+    return Status::CannotCreate;
+}
+
+bool OutputFile::writeAll(const std::uint8_t* bytes, std::size_t size) const {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor(), bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+OutputFile::Status OutputFile::publish() {
+    if (toStandardOutput()) {
+        return Status::Done;
+    }
+    if (!file_.isOpen() || published_) {
+        return Status::CannotCreate;
+    }
+    const Status linked = hiddenName_.empty() ? linkUnnamed() : linkHidden();
+    if (linked != Status::Done) {
+        discard();
+        return linked;
+    }
+    rememberPublished();
+    // A close that reports an error means the system may not have stored everything: the file
+    // must not stand under its name then.
+    if (!file_.close()) {
+        discard();
+        return Status::CannotWrite;
+    }
+    return Status::Done;
+}
+
+bool OutputFile::report(Status status, const Messages& messages) const {
+    switch (status) {
+    case Status::Done:
+        return true;
+    case Status::AlreadyExists:
+        messages.alreadyExists(displayName());
+        return false;
+    case Status::CannotCreate:
+        messages.cannotCreate(displayName());
+        return false;
+    case Status::CannotWrite:
+        messages.cannotWrite(displayName());
+        return false;
+    }
+    return false;
+}
+
+// Links the unnamed file to its name through /proc, which needs no privilege, or through the
+// descriptor itself where the program may do that; either fails when the name exists.
+OutputFile::Status OutputFile::linkUnnamed() const {
+    std::array<char, 64> procPath{};
+    std::snprintf(procPath.data(), procPath.size(), "/proc/self/fd/%d", file_.get());
+    if (::linkat(AT_FDCWD, procPath.data(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return Status::Done;
+    }
+    if (errno == EEXIST) {
+        return Status::AlreadyExists;
+    }
+#ifdef AT_EMPTY_PATH
+    if (::linkat(file_.get(), "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) == 0) {
+        return Status::Done;
+    }
+    if (errno == EEXIST) {
+        return Status::AlreadyExists;
+    }
+#endif
+    return Status::CannotCreate;
+}
+
+// A hard link never replaces an existing name; the hidden name goes once the file has its own.
+OutputFile::Status OutputFile::linkHidden() {
+    if (::link(hiddenName_.c_str(), name_.c_str()) != 0) {
+        return errno == EEXIST ? Status::AlreadyExists : Status::CannotCreate;
+    }
+    ::unlink(hiddenName_.c_str());
+    forgetPending(hiddenName_);
+    hiddenName_.clear();
+    return Status::Done;
+}
+
+void OutputFile::rememberPublished() {
+    published_ = true;
+    struct stat status {};
+    if (::fstat(file_.get(), &status) == 0) {
         device_ = status.st_dev;
         inode_ = status.st_ino;
     }
-    return Creation::Created;
 }
 
-bool OutputFile::nameExists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
-void OutputFile::removeCreated() {
-    descriptor_.close();
-    if (!created_) {
+void OutputFile::discard() {
+    if (toStandardOutput()) {
         return;
     }
-    created_ = false;
+    file_.close();
+    if (!hiddenName_.empty()) {
+        ::unlink(hiddenName_.c_str());
+        forgetPending(hiddenName_);
+        hiddenName_.clear();
+    }
+    if (!published_) {
+        return;
+    }
+    published_ = false;
     struct stat status {};
-    if (::lstat(path_.c_str(), &status) == 0 && status.st_dev == device_ &&
+    if (::lstat(name_.c_str(), &status) == 0 && status.st_dev == device_ &&
         status.st_ino == inode_) {
-        ::unlink(path_.c_str());
+        ::unlink(name_.c_str());
     }
 }
 

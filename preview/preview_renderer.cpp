@@ -1,7 +1,7 @@
 // The preview: which triangles are drawn, the two fitted views, lighting and the back-face tint.
 #include "preview/preview_renderer.h"
 
-#include "preview/mesh_lookup.h"
+#include "mesh/mesh_lookup.h"
 #include "preview/shading_normals.h"
 #include "preview/view_camera.h"
 
@@ -34,9 +34,10 @@ Vec3d unitOr(const Vec3d& v, const Vec3d& fallback) {
     return {v.x / length, v.y / length, v.z / length};
 }
 
-// How far into the vertex array the kind's generated code reaches.
-std::size_t vertexLimitFor(const Mesh& mesh, OutputKind kind) {
-    if (kind == OutputKind::IndexedVertexArray) {
+// How far into the vertex array the kind's generated code reaches: the indexed kind's array ends
+// at the vertex count, while split vertices take their positions from the whole list.
+std::size_t vertexLimitFor(const Mesh& mesh, OutputKind kind, bool splitVertices) {
+    if (kind == OutputKind::IndexedVertexArray && !splitVertices) {
         return boundedCount(mesh.numVertices, mesh.vertices);
     }
     return entryCount(mesh.vertices);
@@ -45,12 +46,13 @@ std::size_t vertexLimitFor(const Mesh& mesh, OutputKind kind) {
 // The mesh reduced to what the views draw. Corner indices map to slots: slot i is vertex i for
 // i below the vertex limit, and the one extra slot at the limit stands for every index outside,
 // whose position reads as the origin.
-class Scene {
+class DrawnMesh {
 public:
-    Scene(const Mesh& mesh, OutputKind kind)
-        : mesh_(mesh), vertexLimit_(vertexLimitFor(mesh, kind)),
+    DrawnMesh(const Mesh& mesh, OutputKind kind, bool splitVertices)
+        : mesh_(mesh), vertexLimit_(vertexLimitFor(mesh, kind, splitVertices)),
           faceCount_(mesh.vertices ? boundedCount(mesh.numFaces, mesh.faces) : 0),
-          normals_(mesh, kind, vertexLimit_), slotState_(vertexLimit_ + 1, SlotState::Unused) {
+          normals_(mesh, sentNormals(mesh, kind, splitVertices), vertexLimit_),
+          slotState_(vertexLimit_ + 1, SlotState::Unused) {
         markDrawnSlots();
     }
 
@@ -158,7 +160,7 @@ std::int32_t toSubpixels(double pixel, int size) {
 
 class ViewPainter {
 public:
-    ViewPainter(const Scene& scene, const PreviewOptions& options, const Vec3d& light)
+    ViewPainter(const DrawnMesh& scene, const PreviewOptions& options, const Vec3d& light)
         : scene_(scene), options_(options), light_(light), corners_(scene.slotCount()) {}
 
     void paint(PreviewView view, Image& image, int left, int width, int height) {
@@ -223,7 +225,7 @@ private:
                     back ? options_.backSurface : options_.frontSurface);
     }
 
-    const Scene& scene_;
+    const DrawnMesh& scene_;
     const PreviewOptions& options_;
     Vec3d light_;
     std::vector<RasterCorner> corners_;
@@ -246,7 +248,7 @@ Image renderPreview(const Mesh& mesh, OutputKind kind, const PreviewOptions& opt
     Image image(2 * width, height);
     fillBackground(image, options.background);
 
-    const Scene scene(mesh, kind);
+    const DrawnMesh scene(mesh, kind, options.splitVertices);
     if (scene.faceCount() == 0) {
         return image;
     }

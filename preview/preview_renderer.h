@@ -29,6 +29,9 @@ struct PreviewOptions {
     // Colour at full light of the front side of a face, and of a face drawn as a back face.
     SurfaceColour frontSurface{228.0F, 222.0F, 206.0F};
     SurfaceColour backSurface{224.0F, 48.0F, 72.0F};
+    // The indexed kind with one vertex per distinct corner: every corner keeps its own normal
+    // and the whole vertex list, so it draws exactly as the vertex arrays do.
+    bool splitVertices = false;
 };
 
 // Renders the mesh, exactly as its fields stand (after the axis turn, as the writers see it),
@@ -48,7 +51,7 @@ struct PreviewOptions {
 // the view's width and height on each side. Pixel centres are sampled, with a top-left rule on
 // edges and 8 subpixel bits, and a depth buffer keeps the nearest surface.
 //
-// Normals: those the kind's generated code sends (see NormalSource): kind 1 the face normal of
+// Normals: those the kind's generated code sends (see SentNormals): kind 1 the face normal of
 // every face when the first face has no smoothing group, else the corner normals; kind 2 the
 // corner normals; kind 3 one normal per vertex, the corner normal of its first use in face
 // order, gathered for the vertices the vertex array holds. A normal outside its array reads as

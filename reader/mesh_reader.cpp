@@ -1,6 +1,7 @@
 // Reads a whole ASE file into the mesh model, then turns it from Z-up to Y-up.
 #include "reader/mesh_reader.h"
 
+#include "mesh/mesh_limits.h"
 #include "reader/axis_conversion.h"
 #include "reader/number_parse.h"
 
@@ -56,7 +57,7 @@ std::vector<T>& makeArray(std::optional<std::vector<T>>& array, std::int32_t cou
         array.emplace(static_cast<std::size_t>(std::max(count, 0)));
     } catch (const std::bad_alloc&) {
         array.emplace();
-        ++report.failedArrays;
+        ++report.unallocatedArrays;
     }
     return *array;
 }
@@ -79,6 +80,7 @@ void MeshReader::readMesh() {
     while (handleToken(tokens_.nextToken())) {
     }
     report_.readFailed = source_.readFailed();
+    countLimitBreaks(mesh_, report_);
     convertAxes(mesh_);
 }
 

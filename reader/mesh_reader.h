@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mesh/mesh.h"
+#include "mesh/read_report.h"
 #include "reader/real_memo.h"
 #include "reader/text_source.h"
 #include "reader/token_reader.h"
@@ -12,18 +13,9 @@
 
 namespace tessarin {
 
-// What reading met beyond the mesh itself, for callers that want to warn; it never changes the
-// mesh that is read.
-struct ReadReport {
-    int objects = 0;         // "*GEOMOBJECT" words: more than one means only the last counts
-    int clampedCounts = 0;   // counts read negative, or larger than the rest of the input holds
-    int skippedEntries = 0;  // list entries whose own index lay outside their array
-    int failedArrays = 0;    // arrays that could not be allocated and were left empty
-    bool readFailed = false; // the input could not be read to its end
-};
-
 // Reads the input to its end, fills the mesh from the ten mesh keywords, skips everything else,
-// and converts the axes once. Never fails: words that are not numbers read as 0.
+// and converts the axes once. Never fails: words that are not numbers read as 0. The report
+// tells what reading met, the limit breaks of the finished mesh included.
 void readMesh(TextSource& source, Mesh& mesh);
 void readMesh(TextSource& source, Mesh& mesh, ReadReport& report);
 

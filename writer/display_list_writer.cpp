@@ -1,8 +1,9 @@
 // Writes the mesh as immediate-mode calls between glBegin and glEnd.
 #include "writer/display_list_writer.h"
 
+#include "mesh/mesh_lookup.h"
+#include "mesh/sent_normals.h"
 #include "writer/layout_pieces.h"
-#include "writer/mesh_lookup.h"
 #include "writer/translation_unit.h"
 
 #include <string_view>
@@ -23,20 +24,6 @@ constexpr std::string_view kEnd = "glEnd();";
 constexpr std::string_view kWrappedBegin = "\tglBegin(GL_TRIANGLES);\n";
 constexpr std::string_view kWrappedEnd = "\tglEnd();\n";
 
-// Which normal lines the whole mesh gets; the first face decides for every face.
-enum class NormalLines { None, FaceNormalOnce, CornerNormals };
-
-NormalLines chooseNormalLines(const Mesh& mesh) {
-    if (!mesh.faces) {
-        return NormalLines::None;
-    }
-    const bool firstFaceUnsmoothed = entryOrZero(*mesh.faces, 0).smoothing == -1;
-    if (firstFaceUnsmoothed) {
-        return mesh.faceNormals ? NormalLines::FaceNormalOnce : NormalLines::None;
-    }
-    return mesh.cornerNormals ? NormalLines::CornerNormals : NormalLines::None;
-}
-
 void putCall(SourceSink& sink, std::string_view call, const Vec3f& v,
              const WriterOptions& options) {
     sink.putText(call);
@@ -45,11 +32,11 @@ void putCall(SourceSink& sink, std::string_view call, const Vec3f& v,
 }
 
 void putCorner(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
-               NormalLines normals, std::int64_t face, int corner) {
-    if (normals == NormalLines::FaceNormalOnce && corner == 0) {
+               SentNormals normals, std::int64_t face, int corner) {
+    if (normals == SentNormals::FaceNormalOnce && corner == 0) {
         putCall(sink, kNormalCall, entryOrZero(*mesh.faceNormals, face), options);
     }
-    if (normals == NormalLines::CornerNormals) {
+    if (normals == SentNormals::CornerNormals) {
         putCall(sink, kNormalCall, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner),
                 options);
     }
@@ -73,7 +60,7 @@ void writeDisplayList(const Mesh& mesh, SourceSink& sink) {
 
 void writeDisplayList(const Mesh& mesh, SourceSink& sink, const WriterOptions& options) {
     const bool wrapped = options.wrapped();
-    const NormalLines normals = chooseNormalLines(mesh);
+    const SentNormals normals = sentNormals(mesh, OutputKind::DisplayList, false);
     if (wrapped) {
         putUnitStart(sink, options);
         putFunctionStart(sink, options);

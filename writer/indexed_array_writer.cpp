@@ -1,8 +1,9 @@
 // Writes the mesh as an index array plus per-vertex arrays, drawn with glDrawElements.
 #include "writer/indexed_array_writer.h"
 
+#include "mesh/mesh_lookup.h"
+#include "mesh/sent_normals.h"
 #include "writer/layout_pieces.h"
-#include "writer/mesh_lookup.h"
 #include "writer/split_vertices.h"
 #include "writer/translation_unit.h"
 
@@ -144,31 +145,17 @@ public:
     }
 
     void gatherSmoothNormals(PerVertex& perVertex) const {
-        gatherFirstUse(perVertex, [&](std::int64_t face, int corner) {
-            return cornerOf(entryOrZero(*mesh_.cornerNormals, face), corner);
-        });
+        gatherFirstUseNormals(mesh_, faceCount_, perVertex);
     }
 
     void gatherTexCoords(PerVertex& perVertex) const {
-        gatherFirstUse(perVertex, [&](std::int64_t face, int corner) {
+        gatherFirstUse(mesh_, faceCount_, perVertex, [&](std::int64_t face, int corner) {
             const std::int32_t texVertex = cornerOf(entryOrZero(*mesh_.texFaces, face), corner);
             return entryOrZero(*mesh_.texVertices, texVertex);
         });
     }
 
 private:
-    // valueAt(face, corner) at each vertex's first use, in face order and corners a, b, c within
-    // a face. The walk runs backwards, so the earliest use is the one stored last.
-    template <typename ValueAt> void gatherFirstUse(PerVertex& perVertex, ValueAt valueAt) const {
-        std::fill(perVertex.begin(), perVertex.end(), Vec3f{});
-        for (std::int64_t face = faceCount_ - 1; face >= 0; --face) {
-            const MeshFace corners = entryOrZero(*mesh_.faces, face);
-            for (int corner = kCornersPerFace - 1; corner >= 0; --corner) {
-                store(perVertex, cornerOf(corners, corner), valueAt(face, corner));
-            }
-        }
-    }
-
     const Mesh& mesh_;
     std::int64_t faceCount_ = 0;
     std::int64_t vertexCount_ = 0;

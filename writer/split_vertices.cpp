@@ -1,7 +1,7 @@
 // The output vertices of the split indexed layout: one for each distinct corner of the faces.
 #include "writer/split_vertices.h"
 
-#include "writer/mesh_lookup.h"
+#include "mesh/mesh_lookup.h"
 
 #include <algorithm>
 #include <bit>

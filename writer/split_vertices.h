@@ -2,7 +2,7 @@
 #pragma once
 
 #include "mesh/mesh.h"
-#include "writer/mesh_lookup.h"
+#include "mesh/mesh_lookup.h"
 
 #include <cstdint>
 #include <vector>

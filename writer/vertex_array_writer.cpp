@@ -2,7 +2,7 @@
 #include "writer/vertex_array_writer.h"
 
 #include "writer/layout_pieces.h"
-#include "writer/mesh_lookup.h"
+#include "mesh/mesh_lookup.h"
 #include "writer/translation_unit.h"
 
 #include <string_view>

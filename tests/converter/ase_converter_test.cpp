@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -155,25 +156,41 @@ TEST_F(Converter, OnlyKindsOneToThreeAreAcceptedAndARefusedKindCreatesNothing) {
     }
 }
 
-TEST_F(Converter, RunClosesTheOutputAndDestructionClosesTheInput) {
+TEST_F(Converter, OutputAppearsWholeWhenRunEndsAndDestructionClosesTheInput) {
     putModel("box.ase");
     const std::size_t openBefore = openFileNames().size();
     {
         MessageCapture messages;
         AseConverter converter("box.ase", 3, messages.stream());
         ASSERT_FALSE(converter.failed());
-        EXPECT_TRUE(fs::is_regular_file("box.cpp")) << "created at construction";
         EXPECT_TRUE(isOpen("box.ase"));
-        EXPECT_TRUE(isOpen("box.cpp"));
+        EXPECT_EQ(openFileNames().size(), openBefore + 2) << "the input and the unnamed output";
+        EXPECT_EQ(entries(), std::vector<std::string>{"box.ase"}) << "nothing named yet";
 
         EXPECT_TRUE(converter.run());
-        EXPECT_FALSE(isOpen("box.cpp")) << "complete before run() returns";
+        EXPECT_EQ(openFileNames().size(), openBefore + 1) << "output closed when run() returns";
         EXPECT_TRUE(fs::is_regular_file("box.cpp"));
         EXPECT_FALSE(converter.run()) << "a second run does nothing";
         EXPECT_TRUE(fs::is_regular_file("box.cpp"));
         EXPECT_EQ(messages.text(), "");
     }
     EXPECT_EQ(openFileNames().size(), openBefore);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"box.ase", "box.cpp"}));
+}
+
+// The name is checked with the request; a file that takes it while the conversion runs is
+// reported in the same words when the output is to be published, and is left as it is.
+TEST_F(Converter, NameTakenWhileConvertingIsReportedAsExistingAndKept) {
+    putModel("box.ase");
+    MessageCapture messages;
+    AseConverter converter("box.ase", 2, messages.stream());
+    ASSERT_FALSE(converter.failed());
+    writeFile(folder_ / "box.cpp", "someone else's");
+    EXPECT_FALSE(converter.run());
+    EXPECT_EQ(messages.text(),
+              "Error: file box.cpp already exists\nNo Changes will be done to box.cpp\n");
+    EXPECT_EQ(readFile(folder_ / "box.cpp"), "someone else's");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"box.ase", "box.cpp"}));
 }
 
 TEST_F(Converter, FailedRequestOpensNothingItDoesNotNeedAndLeavesNothingOpen) {
@@ -292,45 +309,36 @@ TEST_F(Converter, NewConverterHoldsAnEmptyMeshWithEveryArrayAbsent) {
                  mesh.texVertices || mesh.texFaces);
 }
 
-// Reading for a caller that draws the mesh: the output is neither looked for nor made.
-TEST_F(Converter, ReadOnlyReadsTheMeshAndTouchesNoOutput) {
-    const std::string oneVertex =
-        "*MESH_NUMVERTEX 1\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 1 2 3\n}\n";
-    writeFile(folder_ / "box.ase", oneVertex);
-    writeFile(folder_ / "old.ase", oneVertex);
-    writeFile(folder_ / "old.cpp", "keep");
-    ConverterOptions options;
-    options.readOnly = true;
-    for (const std::string name : {"box.ase", "old.ase"}) {
+// The checks of an input that is only read (for a picture): the ending, then the opening, which
+// never creates anything.
+TEST_F(Converter, AseInputIsCheckedForItsEndingAndOpenedWithoutCreating) {
+    putModel("box.ase");
+    for (const auto& [name, opened, text] :
+         {std::tuple{"box.ase", true, ""}, std::tuple{"box.txt", false, kWrongExtension.c_str()},
+          std::tuple{"missing.ase", false, "Error: couldn't open missing.ase\n"}}) {
         SCOPED_TRACE(name);
         MessageCapture messages;
-        options.messages = messages.stream();
-        AseConverter converter(name, 3, options);
-        EXPECT_FALSE(converter.failed());
-        EXPECT_EQ(converter.outputPath(), "");
-        EXPECT_TRUE(converter.run());
-        ASSERT_TRUE(converter.mesh().vertices);
-        EXPECT_EQ(converter.mesh().vertices->size(), 1U);
-        EXPECT_EQ(messages.text(), "");
+        const FileDescriptor input = openAseInput(name, Messages(messages.stream()));
+        EXPECT_EQ(input.isOpen(), opened);
+        EXPECT_EQ(messages.text(), text);
     }
-    EXPECT_EQ(entries(), (std::vector<std::string>{"box.ase", "old.ase", "old.cpp"}));
-    EXPECT_EQ(readFile(folder_ / "old.cpp"), "keep");
+    EXPECT_EQ(entries(), std::vector<std::string>{"box.ase"});
 }
 
-// The output is removed whether it was written yet or not, but a file that has since taken
-// its name is not.
-TEST_F(Converter, DiscardOutputRemovesOnlyTheFileItCreated) {
+// The output is dropped whether it was published yet or not, but a file that has since taken
+// its name is not removed.
+TEST_F(Converter, DiscardRemovesOnlyTheFileItMade) {
     putModel("box.ase");
     for (const bool ran : {false, true}) {
         SCOPED_TRACE(ran ? "after run()" : "before run()");
         MessageCapture messages;
         AseConverter converter("box.ase", 2, messages.stream());
-        ASSERT_TRUE(fs::is_regular_file("box.cpp"));
         if (ran) {
             ASSERT_TRUE(converter.run());
+            ASSERT_TRUE(fs::is_regular_file("box.cpp"));
         }
-        converter.discardOutput();
-        EXPECT_FALSE(fs::exists("box.cpp"));
+        converter.discard();
+        EXPECT_EQ(entries(), std::vector<std::string>{"box.ase"});
     }
     {
         MessageCapture messages;
@@ -338,7 +346,7 @@ TEST_F(Converter, DiscardOutputRemovesOnlyTheFileItCreated) {
         ASSERT_TRUE(converter.run());
         fs::rename("box.cpp", "moved.cpp");
         writeFile(folder_ / "box.cpp", "someone else's");
-        converter.discardOutput();
+        converter.discard();
     }
     EXPECT_EQ(readFile(folder_ / "box.cpp"), "someone else's");
     EXPECT_TRUE(fs::exists("moved.cpp"));

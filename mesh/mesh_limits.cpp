@@ -1,15 +1,13 @@
-// How far a mesh that was read strays outside the limits of the mesh model.
-#include "converter/limit_breaks.h"
+// The look at a finished mesh for what the file did that the mesh model cannot hold as meant.
+#include "mesh/mesh_limits.h"
+
+#include "mesh/mesh_lookup.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace tessarin {
 namespace {
-
-std::int64_t nonNegative(std::int32_t count) {
-    return std::max<std::int64_t>(count, 0);
-}
 
 template <typename Triple>
 std::int64_t cornersOutside(const std::vector<Triple>& triples, std::int64_t used,
@@ -27,12 +25,12 @@ std::int64_t cornersOutside(const std::vector<Triple>& triples, std::int64_t use
 // Corners of the faces the code draws that name no vertex, or no texture vertex. Without the
 // list they point into there is nothing to name, and nothing is counted.
 std::int64_t countIndicesOutOfRange(const Mesh& mesh) {
-    const std::int64_t faceCount = nonNegative(mesh.numFaces);
+    const std::int64_t faceCount = elementCount(mesh.numFaces);
     std::int64_t count = 0;
     if (mesh.faces && mesh.vertices) {
         // The indexed code holds numVertices positions; the other kinds read the list itself.
         const std::int64_t vertices =
-            std::min<std::int64_t>(nonNegative(mesh.numVertices), std::ssize(*mesh.vertices));
+            std::min<std::int64_t>(elementCount(mesh.numVertices), std::ssize(*mesh.vertices));
         count += cornersOutside(*mesh.faces, faceCount, vertices);
     }
     if (mesh.hasTexture()) {
@@ -44,12 +42,12 @@ std::int64_t countIndicesOutOfRange(const Mesh& mesh) {
 // Lists made with one count while the code follows another: a count given again after its
 // list, a list before its count, a second object that lacks a section of the first.
 std::int64_t countMismatchedLists(const Mesh& mesh) {
-    const std::int64_t faceCount = nonNegative(mesh.numFaces);
+    const std::int64_t faceCount = elementCount(mesh.numFaces);
     std::int64_t count = 0;
     if (mesh.faces && std::ssize(*mesh.faces) != faceCount) {
         ++count;
     }
-    if (mesh.vertices && std::ssize(*mesh.vertices) != nonNegative(mesh.numVertices)) {
+    if (mesh.vertices && std::ssize(*mesh.vertices) != elementCount(mesh.numVertices)) {
         ++count;
     }
     if (mesh.hasNormals() && std::ssize(*mesh.faceNormals) != faceCount) {
@@ -64,14 +62,9 @@ std::int64_t countMismatchedLists(const Mesh& mesh) {
 
 } // namespace
 
-LimitBreaks findLimitBreaks(const Mesh& mesh, const ReadReport& report) {
-    LimitBreaks breaks;
-    breaks.clampedCounts = report.clampedCounts;
-    breaks.skippedEntries = report.skippedEntries;
-    breaks.unallocatedArrays = report.failedArrays;
-    breaks.indicesOutOfRange = countIndicesOutOfRange(mesh);
-    breaks.mismatchedLists = countMismatchedLists(mesh);
-    return breaks;
+void countLimitBreaks(const Mesh& mesh, ReadReport& report) {
+    report.indicesOutOfRange = countIndicesOutOfRange(mesh);
+    report.mismatchedLists = countMismatchedLists(mesh);
 }
 
 } // namespace tessarin

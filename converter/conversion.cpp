@@ -1,0 +1,29 @@
+// The conversion itself, in memory: text in, a mesh and a report out, code into a sink.
+#include "converter/conversion.h"
+
+#include "reader/mesh_reader.h"
+#include "writer/layout_writer.h"
+
+namespace tessarin {
+
+ReadResult readInput(TextSource& source) {
+    ReadResult result;
+    readMesh(source, result.mesh, result.report);
+    return result;
+}
+
+ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink) {
+    ReadResult read = readInput(source);
+    ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
+    if (result.report.readFailed) {
+        result.outcome = ConversionOutcome::ReadFailed;
+        return result;
+    }
+    writeLayout(result.mesh, request.kind, request.writer, sink);
+    if (!sink.finish()) {
+        result.outcome = ConversionOutcome::WriteFailed;
+    }
+    return result;
+}
+
+} // namespace tessarin

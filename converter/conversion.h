@@ -1,0 +1,45 @@
+// The conversion itself, in memory: text in, a mesh and what reading met out, and the generated
+// code written to a sink. Every front end (the dialogue, the command line, the preview, the fuzz
+// target) converts through these; none of them knows files or prints anything.
+#pragma once
+
+#include "mesh/mesh.h"
+#include "mesh/read_report.h"
+#include "reader/text_source.h"
+#include "writer/source_sink.h"
+#include "writer/writer_options.h"
+
+namespace tessarin {
+
+// The code a conversion writes: its kind and how it is laid out.
+struct CodeRequest {
+    OutputKind kind = OutputKind::VertexArray;
+    WriterOptions writer;
+};
+
+struct ReadResult {
+    Mesh mesh;         // after the axis turn, as the writers and the preview see it
+    ReadReport report; // readFailed when the text could not be read to its end
+};
+
+// Reads the whole text into a mesh and turns it from Z-up to Y-up.
+ReadResult readInput(TextSource& source);
+
+enum class ConversionOutcome {
+    Converted,   // the whole input read and every byte of the code taken by the sink
+    ReadFailed,  // the input could not be read to its end: no code was written
+    WriteFailed, // the sink could not take every byte
+};
+
+struct ConversionResult {
+    ConversionOutcome outcome = ConversionOutcome::Converted;
+    Mesh mesh;
+    ReadReport report;
+};
+
+// Reads the input, then, unless that failed, writes the requested code into the sink and
+// finishes it. Code from part of a model would claim to be the whole model, so a failed read
+// writes nothing.
+ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink);
+
+} // namespace tessarin

@@ -1,0 +1,28 @@
+// What reading a file met beyond the mesh itself: the objects it held, and where it broke the
+// limits of the mesh model. Callers warn from it; it never changes the mesh that is read.
+#pragma once
+
+#include <cstdint>
+
+namespace tessarin {
+
+// A file whose lists hold what their counts announce and whose faces name existing entries
+// breaks no limit. When one is broken the conversion still runs (nothing is read or written
+// outside an array), but its code may not draw what the file meant.
+struct ReadReport {
+    int objects = 0;                    // "*GEOMOBJECT" words: more than one, only the last counts
+    std::int64_t clampedCounts = 0;     // counts read negative or beyond what the input can hold
+    std::int64_t skippedEntries = 0;    // list entries whose own index lay outside their list
+    std::int64_t unallocatedArrays = 0; // arrays memory could not be found for, left empty
+    std::int64_t indicesOutOfRange = 0; // face and texture-face corners naming no entry
+    std::int64_t mismatchedLists = 0;   // lists whose length is not the count the code follows
+    bool readFailed = false;            // the input could not be read to its end
+
+    bool breaksLimits() const {
+        return clampedCounts + skippedEntries + unallocatedArrays + indicesOutOfRange +
+                   mismatchedLists >
+               0;
+    }
+};
+
+} // namespace tessarin

@@ -1,0 +1,25 @@
+// The generated code of a kind: the one entry to the three layouts.
+#include "writer/layout_writer.h"
+
+#include "writer/display_list_writer.h"
+#include "writer/indexed_array_writer.h"
+#include "writer/vertex_array_writer.h"
+
+namespace tessarin {
+
+void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options,
+                 SourceSink& sink) {
+    switch (kind) {
+    case OutputKind::DisplayList:
+        writeDisplayList(mesh, sink, options);
+        return;
+    case OutputKind::VertexArray:
+        writeVertexArrays(mesh, sink, options);
+        return;
+    case OutputKind::IndexedVertexArray:
+        writeIndexedArrays(mesh, sink, options);
+        return;
+    }
+}
+
+} // namespace tessarin
