@@ -2,6 +2,7 @@
 // generated text must pass whatever the input was.
 #pragma once
 
+#include "converter/conversion.h"
 #include "mesh/mesh.h"
 
 #include <array>
@@ -15,16 +16,25 @@ inline constexpr std::array<OutputKind, 3> kAllOutputKinds{
     OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray};
 
 // Reads the bytes as an ASE file through blocks of chunkSize bytes and returns the generated
-// code of the kind, line ends stored as CR LF, exactly as the output file would hold it.
+// code the core writes for the request, line ends stored as CR LF, exactly as the output file
+// would hold it. With a kind alone, the classic fragment of that kind.
+std::string convertBytes(std::string_view bytes, const CodeRequest& request, std::size_t chunkSize);
 std::string convertBytes(std::string_view bytes, OutputKind kind, std::size_t chunkSize);
 
 // Block sizes that put block boundaries at every kind of place in small inputs, and the
 // normal one. The fuzz target picks one per input.
 std::size_t chunkSizeFor(std::string_view bytes);
 
+// The writer options an input asks of the fuzz target, drawn from its last byte, so that hostile
+// input meets every option and every combination: split vertices (for the indexed kind), float
+// numbers, flipped v, and a wrapped unit.
+CodeRequest requestFor(std::string_view bytes, OutputKind kind);
+
 // Describes the first way the generated text breaks a rule that holds for every input: its
 // fixed opening and closing pieces, plain ASCII with every line end CR LF, and a length bounded
 // by a multiple of the input's length. Empty when the text is sound.
+std::string findTextFault(std::string_view output, const CodeRequest& request,
+                          std::size_t inputSize);
 std::string findTextFault(std::string_view output, OutputKind kind, std::size_t inputSize);
 
 } // namespace tessarin

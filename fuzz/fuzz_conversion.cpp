@@ -1,5 +1,6 @@
-// libFuzzer entry point: every input is converted into all three kinds of code, and the
-// generated text is checked against the rules any text must follow.
+// libFuzzer entry point: every input is converted through the core into all three kinds of code,
+// with the writer options its last byte picks, and the generated text is checked against the
+// rules any text must follow.
 #include "fuzz/conversion_harness.h"
 
 #include <cstddef>
@@ -13,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size); // NOLINT
     const std::size_t chunkSize = tessarin::chunkSizeFor(bytes);
     for (const tessarin::OutputKind kind : tessarin::kAllOutputKinds) {
-        const std::string output = tessarin::convertBytes(bytes, kind, chunkSize);
-        const std::string fault = tessarin::findTextFault(output, kind, size);
+        const tessarin::CodeRequest request = tessarin::requestFor(bytes, kind);
+        const std::string output = tessarin::convertBytes(bytes, request, chunkSize);
+        const std::string fault = tessarin::findTextFault(output, request, size);
         if (!fault.empty()) {
             std::fprintf(stderr, "kind %d, chunk %zu: %s\n", static_cast<int>(kind), chunkSize,
                          fault.c_str());

@@ -1,6 +1,7 @@
 // Runs a real program as a user or a script would and collects what it printed.
 #include "tests/support/process.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -54,10 +55,16 @@ Pipe makePipe() {
     _exit(127);
 }
 
-// Feeds standard input and drains both outputs until the child closes them or time runs out.
-bool pumpPipes(const ProcessOptions& options, int inFd, int outFd, int errFd,
+// Feeds standard input and drains both outputs until the child closes them or time runs out;
+// sends the child the signal the options ask for when its moment comes.
+bool pumpPipes(const ProcessOptions& options, pid_t pid, int inFd, int outFd, int errFd,
                ProcessResult& result) {
-    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + options.timeout;
+    std::optional<std::chrono::steady_clock::time_point> signalAt;
+    if (options.signalAfter) {
+        signalAt = start + options.signalAfter->first;
+    }
     std::size_t written = 0;
     if (options.standardInput.empty()) {
         close(inFd);
@@ -65,12 +72,23 @@ bool pumpPipes(const ProcessOptions& options, int inFd, int outFd, int errFd,
     }
     std::array<char, 65536> chunk{};
     while (outFd >= 0 || errFd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            if (inFd >= 0) close(inFd);
-            if (outFd >= 0) close(outFd);
-            if (errFd >= 0) close(errFd);
+        const auto now = std::chrono::steady_clock::now();
+        if (signalAt && now >= *signalAt) {
+            kill(pid, options.signalAfter->second);
+            signalAt.reset();
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        if (signalAt) {
+            // Wake for the signal's moment, to the millisecond rounded up.
+            left = std::min(left, std::chrono::ceil<std::chrono::milliseconds>(*signalAt - now));
+        }
+        if (deadline <= now) {
+            if (inFd >= 0)
+                close(inFd);
+            if (outFd >= 0)
+                close(outFd);
+            if (errFd >= 0)
+                close(errFd);
             return false;
         }
         std::array<pollfd, 3> fds{{{inFd, POLLOUT, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
@@ -80,14 +98,15 @@ bool pumpPipes(const ProcessOptions& options, int inFd, int outFd, int errFd,
         if (inFd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
             const ssize_t n = write(inFd, options.standardInput.data() + written,
                                     options.standardInput.size() - written);
-            if (n > 0) written += static_cast<std::size_t>(n);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
             if (n < 0 || written == options.standardInput.size()) {
                 close(inFd);
                 inFd = -1;
             }
         }
-        for (auto [index, target] : {std::pair{1, &result.standardOutput},
-                                     std::pair{2, &result.standardError}}) {
+        for (auto [index, target] :
+             {std::pair{1, &result.standardOutput}, std::pair{2, &result.standardError}}) {
             int& fd = index == 1 ? outFd : errFd;
             const auto idx = static_cast<std::size_t>(index);
             if (fd >= 0 && (fds[idx].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
@@ -101,7 +120,8 @@ bool pumpPipes(const ProcessOptions& options, int inFd, int outFd, int errFd,
             }
         }
     }
-    if (inFd >= 0) close(inFd);
+    if (inFd >= 0)
+        close(inFd);
     return true;
 }
 
@@ -128,7 +148,7 @@ ProcessResult runProcess(const ProcessOptions& options) {
     close(err.write);
 
     ProcessResult result;
-    const bool finished = pumpPipes(options, in.write, out.read, err.read, result);
+    const bool finished = pumpPipes(options, pid, in.write, out.read, err.read, result);
     if (!finished) {
         result.timedOut = true;
         kill(pid, SIGKILL);

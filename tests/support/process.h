@@ -6,26 +6,29 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessarin::test {
 
 struct ProcessOptions {
-    std::vector<std::string> args;           // args[0] is the program's path
-    std::string standardInput;               // fed whole, then closed
-    std::filesystem::path workingDirectory;  // empty: the test's own
-    bool newSession = true;                  // setsid: no controlling terminal
-    std::optional<long> fileSizeLimit;       // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
-    std::chrono::seconds timeout{60};        // killed after this, and timedOut is set
+    std::vector<std::string> args;          // args[0] is the program's path
+    std::string standardInput;              // fed whole, then closed
+    std::filesystem::path workingDirectory; // empty: the test's own
+    bool newSession = true;                 // setsid: no controlling terminal
+    std::optional<long> fileSizeLimit;      // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+    std::chrono::seconds timeout{60};       // killed after this, and timedOut is set
+    // Sent once this long after the start, unless the program has ended by then.
+    std::optional<std::pair<std::chrono::microseconds, int>> signalAfter;
 };
 
 struct ProcessResult {
-    int exitCode = -1;   // -1 when ended by a signal
-    int signal = 0;      // the signal that ended it, or 0
+    int exitCode = -1; // -1 when ended by a signal
+    int signal = 0;    // the signal that ended it, or 0
     bool timedOut = false;
     std::string standardOutput;
     std::string standardError;
-    long maxResidentKiB = 0;  // peak resident memory of the child
+    long maxResidentKiB = 0; // peak resident memory of the child
 };
 
 ProcessResult runProcess(const ProcessOptions& options);
