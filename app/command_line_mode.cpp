@@ -101,8 +101,11 @@ PreviewOptions previewOptionsFor(const CommandLine& commandLine) {
     return options;
 }
 
-void printWarnings(const std::string& input, const ReadReport& report, const Messages& messages) {
-    for (const std::string& line : conversionWarnings(input, report)) {
+void printWarnings(const std::string& input, const ReadReport& report,
+                   const CommandLine& commandLine, const Messages& messages) {
+    const bool perVertexArraysEndAtCount =
+        commandLine.kind == OutputKind::IndexedVertexArray && !commandLine.writer.splitVertices;
+    for (const std::string& line : conversionWarnings(input, report, perVertexArraysEndAtCount)) {
         messages.line(line);
     }
 }
@@ -143,7 +146,7 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
         messages.cannotRead(input);
         return false;
     }
-    printWarnings(input, read.report, messages);
+    printWarnings(input, read.report, commandLine, messages);
     return writePicture(picture, read.mesh, commandLine, messages) &&
            picture.report(picture.publish(), messages);
 }
@@ -176,7 +179,7 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     // An input that could not be read is reported by the converter; the warnings are about
     // what a read file holds.
     if (!converter.readReport().readFailed) {
-        printWarnings(input, converter.readReport(), messages);
+        printWarnings(input, converter.readReport(), commandLine, messages);
     }
     if (!converted) {
         return false;

@@ -20,11 +20,13 @@ void appendCount(std::string& line, std::int64_t count, std::string_view one,
     line += count == 1 ? one : several;
 }
 
-std::string limitsLine(std::string_view inputName, const ReadReport& breaks) {
+std::string limitsLine(std::string_view inputName, const ReadReport& breaks,
+                       bool perVertexArraysEndAtCount) {
     std::string line = std::string(kWarning) + std::string(inputName) + " breaks the mesh limits: ";
     appendCount(line, breaks.clampedCounts, "count clamped", "counts clamped");
     appendCount(line, breaks.skippedEntries, "entry skipped", "entries skipped");
-    appendCount(line, breaks.indicesOutOfRange, "index out of range", "indices out of range");
+    appendCount(line, breaks.unreachableIndices(perVertexArraysEndAtCount), "index out of range",
+                "indices out of range");
     appendCount(line, breaks.mismatchedLists, "list not matching its count",
                 "lists not matching their counts");
     appendCount(line, breaks.unallocatedArrays, "list left empty for lack of memory",
@@ -34,15 +36,16 @@ std::string limitsLine(std::string_view inputName, const ReadReport& breaks) {
 
 } // namespace
 
-std::vector<std::string> conversionWarnings(std::string_view inputName, const ReadReport& report) {
+std::vector<std::string> conversionWarnings(std::string_view inputName, const ReadReport& report,
+                                            bool perVertexArraysEndAtCount) {
     std::vector<std::string> lines;
     if (report.objects > 1) {
         lines.push_back(std::string(kWarning) + std::string(inputName) + " holds " +
                         std::to_string(report.objects) +
                         " objects; only the last one is converted");
     }
-    if (report.breaksLimits()) {
-        lines.push_back(limitsLine(inputName, report));
+    if (report.breaksLimits(perVertexArraysEndAtCount)) {
+        lines.push_back(limitsLine(inputName, report, perVertexArraysEndAtCount));
     }
     return lines;
 }

@@ -11,6 +11,9 @@ namespace tessarin {
 
 // One line for a file of several objects (only the last one's sections make the mesh), one for
 // a file that breaks the mesh model's limits, naming what was met; none for a sound file.
-std::vector<std::string> conversionWarnings(std::string_view inputName, const ReadReport& report);
+// perVertexArraysEndAtCount: the code is the indexed kind with one vertex per file vertex, whose
+// arrays reach no vertex at or past the vertex count.
+std::vector<std::string> conversionWarnings(std::string_view inputName, const ReadReport& report,
+                                            bool perVertexArraysEndAtCount);
 
 } // namespace tessarin

@@ -28,15 +28,25 @@ std::int64_t countIndicesOutOfRange(const Mesh& mesh) {
     const std::int64_t faceCount = elementCount(mesh.numFaces);
     std::int64_t count = 0;
     if (mesh.faces && mesh.vertices) {
-        // The indexed code holds numVertices positions; the other kinds read the list itself.
-        const std::int64_t vertices =
-            std::min<std::int64_t>(elementCount(mesh.numVertices), std::ssize(*mesh.vertices));
-        count += cornersOutside(*mesh.faces, faceCount, vertices);
+        count += cornersOutside(*mesh.faces, faceCount, std::ssize(*mesh.vertices));
     }
     if (mesh.hasTexture()) {
         count += cornersOutside(*mesh.texFaces, faceCount, std::ssize(*mesh.texVertices));
     }
     return count;
+}
+
+// Corners inside the vertex list but not below the vertex count: the corners outside the counted
+// vertices less those outside the whole list.
+std::int64_t countIndicesPastVertexCount(const Mesh& mesh) {
+    if (!mesh.faces || !mesh.vertices) {
+        return 0;
+    }
+    const std::int64_t faceCount = elementCount(mesh.numFaces);
+    const std::int64_t counted =
+        std::min<std::int64_t>(elementCount(mesh.numVertices), std::ssize(*mesh.vertices));
+    return cornersOutside(*mesh.faces, faceCount, counted) -
+           cornersOutside(*mesh.faces, faceCount, std::ssize(*mesh.vertices));
 }
 
 // Lists made with one count while the code follows another: a count given again after its
@@ -64,6 +74,7 @@ std::int64_t countMismatchedLists(const Mesh& mesh) {
 
 void countLimitBreaks(const Mesh& mesh, ReadReport& report) {
     report.indicesOutOfRange = countIndicesOutOfRange(mesh);
+    report.indicesPastVertexCount = countIndicesPastVertexCount(mesh);
     report.mismatchedLists = countMismatchedLists(mesh);
 }
 

@@ -15,12 +15,21 @@ struct ReadReport {
     std::int64_t skippedEntries = 0;    // list entries whose own index lay outside their list
     std::int64_t unallocatedArrays = 0; // arrays memory could not be found for, left empty
     std::int64_t indicesOutOfRange = 0; // face and texture-face corners naming no entry
-    std::int64_t mismatchedLists = 0;   // lists whose length is not the count the code follows
-    bool readFailed = false;            // the input could not be read to its end
+    // Face corners inside the vertex list but at or past the vertex count: only the indexed
+    // kind's per-vertex arrays, which end at that count, leave them out (and draw vertex 0).
+    std::int64_t indicesPastVertexCount = 0;
+    std::int64_t mismatchedLists = 0; // lists whose length is not the count the code follows
+    bool readFailed = false;          // the input could not be read to its end
 
-    bool breaksLimits() const {
-        return clampedCounts + skippedEntries + unallocatedArrays + indicesOutOfRange +
-                   mismatchedLists >
+    // The corners naming nothing the code can reach; perVertexArraysEndAtCount for the indexed
+    // kind with one vertex per file vertex.
+    std::int64_t unreachableIndices(bool perVertexArraysEndAtCount) const {
+        return indicesOutOfRange + (perVertexArraysEndAtCount ? indicesPastVertexCount : 0);
+    }
+
+    bool breaksLimits(bool perVertexArraysEndAtCount) const {
+        return clampedCounts + skippedEntries + unallocatedArrays +
+                   unreachableIndices(perVertexArraysEndAtCount) + mismatchedLists >
                0;
     }
 };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,30 +20,25 @@ void turn(Vec3f& v) {
     v.z = withSignFlipped(oldY);
 }
 
-// The number of entries a loop over count entries may visit: a count can have changed after
-// its array was made (a second object, a count after its list).
-template <typename T> std::size_t reachable(const std::vector<T>& array, std::int32_t count) {
-    return std::min(array.size(), static_cast<std::size_t>(std::max(count, 0)));
-}
-
 } // namespace
 
+// Every entry is turned, whatever the counts say: a count given again after its list (a second
+// object, a count after its section) must not leave part of an array in the file's axes, since
+// the writers read positions through the faces' indices, not through the count.
 void convertAxes(Mesh& mesh) {
     if (mesh.vertices) {
-        const std::size_t count = reachable(*mesh.vertices, mesh.numVertices);
-        std::for_each_n(mesh.vertices->begin(), count, turn);
+        std::for_each(mesh.vertices->begin(), mesh.vertices->end(), turn);
     }
     if (mesh.faceNormals) {
-        const std::size_t count = reachable(*mesh.faceNormals, mesh.numFaces);
-        std::for_each_n(mesh.faceNormals->begin(), count, turn);
+        std::for_each(mesh.faceNormals->begin(), mesh.faceNormals->end(), turn);
     }
     if (mesh.cornerNormals) {
-        const std::size_t count = reachable(*mesh.cornerNormals, mesh.numFaces);
-        std::for_each_n(mesh.cornerNormals->begin(), count, [](CornerNormals& corners) {
-            turn(corners.a);
-            turn(corners.b);
-            turn(corners.c);
-        });
+        std::for_each(mesh.cornerNormals->begin(), mesh.cornerNormals->end(),
+                      [](CornerNormals& corners) {
+                          turn(corners.a);
+                          turn(corners.b);
+                          turn(corners.c);
+                      });
     }
 }
 

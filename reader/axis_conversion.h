@@ -7,8 +7,9 @@ namespace tessarin {
 
 // (x, y, z) becomes (x, z, -y) for every vertex, face normal and corner normal; texture
 // vertices and all indices are left alone. The new z is the old y with only its sign bit
-// flipped (+0 becomes -0). Each loop runs to its count, but never past its array. Not its own
-// inverse: call it exactly once per mesh.
+// flipped (+0 becomes -0). Every entry of each array is turned, also past a count that was
+// given again smaller after its list, so no entry a writer can read stays in the file's axes.
+// Not its own inverse: call it exactly once per mesh.
 void convertAxes(Mesh& mesh);
 
 } // namespace tessarin

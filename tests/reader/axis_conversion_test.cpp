@@ -66,9 +66,29 @@ TEST(AxisConversion, CountsBeyondTheArraysStayInside) {
     convertAxes(mesh);
     expectSameBits((*mesh.vertices)[0], {1, 3, -2});
     EXPECT_EQ(mesh.cornerNormals->size(), 2U);
-    mesh.numVertices = -4; // a negative count converts nothing
-    convertAxes(mesh);
-    expectSameBits((*mesh.vertices)[0], {1, 3, -2});
+}
+
+// A count given again smaller after its list (or negative) leaves entries the writers still
+// read through the faces: each of them is turned like the rest, so no position stays in the
+// file's axes while its neighbours are turned.
+TEST(AxisConversion, EntriesPastACountThatShrankAreTurnedToo) {
+    for (const std::int32_t count : {1, 0, -4}) {
+        SCOPED_TRACE(count);
+        Mesh mesh;
+        mesh.numVertices = count;
+        mesh.numFaces = count;
+        mesh.vertices = std::vector<Vec3f>{{0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+        mesh.faceNormals = std::vector<Vec3f>{{0, 0, 1}, {0, 0, 1}};
+        mesh.cornerNormals = std::vector<CornerNormals>(2, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+        convertAxes(mesh);
+        for (const Vec3f& vertex : *mesh.vertices) {
+            expectSameBits(vertex, {0, 2, -1});
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            expectSameBits((*mesh.faceNormals)[i], {0, 1, -0.0F});
+            expectSameBits((*mesh.cornerNormals)[i].c, {0, 1, -0.0F});
+        }
+    }
 }
 
 TEST(AxisConversion, ConvertsWhicheverOfPositionsAndNormalsAFileHas) {

@@ -144,12 +144,13 @@ TEST(MeshLimits, ACountChangedAfterItsListNeverStretchesTheArray) {
                               "cn[{(1 0 -0)(0 0 -1)(0 1 -0)}] tv- tf-");
 }
 
-TEST(MeshLimits, ACountLoweredAfterItsListConvertsOnlyTheCountedEntries) {
+// The writers read positions through the faces, past the count too: none may stay unturned.
+TEST(MeshLimits, ACountLoweredAfterItsListStillTurnsEveryEntry) {
     const Mesh mesh = readText(
         "*MESH_NUMVERTEX 2 *MESH_VERTEX_LIST { *MESH_VERTEX 0 1 2 3 *MESH_VERTEX 1 4 5 6 }\n"
         "*MESH_NUMVERTEX 1 *COMMENT \"" +
         std::string(20, '.') + "\"");
-    EXPECT_EQ(describe(mesh), "V1 F0 TV0 TF0 v[(1 3 -2)(4 5 6)] f- fn- cn- tv- tf-");
+    EXPECT_EQ(describe(mesh), "V1 F0 TV0 TF0 v[(1 3 -2)(4 6 -5)] f- fn- cn- tv- tf-");
 }
 
 TEST(MeshLimits, TextureFacesFewerThanFacesKeepTheirOwnLength) {
