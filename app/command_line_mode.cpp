@@ -79,7 +79,8 @@ std::string programNameOf(std::span<const char* const> argv) {
 int printToStandardOutput(std::string_view programName, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        putLine(stderr, std::string(programName) + ": couldn't write standard output");
+        putLine(stderr,
+                std::string(programName) + ": couldn't write " + std::string(kStandardOutputWords));
         return kSomeFailed;
     }
     return kAllConverted;
