@@ -59,8 +59,19 @@ struct Mesh {
     std::optional<std::vector<TexFace>> texFaces;
     std::optional<std::vector<CornerNormals>> cornerNormals;
 
+    // What only a scene's objects carry (the command line's --object and --all read them; the
+    // classic reading of a whole file leaves them absent): vertex colours, r, g, b in x, y, z,
+    // with colour faces indexing them for corners a, b, c of the face at the same position, and
+    // each face's material id (*MESH_MTLID), entry i for face i.
+    std::int32_t numColorVertices = 0;
+    std::int32_t numColorFaces = 0;
+    std::optional<std::vector<Vec3f>> colorVertices;
+    std::optional<std::vector<TexFace>> colorFaces;
+    std::optional<std::vector<std::int32_t>> faceMaterials;
+
     bool hasNormals() const { return faceNormals.has_value() && cornerNormals.has_value(); }
     bool hasTexture() const { return texVertices.has_value() && texFaces.has_value(); }
+    bool hasColors() const { return colorVertices.has_value() && colorFaces.has_value(); }
 };
 
 } // namespace tessarin
