@@ -338,13 +338,10 @@ TEST(TextSource, APipeReadsLikeTheSameBytesInMemory) {
     using namespace std::string_literals;
     const std::string inputs[] = {"",
                                   "a\r\nb\r",
-                                  "ab\r\x1A"
-                                  "cd\r\n",
+                                  "ab\r\x1A"s + "cd\r\n",
                                   "a\0\xFF\r\r\nb"s,
                                   toUtf16("a\r\nb c\r\xF0\x9F\x98\x80", true),
-                                  "\xFF\xFE"
-                                  "A\x00"
-                                  "B"s,
+                                  "\xFF\xFE"s + "A\x00"s + "B",
                                   exampleText("torus_crlf.ase"),
                                   latin1ToUtf16(exampleText("cube.ase"), false)};
     for (const CopyPlace place : {CopyPlace::Default, CopyPlace::MissingTmpdir,
