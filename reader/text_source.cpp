@@ -59,16 +59,30 @@ TextSource::TextSource(int fd, std::size_t chunkSize)
         const off_t offset = ::lseek(fd, 0, SEEK_CUR);
         const auto size = static_cast<std::uint64_t>(status.st_size);
         const auto start = offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
-        sizeKnown_ = true;
         rawRemaining_ = size > start ? size - start : 0;
+    } else {
+        readCopyOf(fd);
     }
     text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 1 + kReadableAfterBlock);
 }
 
 TextSource::TextSource(std::string_view bytes, std::size_t chunkSize)
     : memory_(bytes), fromMemory_(true), chunkSize_(std::max<std::size_t>(chunkSize, 1)),
-      sizeKnown_(true), rawRemaining_(bytes.size()) {
+      rawRemaining_(bytes.size()) {
     text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 1 + kReadableAfterBlock);
+}
+
+// Copies the rest of the descriptor and reads the copy from then on: its size is known.
+void TextSource::readCopyOf(int fd) {
+    copy_.emplace(fd);
+    copyFailed_ = copy_->readFailed();
+    rawRemaining_ = copy_->size();
+    if (copy_->descriptor() >= 0) {
+        fd_ = copy_->descriptor();
+    } else {
+        memory_ = copy_->bytes();
+        fromMemory_ = true;
+    }
 }
 
 std::size_t TextSource::readRaw(char* into, std::size_t capacity) {
@@ -93,13 +107,15 @@ std::size_t TextSource::readRaw(char* into, std::size_t capacity) {
     }
     if (count == 0) {
         rawEnded_ = true;
+        readFailed_ = readFailed_ || copyFailed_;
     }
-    if (sizeKnown_ && count > rawRemaining_) {
+    if (count > rawRemaining_) {
         // The file holds more than its size said (it grows, or it is a file like those of
-        // /proc that report no size): from here on its size counts as unknown.
-        sizeKnown_ = false;
+        // /proc that report no size): what it holds beyond these bytes is copied.
+        readCopyOf(fd_);
+    } else {
+        rawRemaining_ -= count;
     }
-    rawRemaining_ -= std::min<std::uint64_t>(rawRemaining_, count);
     return count;
 }
 
@@ -292,7 +308,7 @@ std::uint64_t TextSource::remainingBound() const {
     if (textEnded_) {
         return 0;
     }
-    const std::uint64_t raw = (sizeKnown_ ? rawRemaining_ : kUnknownSizeAllowance) + header_.size();
+    const std::uint64_t raw = rawRemaining_ + header_.size();
     // Decoding UTF-16 turns 2 bytes into at most 3; a held-back CR, surrogate or odd byte adds
     // a few bytes more.
     constexpr std::uint64_t kHeldBack = 8;

@@ -1,8 +1,11 @@
 // The input as the reader sees it: bytes in large blocks, in text mode.
 #pragma once
 
+#include "reader/input_copy.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,16 +19,23 @@ namespace tessarin {
 // or FE FF) is decoded to UTF-8 first, so it reads exactly like the same text stored as 8-bit
 // bytes; the mark itself is dropped, and a lone surrogate or a trailing odd byte becomes U+FFFD.
 // Without a mark the bytes are passed on unchanged. Never holds more than about one chunk of the
-// input.
+// input, unless a copy (below) had to be kept in memory.
+//
+// The size of the input is always known, so that remainingBound() is as tight for every input
+// as for a regular file. A descriptor that is not a regular file (a pipe, a FIFO, a character
+// device) has no size in advance: the constructor first copies everything it can read from it
+// (see InputCopy: an unnamed temporary file, or memory where none can be made) and then reads
+// that copy exactly as a regular file of the copy's size, so such an input gives the same
+// blocks, bounds and end as the same bytes stored in a file. A regular file that turns out to
+// hold more than its size said (it grows while read, or it is one of the files of /proc that
+// report size 0) has the rest copied in the same way once that is found. A read error while
+// copying counts as one while reading: the text before it is delivered, then the input ends.
 class TextSource {
 public:
     static constexpr std::size_t kDefaultChunkSize = std::size_t{64} * 1024;
     static constexpr std::size_t kReadableAfterBlock = 64;
 
-    // Assumed for the rest of an input whose size cannot be known in advance (a pipe or a
-    // character device rather than a regular file); see remainingBound().
-    static constexpr std::uint64_t kUnknownSizeAllowance = 64ULL * 1024 * 1024;
-
+    // Blocks until a descriptor of unknown size has been read to its end (see above).
     explicit TextSource(int fd, std::size_t chunkSize = kDefaultChunkSize);
     explicit TextSource(std::string_view bytes, std::size_t chunkSize = kDefaultChunkSize);
 
@@ -46,30 +56,32 @@ public:
     std::string_view nextBlockKeepingCrLf();
 
     // An upper bound on the number of text bytes that later blocks can still hold. Exact sizes
-    // come from the memory block or from the regular file's size; a UTF-16 file can grow by half
-    // when decoded. For an input of unknown size kUnknownSizeAllowance is assumed.
+    // come from the memory block, the regular file's size or the copy's; a UTF-16 file can grow
+    // by half when decoded.
     std::uint64_t remainingBound() const;
 
-    // True when reading the descriptor failed; the text up to the failure has been delivered and
-    // the input is then treated as ended.
+    // True once the text up to a failure to read the descriptor has been delivered; the input is
+    // then treated as ended.
     bool readFailed() const { return readFailed_; }
 
 private:
     enum class Encoding { Undecided, Bytes, Utf16Le, Utf16Be };
 
+    void readCopyOf(int fd);
     std::size_t readRaw(char* into, std::size_t capacity);
     void detectEncoding();
     std::size_t decodeUtf16(const unsigned char* raw, std::size_t count, bool last, char* out);
     std::string_view nextBlockOfText(bool keepCrLf);
     std::size_t translateTextMode(char* data, std::size_t length, bool last, bool keepCrLf);
 
-    int fd_ = -1;
+    int fd_ = -1; // the caller's descriptor, or the copy's
     std::string_view memory_;
     bool fromMemory_ = false;
     std::size_t chunkSize_ = kDefaultChunkSize;
+    std::optional<InputCopy> copy_; // of an input whose size was not known
+    bool copyFailed_ = false;       // the copy ends where reading the input failed
 
-    bool sizeKnown_ = false;
-    std::uint64_t rawRemaining_ = 0; // bytes of the source not yet read, when sizeKnown_
+    std::uint64_t rawRemaining_ = 0; // bytes of the source not yet read
 
     Encoding encoding_ = Encoding::Undecided;
     std::vector<unsigned char> header_; // the bytes read to look for a byte-order mark

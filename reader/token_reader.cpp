@@ -23,6 +23,20 @@ bool blankAt(const char* p) {
     return *p == ' ' || *p == '\t' || *p == '\n' || (*p == '\r' && p[1] == '\n');
 }
 
+// The CR LF pairs that start in [from, to); the byte at to is always readable. Hops from CR to
+// CR, so text with few of them is passed at the speed of memchr.
+std::uint64_t pairsBetween(const char* from, const char* to) {
+    std::uint64_t pairs = 0;
+    for (const char* p = from; p < to; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(to - p)));
+        if (p == nullptr) {
+            break;
+        }
+        pairs += static_cast<std::uint64_t>(p[1] == '\n');
+    }
+    return pairs;
+}
+
 } // namespace
 
 TokenReader::TokenReader(TextSource& source)
@@ -47,6 +61,7 @@ bool TokenReader::refill() {
     pos_ = begin;
     taken_ = begin;
     wordBefore_ = false;
+    pairsFrom_ = nullptr;
     bytewise_ = std::memchr(begin, '\0', block.size()) != nullptr;
     if (bytewise_ || block.empty()) {
         window_ = begin;
@@ -192,12 +207,17 @@ void TokenReader::skipBlanks() {
 }
 
 std::uint64_t TokenReader::remainingBound() const {
-    // The block holds its CR LF pairs whole; text mode makes each of them one byte.
-    std::uint64_t pairs = 0;
-    for (const char* p = taken_; p < end_; ++p) {
-        pairs += static_cast<std::uint64_t>(p[0] == '\r' && p[1] == '\n');
+    // The block holds its CR LF pairs whole; text mode makes each of them one byte. The reading
+    // position only moves forward in a block, so the pairs after it are counted once and then
+    // kept up to date with the few it has passed since: a count keyword costs no rescan of the
+    // rest of the block.
+    if (pairsFrom_ == nullptr || taken_ < pairsFrom_) {
+        pairsAfter_ = pairsBetween(taken_, end_);
+    } else {
+        pairsAfter_ -= pairsBetween(pairsFrom_, taken_);
     }
-    return static_cast<std::uint64_t>(end_ - taken_) - pairs + source_.remainingBound();
+    pairsFrom_ = taken_;
+    return static_cast<std::uint64_t>(end_ - taken_) - pairsAfter_ + source_.remainingBound();
 }
 
 } // namespace tessarin

@@ -58,7 +58,8 @@ public:
     bool endReported() const { return endReported_; }
 
     // An upper bound on the number of text bytes not yet taken, counting a CR LF pair as the one
-    // byte it is in text mode.
+    // byte it is in text mode. Amortised constant time: the pairs of a block are counted once,
+    // at the first call in that block, and later calls only count those passed since the last.
     std::uint64_t remainingBound() const;
 
 private:
@@ -80,6 +81,11 @@ private:
     const char* taken_;         // just past the last word taken
     std::string word_;          // a gathered word, followed by kReadableAfterWord bytes
     bool endReported_ = false;
+
+    // The CR LF pairs of the block from pairsFrom_ to its end, once remainingBound() has counted
+    // them (pairsFrom_ is then not null); a new block forgets them.
+    mutable const char* pairsFrom_ = nullptr;
+    mutable std::uint64_t pairsAfter_ = 0;
 };
 
 } // namespace tessarin

@@ -252,6 +252,16 @@ std::vector<HostileCase> hostileCases() {
                          "*MESH_VERTEX 1 1 0 0", "*MESH_VERTEX 1 1D39 -1E400 1e-50"),
                      .displayListLines = {"\tglVertex3f((1e38f*10),-(1e38f*10),-2.);",
                                           "\tglVertex3f((1e38f*10),0.,(1e38f*10));"}});
+    // Every count keyword asks how much text is left: that must cost the same whatever the
+    // words, with LF or with CR LF line ends (the pairs are one byte of text each).
+    for (const auto& [name, line] : {std::pair{"CountKeywordsOnly", "*MESH_NUMVERTEX 1\n"},
+                                     std::pair{"CountKeywordsOnlyCrLf", "*MESH_NUMVERTEX 1\r\n"}}) {
+        cases.push_back({.name = name,
+                         .bytes = repeated(
+                             line, static_cast<int>(8 * kMegabyte / std::string_view(line).size())),
+                         .sameOutputAs = "",
+                         .exactOutput = kEmptyMeshOutput});
+    }
     cases.push_back({.name = "LinesOfNulBytes", .bytes = withNulLines(cube), .sameOutputAs = cube});
     cases.push_back({.name = "OnlyNulBytes",
                      .bytes = std::string(64 * std::size_t{1024}, '\0'),

@@ -3,10 +3,18 @@
 #include "tests/reader/reader_test_support.h"
 #include "tests/support/temp_dir.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tessarin::test {
 namespace {
@@ -170,25 +178,215 @@ TEST(TextSource, ReadsARegularFileLikeTheSameBytesInMemory) {
     ::close(fd);
 }
 
-TEST(TextSource, ReadsAPipeWhoseSizeIsUnknown) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::string bytes = "a\r\nb\r";
-    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fds[1]);
-    TextSource source(fds[0], 2);
-    EXPECT_GE(source.remainingBound(), TextSource::kUnknownSizeAllowance);
-    EXPECT_EQ(allText(source), "a\nb\r");
-    ::close(fds[0]);
+// A pipe whose writing end a thread of its own fills with the bytes and then closes, so that
+// inputs larger than a pipe holds can be read from it.
+class FedPipe {
+public:
+    explicit FedPipe(std::string bytes) : bytes_(std::move(bytes)) {
+        std::signal(SIGPIPE, SIG_IGN); // a reader that stops early must not end the test
+        int ends[2] = {-1, -1};
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        readEnd_ = ends[0];
+        writer_ = std::thread([this, writeEnd = ends[1]] {
+            std::string_view rest(bytes_);
+            while (!rest.empty()) {
+                const ssize_t written = ::write(writeEnd, rest.data(), rest.size());
+                if (written <= 0) {
+                    break;
+                }
+                rest.remove_prefix(static_cast<std::size_t>(written));
+            }
+            ::close(writeEnd);
+        });
+    }
+    ~FedPipe() {
+        if (readEnd_ >= 0) {
+            ::close(readEnd_);
+        }
+        if (writer_.joinable()) {
+            writer_.join();
+        }
+    }
+    FedPipe(const FedPipe&) = delete;
+    FedPipe& operator=(const FedPipe&) = delete;
+
+    int readEnd() const { return readEnd_; }
+
+private:
+    std::string bytes_;
+    int readEnd_ = -1;
+    std::thread writer_;
+};
+
+// Everything a source hands out: each block (taken with CR LF whole and in text mode by turns,
+// as the two may be mixed) with the bound that follows it, and whether reading failed.
+struct Reading {
+    std::vector<std::pair<std::string, std::uint64_t>> blocks;
+    bool readFailed = false;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading readingOf(TextSource& source) {
+    Reading reading;
+    for (bool keepCrLf = true;; keepCrLf = !keepCrLf) {
+        const std::string_view block =
+            keepCrLf ? source.nextBlockKeepingCrLf() : source.nextBlock();
+        if (block.empty()) {
+            break;
+        }
+        reading.blocks.emplace_back(block, source.remainingBound());
+    }
+    reading.readFailed = source.readFailed();
+    return reading;
 }
 
-TEST(TextSource, AFileLargerThanItsSizeSaidCountsAsUnknownSize) {
-    const int fd = ::open("/proc/self/status", O_RDONLY); // reports size 0, holds text
-    ASSERT_GE(fd, 0);
-    TextSource source(fd, 64);
-    EXPECT_FALSE(source.nextBlock().empty());
-    EXPECT_GE(source.remainingBound(), TextSource::kUnknownSizeAllowance);
-    ::close(fd);
+std::ostream& operator<<(std::ostream& out, const Reading& reading) {
+    out << reading.blocks.size() << " blocks";
+    for (const auto& [block, bound] : reading.blocks) {
+        out << " [" << block.size() << " bytes, bound " << bound << "]";
+    }
+    return out << (reading.readFailed ? ", read failed" : "");
+}
+
+// Puts a resource limit in place for one scope.
+class ScopedLimit {
+public:
+    ScopedLimit(int resource, rlim_t soft) : resource_(resource) {
+        ::getrlimit(resource_, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = soft;
+        EXPECT_EQ(::setrlimit(resource_, &lowered), 0);
+    }
+    ~ScopedLimit() { ::setrlimit(resource_, &old_); }
+    ScopedLimit(const ScopedLimit&) = delete;
+    ScopedLimit& operator=(const ScopedLimit&) = delete;
+
+private:
+    int resource_;
+    rlimit old_{};
+};
+
+class ScopedIgnoredSignal {
+public:
+    explicit ScopedIgnoredSignal(int signal)
+        : signal_(signal), previous_(std::signal(signal, SIG_IGN)) {}
+    ~ScopedIgnoredSignal() { std::signal(signal_, previous_); }
+    ScopedIgnoredSignal(const ScopedIgnoredSignal&) = delete;
+    ScopedIgnoredSignal& operator=(const ScopedIgnoredSignal&) = delete;
+
+private:
+    int signal_;
+    void (*previous_)(int);
+};
+
+// Where the copy of a pipe can go: a temporary file where it should, and memory when no
+// descriptor is left for a temporary file.
+enum class CopyPlace { Default, NoDescriptorLeft };
+
+TextSource sourceOverPipe(const FedPipe& pipe, std::size_t chunk, CopyPlace place) {
+    if (place == CopyPlace::NoDescriptorLeft) {
+        const ScopedLimit limit(RLIMIT_NOFILE, 0); // those open stay usable
+        return TextSource(pipe.readEnd(), chunk);
+    }
+    return TextSource(pipe.readEnd(), chunk);
+}
+
+// A pipe gives what the same bytes in memory give, block for block and bound for bound, wherever
+// its copy is kept: its size is known once it is copied, so counts are never clamped sooner. The
+// example is larger than a pipe holds.
+TEST(TextSource, APipeReadsLikeTheSameBytesInMemory) {
+    using namespace std::string_literals;
+    const std::string inputs[] = {"",
+                                  "a\r\nb\r",
+                                  "ab\r\x1A"s + "cd\r\n",
+                                  "a\0\xFF\r\r\nb"s,
+                                  toUtf16("a\r\nb c\r\xF0\x9F\x98\x80", true),
+                                  "\xFF\xFE"s + "A\x00"s + "B",
+                                  exampleText("torus_crlf.ase"),
+                                  latin1ToUtf16(exampleText("cube.ase"), false)};
+    for (const CopyPlace place : {CopyPlace::Default, CopyPlace::NoDescriptorLeft}) {
+        for (const std::string& bytes : inputs) {
+            for (const std::size_t chunk : kChunkSizes) {
+                SCOPED_TRACE("copy place " + std::to_string(static_cast<int>(place)) + ", " +
+                             std::to_string(bytes.size()) + " bytes, chunk " +
+                             std::to_string(chunk));
+                TextSource inMemory(bytes, chunk);
+                const Reading expected = readingOf(inMemory);
+                const FedPipe pipe(bytes);
+                TextSource fromPipe = sourceOverPipe(pipe, chunk, place);
+                EXPECT_EQ(readingOf(fromPipe), expected);
+            }
+        }
+    }
+}
+
+// A copy the temporary file cannot take (its disk is full, here a limit of 1 byte on the files
+// this process writes) fails like a read error: an input that never ends must fill neither the
+// disk nor then the memory.
+TEST(TextSource, APipeWhoseCopyCannotBeKeptReadsAsFailed) {
+    const std::string bytes = exampleText("cube.ase");
+    const FedPipe pipe(bytes);
+    const ScopedIgnoredSignal quiet(SIGXFSZ); // a write beyond the limit fails instead
+    std::optional<TextSource> source;
+    {
+        const ScopedLimit limit(RLIMIT_FSIZE, 1);
+        source.emplace(pipe.readEnd());
+    }
+    const std::string text = allText(*source);
+    EXPECT_TRUE(source->readFailed());
+    EXPECT_TRUE(bytes.starts_with(text)) << text;
+}
+
+// A pipe that fails after a few bytes (it would block, and nothing is written to it any more):
+// those bytes are delivered, and the failure is reported once the copy's end is reached, as it
+// is when reading a file fails, not from the start.
+TEST(TextSource, AReadErrorWhileCopyingAPipeEndsTheInputThere) {
+    for (const std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+        const std::string bytes = "ab\r\ncd \r";
+        ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        TextSource source(ends[0], chunk);
+        std::string text(source.nextBlock());
+        EXPECT_FALSE(source.readFailed()) << "after " << text;
+        text += allText(source);
+        EXPECT_EQ(text, "ab\ncd \r");
+        EXPECT_TRUE(source.readFailed());
+        EXPECT_EQ(source.remainingBound(), 0U);
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+}
+
+// A file of /proc reports size 0 and holds text: once that shows, the rest of it is copied, and
+// the bound is again that of a known size, beyond the text still to come by no more than the
+// few bytes a source holds back (a CR, a surrogate, an odd byte), never an allowance.
+TEST(TextSource, TheRestOfAFileLargerThanItsSizeSaidIsBoundByItsCopy) {
+    constexpr std::uint64_t kHeldBackAtMost = 16;
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{64}}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        TextSource source(fd, chunk);
+        const Reading reading = readingOf(source);
+        ::close(fd);
+        std::uint64_t total = 0;
+        for (const auto& block : reading.blocks) {
+            total += block.first.size();
+        }
+        ASSERT_GT(reading.blocks.size(), 1U);
+        std::uint64_t delivered = 0;
+        for (const auto& [block, bound] : reading.blocks) {
+            delivered += block.size();
+            EXPECT_GE(bound, total - delivered);
+            EXPECT_LE(bound, total - delivered + kHeldBackAtMost);
+        }
+        EXPECT_FALSE(reading.readFailed);
+    }
 }
 
 TEST(TextSource, AReadErrorEndsTheInputAndIsReported) {

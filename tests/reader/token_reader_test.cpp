@@ -4,6 +4,7 @@
 #include "reader/token_reader.h"
 #include "tests/reader/reader_test_support.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -17,6 +18,14 @@ namespace {
 
 using namespace std::string_literals;
 using Words = std::vector<std::string>;
+
+std::string repeated(std::string_view text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
 
 struct TokenCase {
     const char* name;
@@ -250,6 +259,106 @@ TEST(TokenReader, RemainingBoundNeverUnderstatesTheTextAfterAWord) {
                 ASSERT_GE(reader.remainingBound(), text.size() - end);
             }
             EXPECT_FALSE(reader.nextToken().has_value());
+        }
+    }
+}
+
+// The bound after a word, worked out the plain way: the text-mode bytes left in the block the
+// reader stands in, plus the source's bound for the blocks after it. The blocks are those of a
+// second source over the same bytes, which cuts them at the same places.
+class PlainBound {
+public:
+    PlainBound(std::string_view bytes, std::size_t chunk) {
+        TextSource twin(bytes, chunk);
+        for (std::string_view block = twin.nextBlockKeepingCrLf(); !block.empty();
+             block = twin.nextBlockKeepingCrLf()) {
+            kept_ += block;
+            blockEnds_.push_back(kept_.size());
+            sourceBounds_.push_back(twin.remainingBound());
+        }
+        // A block never ends between the two bytes of a pair, so the pairs of a stretch of a
+        // block are those of the same stretch of the whole text.
+        pairsBefore_.push_back(0);
+        for (std::size_t i = 0; i < kept_.size(); ++i) {
+            pairsBefore_.push_back(pairsBefore_.back() + static_cast<std::uint64_t>(pairAt(i)));
+        }
+    }
+
+    // Where each word ends in the text with its CR LF pairs whole.
+    std::vector<std::size_t> wordEnds() const {
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 0; i < kept_.size(); ++i) {
+            if (!blank(i) && (i + 1 == kept_.size() || blank(i + 1))) {
+                ends.push_back(i + 1);
+            }
+        }
+        return ends;
+    }
+
+    // A word that ends at a block's end leaves the reader at the start of the next block.
+    std::uint64_t after(std::size_t wordEnd) const {
+        const auto block = std::upper_bound(blockEnds_.begin(), blockEnds_.end(), wordEnd);
+        if (block == blockEnds_.end()) {
+            return 0; // the text has ended
+        }
+        const std::size_t blockEnd = *block;
+        const std::uint64_t pairs = pairsBefore_[blockEnd] - pairsBefore_[wordEnd];
+        return blockEnd - wordEnd - pairs +
+               sourceBounds_[static_cast<std::size_t>(block - blockEnds_.begin())];
+    }
+
+private:
+    bool pairAt(std::size_t i) const {
+        return kept_[i] == '\r' && i + 1 < kept_.size() && kept_[i + 1] == '\n';
+    }
+    bool blank(std::size_t i) const {
+        const char c = kept_[i];
+        return c == ' ' || c == '\t' || c == '\n' || pairAt(i);
+    }
+
+    std::string kept_;
+    std::vector<std::size_t> blockEnds_;
+    std::vector<std::uint64_t> sourceBounds_;
+    std::vector<std::uint64_t> pairsBefore_; // the pairs that start before each place
+};
+
+// Counts are clamped by the bound, so it must be exactly the plain one however often it is
+// asked for: after every word, after runs of words, twice in a row. The texts hold NULs (cut a
+// byte at a time), lone CRs, CR LF pairs and long runs across windows and blocks, and one is a
+// file of nothing but count keywords.
+TEST(TokenReader, RemainingBoundIsTheRestOfTheBlockPlusTheSourcesBound) {
+    const std::array<std::string_view, 8> pieces = {" ",  "\r\n", "\r", std::string_view("\0", 1),
+                                                    "ab", "\t",   "\n", "*MESH_NUMVERTEX 1\r\n"};
+    std::mt19937_64 random(2718);
+    std::vector<std::string> texts;
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes;
+        for (std::size_t i = random() % 600; i > 0; --i) {
+            const std::string_view piece = pieces[random() % pieces.size()];
+            for (std::size_t run = random() % 4 == 0 ? random() % 90 : 1; run > 0; --run) {
+                bytes += piece;
+            }
+        }
+        texts.push_back(bytes);
+    }
+    texts.push_back(repeated("*MESH_NUMVERTEX 1\n*MESH_NUMFACES 2\r\n", 6000));
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64},
+                                        std::size_t{4096}, TextSource::kDefaultChunkSize}) {
+            SCOPED_TRACE("text " + std::to_string(t) + ", chunk " + std::to_string(chunk));
+            const PlainBound plain(texts[t], chunk);
+            TextSource source(texts[t], chunk);
+            TokenReader reader(source);
+            for (const std::size_t end : plain.wordEnds()) {
+                ASSERT_TRUE(reader.nextToken().has_value());
+                const auto asks = random() % 4; // none, once, twice or three times
+                for (std::uint64_t ask = 0; ask < asks; ++ask) {
+                    ASSERT_EQ(reader.remainingBound(), plain.after(end))
+                        << "word ending at " << end;
+                }
+            }
+            EXPECT_FALSE(reader.nextToken().has_value());
+            EXPECT_EQ(reader.remainingBound(), 0U);
         }
     }
 }

@@ -1,0 +1,122 @@
+// A copy of an input whose size cannot be known in advance, such as a pipe, so that it can be
+// read like a regular file of known size.
+#include "reader/input_copy.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tessarin {
+
+namespace {
+
+constexpr std::size_t kCopyChunk = std::size_t{64} * 1024;
+// The system's folder for temporary files; the copy has no name there, so nothing is left.
+constexpr const char* kTemporaryFolder = "/tmp";
+
+ssize_t readRetrying(int fd, char* into, std::size_t capacity) {
+    ssize_t result = 0;
+    do {
+        result = ::read(fd, into, capacity);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// An unnamed file in the folder, or -1 where the folder or its file system cannot hold one.
+int openUnnamedFile(const char* folder) {
+    int fd = -1;
+    do {
+        fd = ::open(folder, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Memory that cannot be had fails the copy like a read error, never the program.
+bool appendTo(std::string& memory, const char* bytes, std::size_t count) {
+    try {
+        memory.append(bytes, count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+InputCopy::InputCopy(int input) {
+    openTemporaryFile();
+    std::vector<char> chunk(kCopyChunk);
+    for (;;) {
+        const ssize_t count = readRetrying(input, chunk.data(), chunk.size());
+        if (count < 0) {
+            readFailed_ = true;
+        }
+        if (count <= 0 || !keep(chunk.data(), static_cast<std::size_t>(count))) {
+            break;
+        }
+    }
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) {
+        readFailed_ = true;
+    }
+}
+
+InputCopy::~InputCopy() {
+    closeTemporaryFile();
+}
+
+void InputCopy::openTemporaryFile() {
+    fd_ = openUnnamedFile(kTemporaryFolder);
+    if (fd_ < 0) {
+        // Removed from its folder as soon as it is made; its descriptor is used directly.
+        stream_ = std::tmpfile();
+        fd_ = stream_ != nullptr ? ::fileno(stream_) : -1;
+    }
+}
+
+void InputCopy::closeTemporaryFile() {
+    if (stream_ != nullptr) {
+        std::fclose(stream_);
+    } else if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    stream_ = nullptr;
+    fd_ = -1;
+}
+
+// Adds bytes to the copy; false, with readFailed_ set, when they cannot all be kept. A temporary
+// file that cannot take them (the folder's disk is full) ends the copy there: an input that
+// never ends must not go on to fill the memory as well.
+bool InputCopy::keep(const char* bytes, std::size_t count) {
+    const bool kept = fd_ >= 0 ? writeToFile(bytes, count) : appendTo(memory_, bytes, count);
+    if (!kept) {
+        readFailed_ = true;
+        return false;
+    }
+    size_ += count;
+    return true;
+}
+
+bool InputCopy::writeToFile(const char* bytes, std::size_t count) const {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t written = ::write(fd_, bytes + done, count - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace tessarin
