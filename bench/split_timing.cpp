@@ -1,9 +1,10 @@
 // Split benchmark: times the numbering of the split vertices alone, in memory, on a smooth torus
 // of a million faces and on the corner-key meshes of corner_keys.h, colliding and random, from
-// 10k to 160k faces. Prints the median time of the rounds and nanoseconds per corner, so that
-// time growing with the square of the size would show at once.
+// 10k to 160k faces (the colliding ones only up to MOST_COLLIDING, if given: a build hashing with a
+// fixed function takes minutes for them at the larger sizes). Prints the median time of the rounds
+// and nanoseconds per corner, so that time growing with the square of the size would show at once.
 //
-// Usage: split_timing [ROUNDS]
+// Usage: split_timing [ROUNDS [MOST_COLLIDING]]
 #include "bench/corner_keys.h"
 #include "bench/synthetic_mesh.h"
 #include "writer/split_vertices.h"
@@ -20,6 +21,8 @@ namespace tessarin::bench {
 namespace {
 
 constexpr int kDefaultRounds = 5;
+constexpr std::int64_t kFewestFaces = 10'000;
+constexpr std::int64_t kMostFaces = 160'000;
 
 struct Timing {
     double medianMs = 0.0;
@@ -55,14 +58,17 @@ void report(const std::string& name, const Mesh& mesh, int rounds) {
 int main(int argc, char** argv) {
     using namespace tessarin::bench;
     const int rounds = argc > 1 ? std::atoi(argv[1]) : kDefaultRounds;
-    if (argc > 2 || rounds < 1) {
-        std::fprintf(stderr, "usage: split_timing [ROUNDS]\n");
+    const long long mostColliding = argc > 2 ? std::atoll(argv[2]) : kMostFaces;
+    if (argc > 3 || rounds < 1 || mostColliding < 0) {
+        std::fprintf(stderr, "usage: split_timing [ROUNDS [MOST_COLLIDING]]\n");
         return 2;
     }
     report("torus", torusMesh(1000, 500), rounds);
-    for (const std::int64_t faces : {10'000, 20'000, 40'000, 80'000, 160'000}) {
+    for (std::int64_t faces = kFewestFaces; faces <= kMostFaces; faces *= 2) {
         report("random keys", cornerKeyMesh(CornerKeys::Random, faces), rounds);
-        report("colliding keys", cornerKeyMesh(CornerKeys::Colliding, faces), rounds);
+        if (faces <= mostColliding) {
+            report("colliding keys", cornerKeyMesh(CornerKeys::Colliding, faces), rounds);
+        }
     }
     return 0;
 }
