@@ -8,8 +8,6 @@
 // keys make a file of the same shape and about the same size, as a normal mesh hashes.
 #pragma once
 
-#include "mesh/mesh.h"
-
 #include <cstdint>
 #include <random>
 #include <string>
@@ -105,25 +103,6 @@ inline std::string cornerKeyFile(CornerKeys kind, std::int64_t faces) {
     text += "*MESH_TFACELIST {\n";
     appendTexFaces(text, keys);
     return text + "}\n";
-}
-
-// The mesh the reader makes of that file: corners as read, both vertex lists present and empty.
-inline Mesh cornerKeyMesh(CornerKeys kind, std::int64_t faces) {
-    const std::vector<std::uint64_t> keys = cornerKeys(kind, faces);
-    Mesh mesh;
-    mesh.numFaces = static_cast<std::int32_t>(keys.size() / 3);
-    mesh.numTexFaces = mesh.numFaces;
-    mesh.vertices.emplace();
-    mesh.faces.emplace();
-    mesh.texVertices.emplace();
-    mesh.texFaces.emplace();
-    for (std::size_t first = 0; first < keys.size(); first += 3) {
-        mesh.faces->push_back({vertexOfKey(keys[first]), vertexOfKey(keys[first + 1]),
-                               vertexOfKey(keys[first + 2]), 1});
-        mesh.texFaces->push_back({texVertexOfKey(keys[first]), texVertexOfKey(keys[first + 1]),
-                                  texVertexOfKey(keys[first + 2])});
-    }
-    return mesh;
 }
 
 } // namespace tessarin::bench

@@ -7,6 +7,8 @@
 // Usage: split_timing [ROUNDS [MOST_COLLIDING]]
 #include "bench/corner_keys.h"
 #include "bench/synthetic_mesh.h"
+#include "reader/mesh_reader.h"
+#include "reader/text_source.h"
 #include "writer/split_vertices.h"
 
 #include <algorithm>
@@ -42,6 +44,15 @@ Timing timeSplit(const Mesh& mesh, int rounds) {
     std::sort(times.begin(), times.end());
     timing.medianMs = times[times.size() / 2];
     return timing;
+}
+
+// The mesh read from the corner-key file, as the program reads it.
+Mesh cornerKeyMesh(CornerKeys kind, std::int64_t faces) {
+    const std::string text = cornerKeyFile(kind, faces);
+    TextSource source(text, TextSource::kDefaultChunkSize);
+    Mesh mesh;
+    readMesh(source, mesh);
+    return mesh;
 }
 
 void report(const std::string& name, const Mesh& mesh, int rounds) {

@@ -4,6 +4,8 @@
 
 #include "bench/corner_keys.h"
 #include "bench/synthetic_mesh.h"
+#include "reader/mesh_reader.h"
+#include "reader/text_source.h"
 #include "tests/gl/test_meshes.h"
 #include "tests/writer/writer_fixtures.h"
 
@@ -153,6 +155,15 @@ Mesh distinctInOnePart(KeyPart part, std::int32_t faceCount) {
     return mesh;
 }
 
+// The mesh read from a file of corner keys, every corner a key of its own.
+Mesh cornerKeyMesh(bench::CornerKeys kind, std::int64_t faces) {
+    const std::string text = bench::cornerKeyFile(kind, faces);
+    TextSource source(text, TextSource::kDefaultChunkSize);
+    Mesh mesh;
+    readMesh(source, mesh);
+    return mesh;
+}
+
 struct NumberingCase {
     std::string title;
     Mesh mesh;
@@ -168,8 +179,8 @@ std::vector<NumberingCase> numberingCases() {
     }
     cases.push_back({"smooth torus", bench::torusMesh(60, 30)});
     cases.push_back({"corner keys colliding in a fixed hash",
-                     bench::cornerKeyMesh(bench::CornerKeys::Colliding, 20000)});
-    cases.push_back({"random corner keys", bench::cornerKeyMesh(bench::CornerKeys::Random, 20000)});
+                     cornerKeyMesh(bench::CornerKeys::Colliding, 20000)});
+    cases.push_back({"random corner keys", cornerKeyMesh(bench::CornerKeys::Random, 20000)});
     for (const auto& [part, name] :
          {std::pair{KeyPart::Vertex, "file vertex"},
           std::pair{KeyPart::TexVertex, "texture vertex"}, std::pair{KeyPart::NormalX, "normal x"},
