@@ -178,6 +178,18 @@ struct FaceKeys {
     CornerKey corners[kCornersPerFace];
 };
 
+constexpr int kNoCorner = -1;
+
+// The corner of the face whose key this is, or kNoCorner.
+int cornerWithKey(const FaceKeys& face, const CornerKey& key) {
+    for (int corner = 0; corner < kCornersPerFace; ++corner) {
+        if (face.corners[corner] == key) {
+            return corner;
+        }
+    }
+    return kNoCorner;
+}
+
 FaceKeys faceKeys(const Mesh& mesh, const std::vector<MeshFace>& faces, std::int64_t face) {
     FaceKeys keys;
     const MeshFace vertices = entryOrZero(faces, face);
@@ -215,6 +227,27 @@ std::int64_t listedFaceCount(const Mesh& mesh, const std::vector<MeshFace>& face
     return listed;
 }
 
+// The number of every corner of the faces cornerVertices has room for, in face order. Neighbouring
+// faces share corners (two of three, in a strip or a grid): a corner that repeats one of the
+// previous face's takes its number without a look into the table.
+void numberListedCorners(const Mesh& mesh, const std::vector<MeshFace>& faces, KeyNumbers& numbers,
+                         std::vector<std::uint32_t>& cornerVertices) {
+    FaceKeys previous;
+    for (std::size_t first = 0; first < cornerVertices.size(); first += kCornersPerFace) {
+        const FaceKeys keys =
+            faceKeys(mesh, faces, static_cast<std::int64_t>(first / kCornersPerFace));
+        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+            const int shared =
+                first > 0 ? cornerWithKey(previous, keys.corners[corner]) : kNoCorner;
+            cornerVertices[first + static_cast<std::size_t>(corner)] =
+                shared != kNoCorner
+                    ? cornerVertices[first - kCornersPerFace + static_cast<std::size_t>(shared)]
+                    : numbers.numberOf(keys.corners[corner]);
+        }
+        previous = keys;
+    }
+}
+
 } // namespace
 
 SplitVertices::SplitVertices(const Mesh& mesh, std::int64_t faceCount) {
@@ -226,13 +259,7 @@ SplitVertices::SplitVertices(const Mesh& mesh, std::int64_t faceCount) {
     // to that, and the table grows when they do.
     KeyNumbers numbers(keys_, static_cast<std::size_t>(listedFaces_ / 2 + 1));
     cornerVertices_.resize(static_cast<std::size_t>(listedFaces_ * kCornersPerFace));
-    for (std::int64_t face = 0; face < listedFaces_; ++face) {
-        const FaceKeys keys = faceKeys(mesh, faces, face);
-        for (int corner = 0; corner < kCornersPerFace; ++corner) {
-            cornerVertices_[static_cast<std::size_t>(face * kCornersPerFace + corner)] =
-                numbers.numberOf(keys.corners[corner]);
-        }
-    }
+    numberListedCorners(mesh, faces, numbers, cornerVertices_);
     if (faceCount > listedFaces_) {
         unlistedVertex_ = numbers.numberOf(faceKeys(mesh, faces, listedFaces_).corners[0]);
     }

@@ -47,7 +47,8 @@ public:
 
     // The slots of the numbering's hash table looked at, growth included: its work, which stays
     // within a small multiple of the corners whatever their keys (the table's hash is keyed per
-    // run, so a file cannot choose keys that crowd into one part of it).
+    // run, so a file cannot choose keys that crowd into one part of it). A corner repeating one of
+    // the previous face's takes none.
     std::int64_t slotsVisited() const { return slotsVisited_; }
 
 private:

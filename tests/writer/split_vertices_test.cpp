@@ -220,7 +220,7 @@ TEST(SplitVertices, CornersShareAVertexExactlyWhenTheyAgree) {
 // hash blind to one part would do the same to keys differing in it alone. A table at most half
 // full takes under three on average when every corner is new; the hash is keyed at random, and a
 // run of tens of thousands of keys above four is beyond all likelihood, while the smallest meshes
-// get the table's smallest size in slots to spare.
+// get the table's smallest size in slots to spare. Every new key takes one slot at least.
 TEST(SplitVertices, WorkStaysWithinAFewSlotsPerCorner) {
     constexpr std::int64_t kSlotsPerCorner = 4;
     constexpr std::int64_t kSpareSlots = 64;
@@ -228,7 +228,7 @@ TEST(SplitVertices, WorkStaysWithinAFewSlotsPerCorner) {
         SCOPED_TRACE(row.title);
         const SplitVertices split(row.mesh, row.mesh.numFaces);
         const std::int64_t corners = std::int64_t{row.mesh.numFaces} * 3;
-        EXPECT_GE(split.slotsVisited(), corners);
+        EXPECT_GE(split.slotsVisited(), split.count());
         EXPECT_LE(split.slotsVisited(), kSlotsPerCorner * corners + kSpareSlots);
     }
 }
