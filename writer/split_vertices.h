@@ -45,11 +45,18 @@ public:
                    : unlistedVertex_;
     }
 
+    // The slots of the numbering's hash table looked at, growth included: its work, which stays
+    // within a small multiple of the corners whatever their keys (the table's hash is keyed per
+    // run, so a file cannot choose keys that crowd into one part of it). A corner repeating one of
+    // the previous face's takes none.
+    std::int64_t slotsVisited() const { return slotsVisited_; }
+
 private:
     // Faces past every list they are read from share one key; their corners are not stored, so a
     // face count far beyond the lists costs no memory.
     std::int64_t listedFaces_ = 0;
     std::uint32_t unlistedVertex_ = 0;
+    std::int64_t slotsVisited_ = 0;
     std::vector<CornerKey> keys_;
     std::vector<std::uint32_t> cornerVertices_;
 };

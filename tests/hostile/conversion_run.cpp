@@ -1,5 +1,6 @@
-// Runs the real binary through its dialogue on one input file, in a folder of its own, and
-// checks what every run must leave behind: a normal end, silent sanitizers, an unchanged input.
+// Runs the real binary through its dialogue or its command line on one input file, in a folder of
+// its own, and checks what every run must leave behind: a normal end, silent sanitizers, an
+// unchanged input.
 #include "tests/hostile/conversion_run.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tessarin::test {
 namespace {
@@ -22,13 +25,14 @@ constexpr long kResidentBytesPerInputByte = 8;
 constexpr long kResidentSlackKiB = 8L * 1024;
 
 constexpr std::string_view kClosingPrompt = "Press any key to exit\n";
+constexpr std::string_view kWarningStart = "Warning: ";
 
 // The peak memory of a child counts the copy of its parent that it starts as, so the program
 // is measured from a small process of its own: GNU time writes the peak (and how the program
 // ended) to a file. A processor-time limit ends a program that runs away, even once the test
 // has given up on it.
 constexpr std::string_view kMeasuredStart =
-    R"(ulimit -t "$1" && exec /usr/bin/time -o "$2" -f %M "$3")";
+    R"(ulimit -t "$1" && peak=$2 && shift 2 && exec /usr/bin/time -o "$peak" -f %M "$@")";
 constexpr std::string_view kSignalNote = "Command terminated by signal ";
 constexpr std::string_view kStatusNote = "Command exited with non-zero status ";
 
@@ -61,10 +65,11 @@ void takeMeasurement(const std::filesystem::path& file, ConversionRun& run) {
     }
 }
 
-} // namespace
-
-ConversionRun runConversion(const std::filesystem::path& folder, std::string_view inputBytes,
-                            int kind, const ConversionOptions& options) {
+// Writes the input, runs the program with the arguments and standard input in the folder, and
+// collects the result.
+ConversionRun runOnInput(const std::filesystem::path& folder, std::string_view inputBytes,
+                         const std::vector<std::string>& arguments, std::string standardInput,
+                         const ConversionOptions& options) {
     const std::filesystem::path input = folder / kInputName;
     writeFile(input, inputBytes);
     std::filesystem::last_write_time(input, kOldTime);
@@ -84,7 +89,8 @@ ConversionRun runConversion(const std::filesystem::path& folder, std::string_vie
                         peakFile.string(),
                         TESSARIN_BINARY};
     }
-    process.standardInput = std::string(kInputName) + "\n" + std::to_string(kind) + "\n";
+    process.args.insert(process.args.end(), arguments.begin(), arguments.end());
+    process.standardInput = std::move(standardInput);
     process.workingDirectory = folder;
     process.fileSizeLimit = options.fileSizeLimit;
     process.timeout = options.timeout;
@@ -99,6 +105,34 @@ ConversionRun runConversion(const std::filesystem::path& folder, std::string_vie
         run.output = readFile(output);
     }
     return run;
+}
+
+} // namespace
+
+ConversionRun runConversion(const std::filesystem::path& folder, std::string_view inputBytes,
+                            int kind, const ConversionOptions& options) {
+    return runOnInput(folder, inputBytes, {},
+                      std::string(kInputName) + "\n" + std::to_string(kind) + "\n", options);
+}
+
+ConversionRun runCommandLine(const std::filesystem::path& folder, std::string_view inputBytes,
+                             std::vector<std::string> options) {
+    options.emplace_back(kInputName);
+    return runOnInput(folder, inputBytes, options, "", {});
+}
+
+void expectCommandLineEnd(const ConversionRun& run) {
+    EXPECT_FALSE(run.process.timedOut);
+    EXPECT_EQ(run.process.signal, 0);
+    EXPECT_EQ(run.process.exitCode, 0);
+    EXPECT_EQ(run.process.standardOutput, "");
+    std::string_view rest(run.process.standardError);
+    while (!rest.empty()) {
+        const std::size_t lineEnd = std::min(rest.find('\n'), rest.size());
+        EXPECT_TRUE(rest.starts_with(kWarningStart)) << rest.substr(0, lineEnd);
+        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
+    }
+    EXPECT_TRUE(run.inputUnchanged);
 }
 
 void expectOrderlyEnd(const ConversionRun& run) {

@@ -1,5 +1,6 @@
-// Runs the real binary through its dialogue on one input file, in a folder of its own, and
-// checks what every run must leave behind: a normal end, silent sanitizers, an unchanged input.
+// Runs the real binary through its dialogue or its command line on one input file, in a folder of
+// its own, and checks what every run must leave behind: a normal end, silent sanitizers, an
+// unchanged input.
 #pragma once
 
 #include "tests/support/process.h"
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarin::test {
 
@@ -32,6 +34,17 @@ struct ConversionOptions {
 // it there), answers the two prompts with in.ase and the kind, and collects the result.
 ConversionRun runConversion(const std::filesystem::path& folder, std::string_view inputBytes,
                             int kind, const ConversionOptions& options = {});
+
+// Writes the bytes as in.ase into the folder, as runConversion does, and converts it through the
+// command line: the options, then in.ase (in.cpp is made beside it unless the options name
+// another output), with nothing on standard input.
+ConversionRun runCommandLine(const std::filesystem::path& folder, std::string_view inputBytes,
+                             std::vector<std::string> options);
+
+// Checks that a command-line run ended by itself with status 0, printed nothing on standard
+// output, nothing but warnings on standard error (where the sanitizers report), and left the
+// input as it was.
+void expectCommandLineEnd(const ConversionRun& run);
 
 // Checks that the run ended by itself with status 0, printed nothing on standard error (where
 // the sanitizers report), closed with the final prompt, and left the input as it was.

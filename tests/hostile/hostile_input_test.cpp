@@ -1,15 +1,22 @@
 // Hostile inputs through the real binary: whatever the file holds, the program ends normally,
 // stays within memory bounded by the input, leaves the input alone, and writes the output the
 // limits of the mesh model call for.
+#include "bench/corner_keys.h"
 #include "fuzz/conversion_harness.h"
+#include "reader/mesh_reader.h"
 #include "reader/text_source.h"
 #include "tests/hostile/conversion_run.h"
+#include "writer/indexed_array_writer.h"
+#include "writer/source_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -131,6 +138,9 @@ struct HostileCase {
     std::array<std::optional<std::string>, 3> exactOutput{};
     // Lines that the output of kind 1 must hold.
     std::vector<std::string> displayListLines{};
+    // Also converted through the command line into split indexed arrays, which the dialogue does
+    // not offer.
+    bool split = false;
 };
 
 const std::array<std::optional<std::string>, 3> kEmptyMeshOutput{
@@ -263,6 +273,11 @@ std::vector<HostileCase> hostileCases() {
                          .exactOutput = kEmptyMeshOutput});
     }
     cases.push_back({.name = "LinesOfNulBytes", .bytes = withNulLines(cube), .sameOutputAs = cube});
+    // Every corner a split vertex of its own, with keys chosen to share one slot of a table
+    // hashed with a fixed function: each new key would walk a cluster of all the earlier ones.
+    cases.push_back({.name = "CornerKeysCollidingInAFixedHash",
+                     .bytes = bench::cornerKeyFile(bench::CornerKeys::Colliding, 20000),
+                     .split = true});
     cases.push_back({.name = "OnlyNulBytes",
                      .bytes = std::string(64 * std::size_t{1024}, '\0'),
                      .sameOutputAs = ""});
@@ -275,6 +290,49 @@ void PrintTo(const HostileCase& hostile, std::ostream* out) {
 }
 
 class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+// Empty when the texts are equal, else where they first differ, with a little of each from there:
+// outputs of megabytes are told apart by that, where a line-by-line diff of both would take more
+// memory than the machine has.
+std::string firstDifference(std::string_view actual, std::string_view expected) {
+    if (actual == expected) {
+        return "";
+    }
+    constexpr std::size_t kContext = 60;
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
+        actual.begin());
+    return "texts of " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
+           " bytes differ from byte " + std::to_string(at) + ": \"" +
+           std::string(actual.substr(at, kContext)) + "\" against \"" +
+           std::string(expected.substr(at, kContext)) + "\"";
+}
+
+// The split indexed arrays of the bytes, converted in memory as the command line converts them.
+std::string convertSplit(std::string_view bytes) {
+    Mesh mesh;
+    TextSource source(bytes, TextSource::kDefaultChunkSize);
+    readMesh(source, mesh);
+    std::string output;
+    SourceSink sink(output);
+    WriterOptions options;
+    options.splitVertices = true;
+    writeIndexedArrays(mesh, sink, options);
+    sink.finish();
+    return output;
+}
+
+void expectSplitThroughTheCommandLine(const std::string& bytes) {
+    SCOPED_TRACE("-k 3 --split");
+    const TempDir folder;
+    const ConversionRun run = runCommandLine(folder.path(), bytes, {"-k", "3", "--split"});
+    expectCommandLineEnd(run);
+    expectBoundedMemory(run, bytes.size());
+    testing::Test::RecordProperty("peakResidentKiBSplit", std::to_string(run.peakResidentKiB));
+    ASSERT_TRUE(run.output.has_value());
+    EXPECT_EQ(findTextFault(*run.output, OutputKind::IndexedVertexArray, bytes.size()), "");
+    EXPECT_EQ(firstDifference(*run.output, convertSplit(bytes)), "");
+}
 
 TEST_P(HostileInput, EndsNormallyWithTheOutputTheLimitsCallFor) {
     const HostileCase& hostile = GetParam();
@@ -293,7 +351,9 @@ TEST_P(HostileInput, EndsNormallyWithTheOutputTheLimitsCallFor) {
         const std::string& output = *run.output;
         EXPECT_EQ(findTextFault(output, kind, hostile.bytes.size()), "");
         // The file holds the whole conversion, nothing lost on the way to the disk.
-        EXPECT_EQ(output, convertBytes(hostile.bytes, kind, TextSource::kDefaultChunkSize));
+        EXPECT_EQ(firstDifference(output,
+                                  convertBytes(hostile.bytes, kind, TextSource::kDefaultChunkSize)),
+                  "");
         if (hostile.sameOutputAs) {
             EXPECT_EQ(output,
                       convertBytes(*hostile.sameOutputAs, kind, TextSource::kDefaultChunkSize));
@@ -307,6 +367,9 @@ TEST_P(HostileInput, EndsNormallyWithTheOutputTheLimitsCallFor) {
                 EXPECT_NE(output.find(line + "\r\n"), std::string::npos) << line;
             }
         }
+    }
+    if (hostile.split) {
+        expectSplitThroughTheCommandLine(hostile.bytes);
     }
 }
 

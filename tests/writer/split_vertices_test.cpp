@@ -2,6 +2,10 @@
 #include "writer/indexed_array_writer.h"
 #include "writer/split_vertices.h"
 
+#include "bench/corner_keys.h"
+#include "bench/synthetic_mesh.h"
+#include "reader/mesh_reader.h"
+#include "reader/text_source.h"
 #include "tests/gl/test_meshes.h"
 #include "tests/writer/writer_fixtures.h"
 
@@ -82,6 +86,16 @@ TEST(SplitVertices, CubeHasOneVertexPerDistinctCorner) {
 using ReferenceKey =
     std::tuple<std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t>;
 
+// The key of a corner of a mesh whose lists are as long as its faces, or absent: file vertex,
+// normal bits, texture vertex, a part the mesh lacks zero.
+ReferenceKey referenceKey(const Mesh& mesh, std::size_t face, int corner) {
+    const Vec3f normal =
+        mesh.hasNormals() ? cornerOf((*mesh.cornerNormals)[face], corner) : Vec3f{};
+    return {cornerOf((*mesh.faces)[face], corner), std::bit_cast<std::uint32_t>(normal.x),
+            std::bit_cast<std::uint32_t>(normal.y), std::bit_cast<std::uint32_t>(normal.z),
+            mesh.hasTexture() ? cornerOf((*mesh.texFaces)[face], corner) : 0};
+}
+
 // Random faces over few vertices, normals and texture vertices, so that corners often agree in
 // some parts and not in others; enough of them that the table grows several times.
 Mesh randomMesh(std::uint32_t seed, int faceCount) {
@@ -109,24 +123,85 @@ Mesh randomMesh(std::uint32_t seed, int faceCount) {
     return mesh;
 }
 
+// The part of a corner key that tells the corners of a mesh apart, the others being alike.
+enum class KeyPart { Vertex, TexVertex, NormalX, NormalY, NormalZ };
+
+// Every corner a key of its own, counting up in the one part: the table must spread keys that
+// differ in any one part alone.
+Mesh distinctInOnePart(KeyPart part, std::int32_t faceCount) {
+    Mesh mesh;
+    mesh.numFaces = faceCount;
+    mesh.faces.emplace(static_cast<std::size_t>(faceCount));
+    mesh.faceNormals.emplace(static_cast<std::size_t>(faceCount));
+    mesh.cornerNormals.emplace(static_cast<std::size_t>(faceCount));
+    mesh.texVertices.emplace();
+    mesh.texFaces.emplace(static_cast<std::size_t>(faceCount));
+    std::int32_t count = 0;
+    for (std::size_t face = 0; face < mesh.faces->size(); ++face) {
+        MeshFace& corners = (*mesh.faces)[face];
+        TexFace& texCorners = (*mesh.texFaces)[face];
+        CornerNormals& normals = (*mesh.cornerNormals)[face];
+        for (auto [vertex, texVertex, normal] : {std::tie(corners.a, texCorners.a, normals.a),
+                                                 std::tie(corners.b, texCorners.b, normals.b),
+                                                 std::tie(corners.c, texCorners.c, normals.c)}) {
+            const auto bits = std::bit_cast<float>(++count);
+            vertex = part == KeyPart::Vertex ? count : 0;
+            texVertex = part == KeyPart::TexVertex ? count : 0;
+            normal = {part == KeyPart::NormalX ? bits : 0.0F,
+                      part == KeyPart::NormalY ? bits : 0.0F,
+                      part == KeyPart::NormalZ ? bits : 0.0F};
+        }
+    }
+    return mesh;
+}
+
+// The mesh read from a file of corner keys, every corner a key of its own.
+Mesh cornerKeyMesh(bench::CornerKeys kind, std::int64_t faces) {
+    const std::string text = bench::cornerKeyFile(kind, faces);
+    TextSource source(text, TextSource::kDefaultChunkSize);
+    Mesh mesh;
+    readMesh(source, mesh);
+    return mesh;
+}
+
+struct NumberingCase {
+    std::string title;
+    Mesh mesh;
+};
+
+// Meshes whose keys repeat in some parts and not in others, whose every corner is a key of its
+// own, and whose keys are crafted to collide in a fixed hash, or in a hash blind to any one part.
+std::vector<NumberingCase> numberingCases() {
+    std::vector<NumberingCase> cases;
+    for (const int faceCount : {1, 7, 300, 40000}) {
+        cases.push_back({"random mesh of " + std::to_string(faceCount) + " faces",
+                         randomMesh(static_cast<std::uint32_t>(faceCount), faceCount)});
+    }
+    cases.push_back({"smooth torus", bench::torusMesh(60, 30)});
+    cases.push_back({"corner keys colliding in a fixed hash",
+                     cornerKeyMesh(bench::CornerKeys::Colliding, 20000)});
+    cases.push_back({"random corner keys", cornerKeyMesh(bench::CornerKeys::Random, 20000)});
+    for (const auto& [part, name] :
+         {std::pair{KeyPart::Vertex, "file vertex"},
+          std::pair{KeyPart::TexVertex, "texture vertex"}, std::pair{KeyPart::NormalX, "normal x"},
+          std::pair{KeyPart::NormalY, "normal y"}, std::pair{KeyPart::NormalZ, "normal z"}}) {
+        cases.push_back({std::string("keys differing in the ") + name + " alone",
+                         distinctInOnePart(part, 20000)});
+    }
+    return cases;
+}
+
 // Against a plain map of keys: two corners share an output vertex exactly when their file vertex,
 // normal bits and texture vertex agree, and the vertices are numbered as they are first met.
 TEST(SplitVertices, CornersShareAVertexExactlyWhenTheyAgree) {
-    for (const int faceCount : {1, 7, 300, 40000}) {
-        SCOPED_TRACE(faceCount);
-        const Mesh mesh = randomMesh(static_cast<std::uint32_t>(faceCount), faceCount);
-        const SplitVertices split(mesh, faceCount);
+    for (const NumberingCase& row : numberingCases()) {
+        SCOPED_TRACE(row.title);
+        const Mesh& mesh = row.mesh;
+        const SplitVertices split(mesh, mesh.numFaces);
         std::map<ReferenceKey, std::int64_t> numbers;
-        for (std::int64_t face = 0; face < faceCount; ++face) {
-            const MeshFace& corners = (*mesh.faces)[static_cast<std::size_t>(face)];
-            const CornerNormals& normals = (*mesh.cornerNormals)[static_cast<std::size_t>(face)];
-            const TexFace& texCorners = (*mesh.texFaces)[static_cast<std::size_t>(face)];
+        for (std::int64_t face = 0; face < mesh.numFaces; ++face) {
             for (int corner = 0; corner < 3; ++corner) {
-                const Vec3f normal = cornerOf(normals, corner);
-                const ReferenceKey key = {
-                    cornerOf(corners, corner), std::bit_cast<std::uint32_t>(normal.x),
-                    std::bit_cast<std::uint32_t>(normal.y), std::bit_cast<std::uint32_t>(normal.z),
-                    cornerOf(texCorners, corner)};
+                const ReferenceKey key = referenceKey(mesh, static_cast<std::size_t>(face), corner);
                 const auto [entry, unused] =
                     numbers.emplace(key, static_cast<std::int64_t>(numbers.size()));
                 ASSERT_EQ(split.vertexOf(face, corner), entry->second)
@@ -137,6 +212,24 @@ TEST(SplitVertices, CornersShareAVertexExactlyWhenTheyAgree) {
             }
         }
         EXPECT_EQ(split.count(), static_cast<std::int64_t>(numbers.size()));
+    }
+}
+
+// The table looks at a few slots per corner, growth included, whatever the keys: keys a file
+// crafts against a fixed hash would make each corner walk one cluster of all earlier keys, and a
+// hash blind to one part would do the same to keys differing in it alone. A table at most half
+// full takes under three on average when every corner is new; the hash is keyed at random, and a
+// run of tens of thousands of keys above four is beyond all likelihood, while the smallest meshes
+// get the table's smallest size in slots to spare. Every new key takes one slot at least.
+TEST(SplitVertices, WorkStaysWithinAFewSlotsPerCorner) {
+    constexpr std::int64_t kSlotsPerCorner = 4;
+    constexpr std::int64_t kSpareSlots = 64;
+    for (const NumberingCase& row : numberingCases()) {
+        SCOPED_TRACE(row.title);
+        const SplitVertices split(row.mesh, row.mesh.numFaces);
+        const std::int64_t corners = std::int64_t{row.mesh.numFaces} * 3;
+        EXPECT_GE(split.slotsVisited(), split.count());
+        EXPECT_LE(split.slotsVisited(), kSlotsPerCorner * corners + kSpareSlots);
     }
 }
 
