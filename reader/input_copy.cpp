@@ -98,6 +98,10 @@ bool InputCopy::keep(const char* bytes, std::size_t count) {
     const bool kept = fd_ >= 0 ? writeToFile(bytes, count) : appendTo(memory_, bytes, count);
     if (!kept) {
         readFailed_ = true;
+        // The file holds what came before and nothing of this part, so it reads as its size.
+        if (fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+            closeTemporaryFile();
+        }
         return false;
     }
     size_ += count;

@@ -75,7 +75,8 @@ TextSource::TextSource(std::string_view bytes, std::size_t chunkSize)
 // Copies the rest of the descriptor and reads the copy from then on: its size is known.
 void TextSource::readCopyOf(int fd) {
     copy_.emplace(fd);
-    copyFailed_ = copy_->readFailed();
+    // A copy made after another (of a file that grew) keeps the earlier copy's failure.
+    copyFailed_ = copyFailed_ || copy_->readFailed();
     rawRemaining_ = copy_->size();
     if (copy_->descriptor() >= 0) {
         fd_ = copy_->descriptor();

@@ -328,16 +328,21 @@ TEST(TextSource, APipeReadsLikeTheSameBytesInMemory) {
 // disk nor then the memory.
 TEST(TextSource, APipeWhoseCopyCannotBeKeptReadsAsFailed) {
     const std::string bytes = exampleText("cube.ase");
-    const FedPipe pipe(bytes);
+    // Small enough for the pipe to hold whole: written and closed before the copy is made.
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(ends[1]);
     const ScopedIgnoredSignal quiet(SIGXFSZ); // a write beyond the limit fails instead
     std::optional<TextSource> source;
     {
         const ScopedLimit limit(RLIMIT_FSIZE, 1);
-        source.emplace(pipe.readEnd());
+        source.emplace(ends[0]);
     }
     const std::string text = allText(*source);
     EXPECT_TRUE(source->readFailed());
     EXPECT_TRUE(bytes.starts_with(text)) << text;
+    ::close(ends[0]);
 }
 
 // A pipe that fails after a few bytes (it would block, and nothing is written to it any more):
