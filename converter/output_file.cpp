@@ -171,10 +171,15 @@ OutputFile::Status OutputFile::prepareUnnamed() {
 
 OutputFile::Status OutputFile::prepareHidden() {
     const std::size_t slash = name_.find_last_of('/');
-    const std::string stem = slash == std::string::npos ? name_ : name_.substr(slash + 1);
-    const std::string start = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
+    const std::size_t stemStart = slash == std::string::npos ? 0 : slash + 1;
+    // The folder's part of the name, then ".", the name's last part and a random ending.
+    std::string prefix = name_.substr(0, stemStart);
+    prefix += '.';
+    prefix += name_.substr(stemStart);
+    prefix += ".tessarin-";
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-        std::string hidden = start + "." + stem + ".tessarin-" + randomSuffix();
+        std::string hidden = prefix;
+        hidden += randomSuffix();
         const int fd = openRetrying(
             hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kReadWriteForAll);
         if (fd >= 0) {
