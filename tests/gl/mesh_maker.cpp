@@ -1,6 +1,6 @@
 // Writes a generated test mesh as an ASE file in the layout of the example files:
 //   mesh_maker NAME FILE      (NAME as makeTestMesh knows it)
-#include "tests/gl/test_meshes.h"
+#include "tests/support/test_meshes.h"
 
 #include <charconv>
 #include <fstream>
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: " << argv[0] << " NAME FILE\n";
         return 2;
     }
-    const std::optional<tessarin::Mesh> mesh = tessarin::gl::makeTestMesh(argv[1]);
+    const std::optional<tessarin::Mesh> mesh = tessarin::test::makeTestMesh(argv[1]);
     if (!mesh) {
         std::cerr << "mesh_maker: no mesh named " << argv[1] << '\n';
         return 2;

@@ -2,7 +2,7 @@
 #include "writer/indexed_array_writer.h"
 #include "writer/split_vertices.h"
 
-#include "tests/gl/test_meshes.h"
+#include "tests/support/test_meshes.h"
 #include "tests/writer/writer_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +51,15 @@ TEST(SplitVertices, CubeHasOneVertexPerDistinctCorner) {
         Mesh mesh;
         long vertices;
     };
-    Mesh apartWithoutTexture = gl::makeBox(gl::BoxCorners::SidesApart);
+    Mesh apartWithoutTexture = makeBox(BoxCorners::SidesApart);
     removeTexture(apartWithoutTexture);
-    Mesh positionsOnly = gl::makeBox(gl::BoxCorners::VerticesAgree);
+    Mesh positionsOnly = makeBox(BoxCorners::VerticesAgree);
     removeNormals(positionsOnly);
     removeTexture(positionsOnly);
     const std::vector<Row> rows = {
-        {"hard edges and a texture square on each side", gl::makeBox(gl::BoxCorners::SidesApart),
-         24},
+        {"hard edges and a texture square on each side", makeBox(BoxCorners::SidesApart), 24},
         {"hard edges alone", apartWithoutTexture, 24},
-        {"every corner of a vertex alike", gl::makeBox(gl::BoxCorners::VerticesAgree), 8},
+        {"every corner of a vertex alike", makeBox(BoxCorners::VerticesAgree), 8},
         {"positions alone", positionsOnly, 8},
     };
     for (const Row& row : rows) {
