@@ -1,6 +1,7 @@
 // The indexed layout: an index array, per-vertex arrays gathered from the faces, glDrawElements.
 #include "writer/indexed_array_writer.h"
 
+#include "tests/support/worked_example.h"
 #include "tests/writer/writer_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +17,14 @@ TEST(IndexedArrayWriter, WorkedExampleWithoutNormals) {
     Mesh mesh = oneFaceMesh();
     removeNormals(mesh);
     EXPECT_EQ(indexedArrays(mesh),
-              linesOf({
-                  "\t//Setting up arrays",
-                  "",
-                  "\t//Index Array",
-                  "\tGLubyte Farray[] = {",
-                  "\t0,1,2\t};",
-                  "\t//Vertex Array",
-                  "\tdouble Varray[] = {",
-                  "\t0.,0.,0.,",
-                  "\t1.,0.,0.,",
-                  "\t0.,0.5,-1.\t};",
-                  "\t//Texture Coordinate array",
-                  "\tdouble TCarray[] = {",
-                  "\t0.,0.,",
-                  "\t1.,0.,",
-                  "\t0.,1.\t};",
-                  " ",
-                  "",
-                  "\tglEnableClientState(GL_VERTEX_ARRAY);",
-                  "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
-                  "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
-                  "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
-                  "\tglDrawElements( GL_TRIANGLES,3,GL_UNSIGNED_BYTE, Farray);",
-                  "",
-              }));
+              worked_example::storedText(worked_example::indexedArrayLines(false)));
+}
+
+// With normals both normal blocks follow Varray: the flat one holds the face normal at corner
+// c's vertex only, the smooth one is bound.
+TEST(IndexedArrayWriter, WorkedExampleWithNormals) {
+    EXPECT_EQ(indexedArrays(oneFaceMesh()),
+              worked_example::storedText(worked_example::indexedArrayLines()));
 }
 
 // Two faces share vertices 1 and 2 with different corner normals and texture coordinates:
