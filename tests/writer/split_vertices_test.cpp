@@ -2,6 +2,7 @@
 #include "writer/indexed_array_writer.h"
 #include "writer/split_vertices.h"
 
+#include "tests/support/index_widths.h"
 #include "tests/support/test_meshes.h"
 #include "tests/writer/writer_fixtures.h"
 
@@ -245,27 +246,17 @@ TEST(SplitVertices, EveryCornerDrawsWithItsOwnValues) {
 // Three file vertices, but every corner its own normal: the output vertices, not the file's,
 // decide the index type.
 TEST(SplitVertices, IndexTypeFollowsTheOutputVertices) {
-    struct Row {
-        std::int32_t faces;
-        std::string_view header;
-        std::string_view drawCall;
-    };
-    const Row rows[] = {
-        {85, "\tGLubyte Farray[] = {\r\n", ",GL_UNSIGNED_BYTE, Farray);\r\n\r\n"},      // 255
-        {86, "\tGLushort Farray[] = {\r\n", ",GL_UNSIGNED_SHORT, Farray);\r\n\r\n"},    // 258
-        {21845, "\tGLushort Farray[] = {\r\n", ",GL_UNSIGNED_SHORT, Farray);\r\n\r\n"}, // 65535
-        {21846, "\tGLuint Farray[] = {\r\n", ",GL_UNSIGNED_INT, Farray);\r\n\r\n"},     // 65538
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.faces);
+    // Three output vertices a face: 255, 258, 65535 and 65538 of them.
+    for (const std::int32_t faces : {85, 86, 21845, 21846}) {
+        SCOPED_TRACE(faces);
         Mesh mesh;
-        mesh.numFaces = row.faces;
+        mesh.numFaces = faces;
         mesh.numVertices = 3;
         mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
         mesh.faces.emplace();
         mesh.faceNormals.emplace();
         mesh.cornerNormals.emplace();
-        for (std::int32_t face = 0; face < row.faces; ++face) {
+        for (std::int32_t face = 0; face < faces; ++face) {
             const auto normal = [&](int corner) {
                 return Vec3f{static_cast<float>(face * 3 + corner), 0, 1};
             };
@@ -274,13 +265,13 @@ TEST(SplitVertices, IndexTypeFollowsTheOutputVertices) {
             mesh.cornerNormals->push_back({normal(0), normal(1), normal(2)});
         }
         const std::string text = splitArrays(mesh);
-        EXPECT_NE(text.find(row.header), std::string::npos);
-        const std::int32_t last = row.faces * 3 - 1;
+        EXPECT_NE(text.find(fragmentIndexArrayHeader(faces * 3)), std::string::npos);
+        const std::int32_t last = faces * 3 - 1;
         EXPECT_NE(text.find("\t" + std::to_string(last - 2) + "," + std::to_string(last - 1) + "," +
                             std::to_string(last) + "\t};\r\n"),
                   std::string::npos);
-        EXPECT_TRUE(text.ends_with(row.drawCall));
-        EXPECT_EQ(elementsOf(text, "Varray"), row.faces * 3);
+        EXPECT_TRUE(text.ends_with(fragmentDrawCallEnd(faces * 3)));
+        EXPECT_EQ(elementsOf(text, "Varray"), faces * 3);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "writer/indexed_array_writer.h"
 #include "writer/vertex_array_writer.h"
 
+#include "tests/support/index_widths.h"
 #include "tests/support/worked_example.h"
 #include "tests/writer/writer_fixtures.h"
 
@@ -158,25 +159,15 @@ TEST(WrappedLayout, IndexedWithoutVerticesDrawsWithoutBindingEmptyArrays) {
 }
 
 TEST(WrappedLayout, IndexTypeWidensAsInTheFragment) {
-    struct Row {
-        std::int32_t vertices;
-        std::string_view header;
-        std::string_view drawCall;
-    };
-    const std::vector<Row> rows = {
-        {256, "static const GLubyte Farray[] = {\r\n", ",GL_UNSIGNED_BYTE, Farray);\r\n}\r\n"},
-        {257, "static const GLushort Farray[] = {\r\n", ",GL_UNSIGNED_SHORT, Farray);\r\n}\r\n"},
-        {65537, "static const GLuint Farray[] = {\r\n", ",GL_UNSIGNED_INT, Farray);\r\n}\r\n"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.vertices);
+    for (const std::int32_t vertexCount : kIndexWidthVertexCounts) {
+        SCOPED_TRACE(vertexCount);
         Mesh mesh;
         mesh.numFaces = 1;
-        mesh.numVertices = row.vertices;
-        mesh.faces = {{0, 1, row.vertices - 1, 1}};
+        mesh.numVertices = vertexCount;
+        mesh.faces = {{0, 1, vertexCount - 1, 1}};
         const std::string text = wrapped(writeIndexedArrays, mesh);
-        EXPECT_NE(text.find(row.header), std::string::npos);
-        EXPECT_TRUE(text.ends_with(row.drawCall));
+        EXPECT_NE(text.find(unitIndexArrayHeader(vertexCount)), std::string::npos);
+        EXPECT_TRUE(text.ends_with(unitDrawCallEnd(vertexCount)));
     }
 }
 
