@@ -265,13 +265,14 @@ TEST(SplitVertices, IndexTypeFollowsTheOutputVertices) {
             mesh.cornerNormals->push_back({normal(0), normal(1), normal(2)});
         }
         const std::string text = splitArrays(mesh);
-        EXPECT_NE(text.find(fragmentIndexArrayHeader(faces * 3)), std::string::npos);
-        const std::int32_t last = faces * 3 - 1;
+        const std::int32_t vertices = faces * 3;
+        EXPECT_NE(text.find(fragmentIndexArrayHeader(vertices)), std::string::npos);
+        const std::int32_t last = vertices - 1;
         EXPECT_NE(text.find("\t" + std::to_string(last - 2) + "," + std::to_string(last - 1) + "," +
                             std::to_string(last) + "\t};\r\n"),
                   std::string::npos);
-        EXPECT_TRUE(text.ends_with(fragmentDrawCallEnd(faces * 3)));
-        EXPECT_EQ(elementsOf(text, "Varray"), faces * 3);
+        EXPECT_TRUE(text.ends_with(fragmentDrawCallEnd(vertices)));
+        EXPECT_EQ(elementsOf(text, "Varray"), vertices);
     }
 }
 

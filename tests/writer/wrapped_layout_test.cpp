@@ -70,6 +70,19 @@ TEST(WrappedLayout, DisplayListCallsStandInTheFunction) {
 }
 
 TEST(WrappedLayout, VertexArraysAreStaticConstantsBoundInTheFunction) {
+    const std::vector<std::string_view> function = {
+        "",
+        "void drawIt()",
+        "{",
+        "\tglEnableClientState(GL_VERTEX_ARRAY);",
+        "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
+        "\tglEnableClientState(GL_NORMAL_ARRAY);",
+        "\tglNormalPointer( GL_DOUBLE, 0, Narray);",
+        "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
+        "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
+        "\tglDrawArrays( GL_TRIANGLES, 0, 3);",
+        "}",
+    };
     EXPECT_EQ(wrapped(writeVertexArrays, oneFaceMesh()),
               unit(worked_example::joined({{"static const double Varray[] = {"},
                                            worked_example::kVertexRows,
@@ -77,23 +90,24 @@ TEST(WrappedLayout, VertexArraysAreStaticConstantsBoundInTheFunction) {
                                            worked_example::kCornerNormalRows,
                                            {"static const double TCarray[] = {"},
                                            worked_example::kTextureRows,
-                                           {
-                                               "",
-                                               "void drawIt()",
-                                               "{",
-                                               "\tglEnableClientState(GL_VERTEX_ARRAY);",
-                                               "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
-                                               "\tglEnableClientState(GL_NORMAL_ARRAY);",
-                                               "\tglNormalPointer( GL_DOUBLE, 0, Narray);",
-                                               "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
-                                               "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
-                                               "\tglDrawArrays( GL_TRIANGLES, 0, 3);",
-                                               "}",
-                                           }})));
+                                           function})));
 }
 
 // The function binds the smooth normals, so the flat ones the fragment offers are left out.
 TEST(WrappedLayout, IndexedArraysBindTheSmoothNormalsAndLeaveOutTheFlatOnes) {
+    const std::vector<std::string_view> function = {
+        "",
+        "void drawIt()",
+        "{",
+        "\tglEnableClientState(GL_VERTEX_ARRAY);",
+        "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
+        "\tglEnableClientState(GL_NORMAL_ARRAY);",
+        "\tglNormalPointer( GL_DOUBLE, 0, VNarray);",
+        "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
+        "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
+        "\tglDrawElements( GL_TRIANGLES,3,GL_UNSIGNED_BYTE, Farray);",
+        "}",
+    };
     EXPECT_EQ(wrapped(writeIndexedArrays, oneFaceMesh()),
               unit(worked_example::joined({{"static const GLubyte Farray[] = {"},
                                            worked_example::kIndexRows,
@@ -103,20 +117,7 @@ TEST(WrappedLayout, IndexedArraysBindTheSmoothNormalsAndLeaveOutTheFlatOnes) {
                                            worked_example::kCornerNormalRows,
                                            {"static const double TCarray[] = {"},
                                            worked_example::kTextureRows,
-                                           {
-                                               "",
-                                               "void drawIt()",
-                                               "{",
-                                               "\tglEnableClientState(GL_VERTEX_ARRAY);",
-                                               "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
-                                               "\tglEnableClientState(GL_NORMAL_ARRAY);",
-                                               "\tglNormalPointer( GL_DOUBLE, 0, VNarray);",
-                                               "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
-                                               "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
-                                               "\tglDrawElements( GL_TRIANGLES,3,GL_UNSIGNED_BYTE, "
-                                               "Farray);",
-                                               "}",
-                                           }})));
+                                           function})));
 }
 
 // C++ has no arrays of no elements: a unit declares none, binds nothing and draws nothing.
