@@ -1,8 +1,8 @@
 // The closing key wait in a real pseudo-terminal: it sleeps until a key is pending, leaves the
 // key unread, and hands the terminal back as it found it on every way out.
-#include "tests/app/terminal_session.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The command line at a real terminal: it reads no keys and waits for none, even where the
 // dialogue would wait, and leaves the terminal's settings and pending keys alone.
-#include "tests/app/terminal_session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,9 @@
 // One generated fragment pasted into a function body, as a user of the generated code does.
-// This unit is compiled with the warning flags a user would choose, not the project's own.
-#include "tests/gl/fragment.h"
-
+// The build compiles a copy of this unit beside each fragment, as the function
+// TESSARIN_FRAGMENT_FUNCTION that an OpenGL test host draws, with the warning flags a user would
+// choose, not the project's own.
 #include <GL/gl.h>
 
-namespace tessarin {
-
-void drawFragment() {
+void TESSARIN_FRAGMENT_FUNCTION() {
 #include TESSARIN_FRAGMENT
 }
-
-} // namespace tessarin

@@ -1,7 +1,7 @@
-// What a test host draws: the table of models and hosts, and the pictures one run reports.
+// What a test host draws: the table of models and their drawings, and the pictures one run
+// reports.
 #include "tests/gl/gl_drawing.h"
 
-#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +12,16 @@
 namespace tessarin::test {
 namespace {
 
-long summaryValue(const std::string& summary, std::string_view key) {
+// The text after "KEY " on the summary's line of that key; empty when there is none.
+std::optional<std::string> summaryEntry(const std::string& summary, std::string_view key) {
     std::istringstream lines(summary);
-    std::string name;
-    long value = 0;
-    while (lines >> name >> value) {
-        if (name == key) {
-            return value;
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ' ') {
+            return line.substr(key.size() + 1);
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 } // namespace
@@ -59,38 +59,77 @@ std::optional<GreyMap> readGreyMap(const std::filesystem::path& file) {
     return map;
 }
 
-std::optional<Drawing> draw(const std::string& host, std::string_view viewAngles) {
-    const TempDir dir;
-    std::vector<std::string> args = {"--out", dir.path().string()};
-    if (!viewAngles.empty()) {
-        args.insert(args.end(), {"--view", std::string(viewAngles)});
-    }
-    const ProcessResult run = runProgram(host, args, "");
+std::string commandOf(const HostDrawing& drawing) {
+    return std::string(drawing.host) + " --draw " + drawing.name;
+}
+
+ProcessResult runHost(const HostDrawing& drawing, const std::vector<std::string>& arguments,
+                      std::optional<long> fileSizeLimit) {
+    ProcessOptions options;
+    options.args = {drawing.host, "--draw", drawing.name};
+    options.args.insert(options.args.end(), arguments.begin(), arguments.end());
+    options.fileSizeLimit = fileSizeLimit;
+    return runProcess(options);
+}
+
+std::optional<std::string> writeReport(const HostDrawing& drawing, const std::filesystem::path& dir,
+                                       const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = {"--out", dir.string()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    const ProcessResult run = runHost(drawing, args);
     if (run.exitCode != 0) {
-        ADD_FAILURE() << host << " ended with " << run.exitCode << ": " << run.standardError;
+        ADD_FAILURE() << commandOf(drawing) << " ended with " << run.exitCode << ": "
+                      << run.standardError;
         return std::nullopt;
     }
-    Drawing drawing;
-    const std::string summary = readFile(dir / "summary.txt");
-    drawing.triangles = summaryValue(summary, "triangles");
-    drawing.clipped = summaryValue(summary, "clipped");
-    drawing.textured = summaryValue(summary, "textured") == 1;
+    std::string summary = readFile(dir / "summary.txt");
+    if (summaryEntry(summary, "drawing") != drawing.name) {
+        ADD_FAILURE() << commandOf(drawing) << " reported another drawing:\n" << summary;
+        return std::nullopt;
+    }
+    return summary;
+}
+
+long summaryNumber(const std::string& summary, std::string_view key) {
+    const std::optional<std::string> entry = summaryEntry(summary, key);
+    long value = -1;
+    if (entry) {
+        std::istringstream(*entry) >> value;
+    }
+    return value;
+}
+
+std::optional<Drawing> draw(const HostDrawing& drawing, std::string_view viewAngles) {
+    const TempDir dir;
+    std::vector<std::string> args;
+    if (!viewAngles.empty()) {
+        args = {"--view", std::string(viewAngles)};
+    }
+    const std::optional<std::string> summary = writeReport(drawing, dir.path(), args);
+    if (!summary) {
+        return std::nullopt;
+    }
+    const std::string host = commandOf(drawing);
+    Drawing seen;
+    seen.triangles = summaryNumber(*summary, "triangles");
+    seen.clipped = summaryNumber(*summary, "clipped");
+    seen.textured = summaryNumber(*summary, "textured") == 1;
     const std::optional<GreyMap> silhouette = readGreyMap(dir / "silhouette.pgm");
     const std::optional<GreyMap> lit = readGreyMap(dir / "lit.pgm");
     if (!silhouette || !lit) {
         ADD_FAILURE() << host << " wrote no readable pictures";
         return std::nullopt;
     }
-    drawing.silhouette = *silhouette;
-    drawing.lit = *lit;
-    if (drawing.textured) {
-        drawing.texture = readGreyMap(dir / "texture.pgm");
-        if (!drawing.texture) {
+    seen.silhouette = *silhouette;
+    seen.lit = *lit;
+    if (seen.textured) {
+        seen.texture = readGreyMap(dir / "texture.pgm");
+        if (!seen.texture) {
             ADD_FAILURE() << host << " reported texture coordinates but no texture picture";
             return std::nullopt;
         }
     }
-    return drawing;
+    return seen;
 }
 
 long coveredPixels(const GreyMap& silhouette) {

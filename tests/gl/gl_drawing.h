@@ -1,5 +1,8 @@
-// What a test host draws: the table of models and hosts, and the pictures one run reports.
+// What a test host draws: the table of models and their drawings, and the pictures one run
+// reports.
 #pragma once
+
+#include "tests/support/process.h"
 
 #include <array>
 #include <cstdint>
@@ -12,12 +15,20 @@
 
 namespace tessarin::test {
 
+// One drawing of a test host: the host's path and the name its --draw option takes.
+struct HostDrawing {
+    const char* host; // empty where the drawing was not built
+    const char* name;
+
+    bool built() const { return *host != '\0'; }
+};
+
 struct GlModel {
     const char* name;
     long faces;    // faces the file holds (of its last object)
     bool seamless; // one texture coordinate per file vertex: kind 3 textures like kinds 1, 2
-    std::array<const char*, 3> hosts;        // the host of kinds 1, 2 and 3; empty where not built
-    std::array<const char*, 3> wrappedHosts; // the same for the units --wrap makes
+    std::array<HostDrawing, 3> fragments; // the fragments of kinds 1, 2 and 3
+    std::array<HostDrawing, 3> units;     // the same for the units --wrap makes
 };
 
 inline constexpr GlModel kModels[] = {
@@ -60,9 +71,24 @@ struct Drawing {
 // The host's view from a little above and to the right, as TILT,TURN for its --view.
 inline constexpr std::string_view kThreeQuarterAngles = "25,-35";
 
-// Runs the host of one fragment and reads its report, of the front view or of the view the angles
-// give; a failure is reported to the test.
-std::optional<Drawing> draw(const std::string& host, std::string_view viewAngles = {});
+// The host and its --draw option, as failure messages show a drawing.
+std::string commandOf(const HostDrawing& drawing);
+
+// Runs the drawing's host with --draw and its name, then the arguments.
+ProcessResult runHost(const HostDrawing& drawing, const std::vector<std::string>& arguments,
+                      std::optional<long> fileSizeLimit = {});
+
+// Runs the drawing's host with --out dir and the further arguments, and returns the summary.txt
+// it wrote; a failure, or a summary of another drawing, is reported to the test.
+std::optional<std::string> writeReport(const HostDrawing& drawing, const std::filesystem::path& dir,
+                                       const std::vector<std::string>& arguments);
+
+// The number of one line "KEY NUMBER" of a summary; -1 when there is none.
+long summaryNumber(const std::string& summary, std::string_view key);
+
+// Runs the host of one drawing and reads its report, of the front view or of the view the angles
+// give; a failure, or a report of another drawing, is reported to the test.
+std::optional<Drawing> draw(const HostDrawing& drawing, std::string_view viewAngles = {});
 
 long coveredPixels(const GreyMap& silhouette);
 long silhouetteDifference(const GreyMap& a, const GreyMap& b);

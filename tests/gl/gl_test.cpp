@@ -31,11 +31,11 @@ struct KindDrawing {
 std::vector<KindDrawing> drawEveryKind(const GlModel& model) {
     std::vector<KindDrawing> drawings;
     for (int kind = 1; kind <= 3; ++kind) {
-        const std::string host = model.hosts[static_cast<std::size_t>(kind - 1)];
-        if (host.empty()) {
+        const HostDrawing& fragment = model.fragments[static_cast<std::size_t>(kind - 1)];
+        if (!fragment.built()) {
             continue;
         }
-        if (std::optional<Drawing> drawing = draw(host)) {
+        if (std::optional<Drawing> drawing = draw(fragment)) {
             drawings.push_back({kind, std::move(*drawing)});
         }
     }
@@ -114,15 +114,15 @@ TEST_P(EveryModel, AllKindsDrawTheSameSilhouette) {
 TEST_P(EveryModel, WrappedUnitDrawsExactlyWhatItsFragmentDraws) {
     for (int kind = 1; kind <= 3; ++kind) {
         const auto slot = static_cast<std::size_t>(kind - 1);
-        const std::string fragmentHost = GetParam().hosts[slot];
-        const std::string wrappedHost = GetParam().wrappedHosts[slot];
-        ASSERT_EQ(fragmentHost.empty(), wrappedHost.empty());
-        if (fragmentHost.empty()) {
+        const HostDrawing& fragmentCode = GetParam().fragments[slot];
+        const HostDrawing& unitCode = GetParam().units[slot];
+        ASSERT_EQ(fragmentCode.built(), unitCode.built());
+        if (!fragmentCode.built()) {
             continue;
         }
         SCOPED_TRACE("kind " + std::to_string(kind));
-        const std::optional<Drawing> fragment = draw(fragmentHost);
-        const std::optional<Drawing> wrapped = draw(wrappedHost);
+        const std::optional<Drawing> fragment = draw(fragmentCode);
+        const std::optional<Drawing> wrapped = draw(unitCode);
         ASSERT_TRUE(fragment && wrapped);
         EXPECT_EQ(wrapped->triangles, fragment->triangles);
         EXPECT_EQ(wrapped->textured, fragment->textured);
@@ -236,9 +236,8 @@ std::uint32_t bigEndianAt(const std::string& bytes, std::size_t at) {
 
 TEST(Picture, HoldsTheTwoViewsSideBySide) {
     const TempDir dir;
-    const std::string host = modelNamed("worked_example").hosts[0];
-    const ProcessResult run =
-        runProgram(host, {"--png", (dir / "p.png").string(), "--size", "64"}, "");
+    const ProcessResult run = runHost(modelNamed("worked_example").fragments[0],
+                                      {"--png", (dir / "p.png").string(), "--size", "64"});
     ASSERT_EQ(run.exitCode, 0) << run.standardError;
     const std::string png = readFile(dir / "p.png");
     ASSERT_GE(png.size(), 24u);
@@ -250,13 +249,39 @@ TEST(Picture, HoldsTheTwoViewsSideBySide) {
 
 TEST(Picture, AFailedWriteIsReportedAndLeavesNoFile) {
     const TempDir dir;
-    ProcessOptions options;
-    options.args = {modelNamed("worked_example").hosts[0], "--png", (dir / "p.png").string()};
-    options.fileSizeLimit = 1000; // far below the picture's half megabyte
-    const ProcessResult run = runProcess(options);
+    const ProcessResult run =
+        runHost(modelNamed("worked_example").fragments[0], {"--png", (dir / "p.png").string()},
+                1000); // far below the picture's half megabyte
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.standardError.find("cannot write"), std::string::npos) << run.standardError;
     EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
+}
+
+// A host draws only the drawings linked into it, by name (every report above names the one it
+// drew); asked for another, or for none, it draws nothing and lists the names it has.
+TEST(Host, RefusesADrawingItDoesNotHave) {
+    const GlModel& model = modelNamed("cube");
+    const std::string host = model.fragments[0].host;
+    for (const HostDrawing& request :
+         {HostDrawing{host.c_str(), "fragment_k4"}, HostDrawing{host.c_str(), "drawMesh"},
+          HostDrawing{host.c_str(), ""}}) {
+        SCOPED_TRACE(std::string("--draw '") + request.name + "'");
+        const TempDir dir;
+        const ProcessResult run = runHost(request, {"--out", dir.path().string()});
+        EXPECT_EQ(run.exitCode, 2);
+        for (const auto& drawings : {model.fragments, model.units}) {
+            for (const HostDrawing& drawing : drawings) {
+                EXPECT_NE(run.standardError.find(std::string(" ") + drawing.name),
+                          std::string::npos)
+                    << run.standardError;
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "summary.txt"));
+    }
+    const TempDir dir;
+    const ProcessResult unnamed = runProgram(host, {"--out", dir.path().string()}, "");
+    EXPECT_EQ(unnamed.exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "summary.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryModel, ::testing::ValuesIn(kModels),

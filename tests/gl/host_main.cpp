@@ -1,18 +1,23 @@
-// The OpenGL test host: draws the fragment compiled into it offscreen and writes what it saw.
+// The OpenGL test host: draws one of the drawings linked into it offscreen and writes what it
+// saw.
 //
-//   host --out DIR [--size N] [--view TILT,TURN] [--ortho L,R,B,T,NEAR,FAR]
+//   host --draw NAME --out DIR [--size N] [--view TILT,TURN] [--ortho L,R,B,T,NEAR,FAR]
 //                               summary.txt, silhouette.pgm, lit.pgm and texture.pgm in DIR
 //                               (texture.pgm only when texture coordinates were submitted) of
 //                               the front view, or of the model under glRotated(TILT, 1, 0, 0)
 //                               and then glRotated(TURN, 0, 1, 0); through the camera fitted to
 //                               it, or through glOrtho(L, R, B, T, NEAR, FAR) when given
-//   host --png FILE [--size N]  a picture: the front and the three-quarter view side by side,
-//                               lit when the fragment gives normals, checkered when it gives
+//   host --draw NAME --png FILE [--size N]
+//                               a picture: the front and the three-quarter view side by side,
+//                               lit when the drawing gives normals, checkered when it gives
 //                               texture coordinates
+//
+// NAME is one of the host's drawings (a fragment or a unit made of its model); a host asked for
+// another name lists the names it has. The summary names the drawing it ran.
 #include "preview/png_writer.h"
 #include "tests/gl/big_stack_thread.h"
-#include "tests/gl/fragment.h"
 #include "tests/gl/fragment_renderer.h"
+#include "tests/gl/host_drawings.h"
 #include "tests/gl/offscreen_context.h"
 
 #include <array>
@@ -35,6 +40,7 @@ constexpr int kDefaultSize = 256;
 constexpr int kLargestSize = 4096;
 
 struct Request {
+    const NamedDrawing* drawing = nullptr;
     std::filesystem::path outDir;
     std::filesystem::path pngFile;
     int size = kDefaultSize;
@@ -64,11 +70,25 @@ template <std::size_t N> bool parseNumbers(std::string_view text, std::array<dou
     return at == end;
 }
 
+const NamedDrawing* drawingNamed(std::string_view name) {
+    for (const NamedDrawing& drawing : hostDrawings()) {
+        if (drawing.name == name) {
+            return &drawing;
+        }
+    }
+    return nullptr;
+}
+
 bool parseRequest(int argc, char** argv, Request& request) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         const std::string_view value = argv[i + 1];
-        if (option == "--out") {
+        if (option == "--draw") {
+            request.drawing = drawingNamed(value);
+            if (request.drawing == nullptr) {
+                return false;
+            }
+        } else if (option == "--out") {
             request.outDir = value;
         } else if (option == "--png") {
             request.pngFile = value;
@@ -96,7 +116,8 @@ bool parseRequest(int argc, char** argv, Request& request) {
             return false;
         }
     }
-    return argc % 2 == 1 && (!request.outDir.empty() || !request.pngFile.empty());
+    return argc % 2 == 1 && request.drawing != nullptr &&
+           (!request.outDir.empty() || !request.pngFile.empty());
 }
 
 // The red channel as a binary greyscale PGM: every shading of the host is grey.
@@ -110,10 +131,12 @@ bool writeGreyMap(const Image& image, const std::filesystem::path& file) {
     return !out.fail();
 }
 
-bool writeSummary(const Submission& seen, const std::filesystem::path& file) {
+bool writeSummary(std::string_view drawing, const Submission& seen,
+                  const std::filesystem::path& file) {
     std::ofstream out(file);
     out << "triangles " << seen.triangles << "\nclipped " << seen.clipped << "\nvertices "
-        << seen.vertices << "\ntextured " << (seen.textured ? 1 : 0) << '\n';
+        << seen.vertices << "\ntextured " << (seen.textured ? 1 : 0) << "\ndrawing " << drawing
+        << '\n';
     out.close();
     return !out.fail();
 }
@@ -133,11 +156,11 @@ bool writeReport(FragmentRenderer& renderer, const Request& request) {
     if (!camera) {
         // Nothing submitted: an empty picture and a zero count say so.
         const Image empty(size, size);
-        return writeSummary(Submission{}, dir / "summary.txt") &&
+        return writeSummary(request.drawing->name, Submission{}, dir / "summary.txt") &&
                writeGreyMap(empty, dir / "silhouette.pgm") && writeGreyMap(empty, dir / "lit.pgm");
     }
     const Submission seen = renderer.submit(*camera);
-    bool written = writeSummary(seen, dir / "summary.txt") &&
+    bool written = writeSummary(request.drawing->name, seen, dir / "summary.txt") &&
                    writeGreyMap(renderer.render(*camera, Shading::Silhouette, false),
                                 dir / "silhouette.pgm") &&
                    writeGreyMap(renderer.render(*camera, Shading::Lit, false), dir / "lit.pgm");
@@ -180,7 +203,7 @@ int runHost(const Request& request) {
             failure = "cannot create an OSMesa context";
             return;
         }
-        FragmentRenderer renderer(drawFragment, request.size);
+        FragmentRenderer renderer(request.drawing->draw, request.size);
         if (!request.outDir.empty() && !writeReport(renderer, request)) {
             failure = "cannot write the report into " + request.outDir.string();
         } else if (!request.pngFile.empty() &&
@@ -205,8 +228,12 @@ int main(int argc, char** argv) {
     tessarin::gl::Request request;
     if (!tessarin::gl::parseRequest(argc, argv, request)) {
         std::cerr << "usage: " << argv[0]
-                  << " [--out DIR] [--png FILE] [--size N] [--view TILT,TURN]"
-                     " [--ortho L,R,B,T,NEAR,FAR]\n";
+                  << " --draw NAME [--out DIR] [--png FILE] [--size N] [--view TILT,TURN]"
+                     " [--ortho L,R,B,T,NEAR,FAR]\nNAME is one of:";
+        for (const tessarin::gl::NamedDrawing& drawing : tessarin::gl::hostDrawings()) {
+            std::cerr << ' ' << drawing.name;
+        }
+        std::cerr << '\n';
         return 2;
     }
     return tessarin::gl::runHost(request);

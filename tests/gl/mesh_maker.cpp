@@ -1,11 +1,16 @@
-// Writes a generated test mesh as an ASE file in the layout of the example files:
-//   mesh_maker NAME FILE      (NAME as makeTestMesh knows it)
-#include "tests/gl/test_meshes.h"
+// Writes a generated test mesh as an ASE file in the layout of the example files, or the worked
+// example's file:
+//   mesh_maker NAME FILE      (NAME as makeTestMesh knows it, or worked_example)
+#include "tests/support/test_meshes.h"
+#include "tests/support/worked_example.h"
 
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 namespace tessarin::gl {
 namespace {
@@ -65,6 +70,20 @@ void writeAse(const Mesh& mesh, std::string_view name, std::ostream& out) {
     out << "\t}\n}\n";
 }
 
+// The file's text of the mesh the name gives; empty when there is none of that name.
+std::optional<std::string> aseFileNamed(std::string_view name) {
+    if (name == "worked_example") {
+        return test::worked_example::aseText();
+    }
+    const std::optional<Mesh> mesh = test::makeTestMesh(name);
+    if (!mesh) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    writeAse(*mesh, name, text);
+    return text.str();
+}
+
 } // namespace
 } // namespace tessarin::gl
 
@@ -73,13 +92,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: " << argv[0] << " NAME FILE\n";
         return 2;
     }
-    const std::optional<tessarin::Mesh> mesh = tessarin::gl::makeTestMesh(argv[1]);
-    if (!mesh) {
+    const std::optional<std::string> text = tessarin::gl::aseFileNamed(argv[1]);
+    if (!text) {
         std::cerr << "mesh_maker: no mesh named " << argv[1] << '\n';
         return 2;
     }
     std::ofstream out(argv[2], std::ios::binary);
-    tessarin::gl::writeAse(*mesh, argv[1], out);
+    out << *text;
     out.close();
     if (out.fail()) {
         std::cerr << "mesh_maker: cannot write " << argv[2] << '\n';

@@ -14,26 +14,26 @@
 namespace tessarin::test {
 namespace {
 
-// A unit made with options, and the model of the table it was made of.
-struct OptionHost {
+// A unit made with options, the model of the table it was made of, and where it is drawn.
+struct OptionUnit {
     const char* model;
     int kind;
     const char* options;
-    const char* host;
+    HostDrawing unit;
 };
 
-constexpr OptionHost kOptionHosts[] = {
-#include "gl_option_hosts.inc"
+constexpr OptionUnit kOptionUnits[] = {
+#include "gl_option_units.inc"
 };
 
-void PrintTo(const OptionHost& row, std::ostream* out) {
+void PrintTo(const OptionUnit& row, std::ostream* out) {
     *out << row.model << " kind " << row.kind << " " << row.options;
 }
 
-// The hosts made with exactly these options, of every model or of the one named.
-std::vector<OptionHost> hostsWith(std::string_view options, std::string_view model = {}) {
-    std::vector<OptionHost> rows;
-    for (const OptionHost& row : kOptionHosts) {
+// The units made with exactly these options, of every model or of the one named.
+std::vector<OptionUnit> unitsWith(std::string_view options, std::string_view model = {}) {
+    std::vector<OptionUnit> rows;
+    for (const OptionUnit& row : kOptionUnits) {
         if (row.options == options && (model.empty() || row.model == model)) {
             rows.push_back(row);
         }
@@ -41,25 +41,25 @@ std::vector<OptionHost> hostsWith(std::string_view options, std::string_view mod
     return rows;
 }
 
-const OptionHost& optionHost(std::string_view model, int kind, std::string_view options) {
-    for (const OptionHost& row : kOptionHosts) {
+const OptionUnit& optionUnit(std::string_view model, int kind, std::string_view options) {
+    for (const OptionUnit& row : kOptionUnits) {
         if (row.model == model && row.kind == kind && row.options == options) {
             return row;
         }
     }
-    ADD_FAILURE() << "no host of " << model << " kind " << kind << " " << options;
-    return kOptionHosts[0];
+    ADD_FAILURE() << "no unit of " << model << " kind " << kind << " " << options;
+    return kOptionUnits[0];
 }
 
 // The unit --wrap makes of the model in the kind without further options: made among the option
-// hosts for a model that is not in the table of models.
-std::string plainHost(std::string_view model, int kind) {
-    for (const OptionHost& row : kOptionHosts) {
+// units for a model that is not in the table of models.
+HostDrawing plainUnit(std::string_view model, int kind) {
+    for (const OptionUnit& row : kOptionUnits) {
         if (row.model == model && row.kind == kind && std::string_view(row.options).empty()) {
-            return row.host;
+            return row.unit;
         }
     }
-    return modelNamed(model).wrappedHosts[static_cast<std::size_t>(kind - 1)];
+    return modelNamed(model).units[static_cast<std::size_t>(kind - 1)];
 }
 
 // Grey levels by which two lit pictures of the same data may differ at one pixel.
@@ -99,22 +99,22 @@ void expectSamePicture(const Drawing& actual, const Drawing& expected, double to
     }
 }
 
-class SplitIndexed : public ::testing::TestWithParam<OptionHost> {};
+class SplitIndexed : public ::testing::TestWithParam<OptionUnit> {};
 
 // Every corner has its own normal and texture coordinate, as in kind 2, and the triangles come
 // in the same order: the pictures agree.
 TEST_P(SplitIndexed, DrawsWhatVertexArraysDraw) {
     for (const std::string_view view : kViews) {
         SCOPED_TRACE(viewName(view));
-        const std::optional<Drawing> split = draw(GetParam().host, view);
-        const std::optional<Drawing> vertexArrays = draw(plainHost(GetParam().model, 2), view);
+        const std::optional<Drawing> split = draw(GetParam().unit, view);
+        const std::optional<Drawing> vertexArrays = draw(plainUnit(GetParam().model, 2), view);
         ASSERT_TRUE(split && vertexArrays);
         expectSamePicture(*split, *vertexArrays, kSameDataTolerance);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SplitIndexed, ::testing::ValuesIn(hostsWith("--split")),
-                         [](const ::testing::TestParamInfo<OptionHost>& param) {
+INSTANTIATE_TEST_SUITE_P(Models, SplitIndexed, ::testing::ValuesIn(unitsWith("--split")),
+                         [](const ::testing::TestParamInfo<OptionUnit>& param) {
                              return std::string(param.param.model);
                          });
 
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Models, SplitIndexed, ::testing::ValuesIn(hostsWith("--
 // checker smeared. Measured from the three-quarter view: 62% of the covered pixels shaded
 // otherwise, 35% with another checker cell (split: none).
 TEST(SplitIndexed, WithoutItTheCubeIsShadedAndTexturedWrong) {
-    const std::optional<Drawing> indexed = draw(plainHost("made_box", 3), kThreeQuarterAngles);
-    const std::optional<Drawing> vertexArrays = draw(plainHost("made_box", 2), kThreeQuarterAngles);
+    const std::optional<Drawing> indexed = draw(plainUnit("made_box", 3), kThreeQuarterAngles);
+    const std::optional<Drawing> vertexArrays = draw(plainUnit("made_box", 2), kThreeQuarterAngles);
     ASSERT_TRUE(indexed && vertexArrays);
     ASSERT_TRUE(indexed->textured && vertexArrays->textured);
     const auto covered = static_cast<double>(coveredPixels(vertexArrays->silhouette));
@@ -133,16 +133,16 @@ TEST(SplitIndexed, WithoutItTheCubeIsShadedAndTexturedWrong) {
     EXPECT_GT(static_cast<double>(checkerDifference(*indexed, *vertexArrays)), 0.2 * covered);
 }
 
-class FloatArrays : public ::testing::TestWithParam<OptionHost> {};
+class FloatArrays : public ::testing::TestWithParam<OptionUnit> {};
 
 // The double text of a float reads back to that float, and so does its float literal: OpenGL
 // gets the same floats, to the pixel.
 TEST_P(FloatArrays, DrawWhatDoubleArraysDraw) {
     for (const std::string_view view : kViews) {
         SCOPED_TRACE(viewName(view));
-        const std::optional<Drawing> floats = draw(GetParam().host, view);
+        const std::optional<Drawing> floats = draw(GetParam().unit, view);
         const std::optional<Drawing> doubles =
-            draw(plainHost(GetParam().model, GetParam().kind), view);
+            draw(plainUnit(GetParam().model, GetParam().kind), view);
         ASSERT_TRUE(floats && doubles);
         EXPECT_EQ(floats->triangles, doubles->triangles);
         EXPECT_TRUE(samePixels(floats->silhouette, doubles->silhouette));
@@ -154,20 +154,20 @@ TEST_P(FloatArrays, DrawWhatDoubleArraysDraw) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FloatArrays, ::testing::ValuesIn(hostsWith("--float")),
-                         [](const ::testing::TestParamInfo<OptionHost>& param) {
+INSTANTIATE_TEST_SUITE_P(Kinds, FloatArrays, ::testing::ValuesIn(unitsWith("--float")),
+                         [](const ::testing::TestParamInfo<OptionUnit>& param) {
                              return std::string(param.param.model) + "_kind" +
                                     std::to_string(param.param.kind);
                          });
 
-class FlippedV : public ::testing::TestWithParam<OptionHost> {};
+class FlippedV : public ::testing::TestWithParam<OptionUnit> {};
 
 // The wall's v runs up the picture: flipped, the checker is its mirror image about the wall's
 // middle row (which for 8 by 8 cells swaps dark and light), while the silhouette and the shading
 // stay as they were.
 TEST_P(FlippedV, MirrorsTheCheckerUpsideDownAndNothingElse) {
-    const std::optional<Drawing> flipped = draw(GetParam().host);
-    const std::optional<Drawing> plain = draw(plainHost(GetParam().model, GetParam().kind));
+    const std::optional<Drawing> flipped = draw(GetParam().unit);
+    const std::optional<Drawing> plain = draw(plainUnit(GetParam().model, GetParam().kind));
     ASSERT_TRUE(flipped && plain);
     EXPECT_EQ(flipped->triangles, plain->triangles);
     EXPECT_TRUE(samePixels(flipped->silhouette, plain->silhouette));
@@ -208,19 +208,19 @@ TEST_P(FlippedV, MirrorsTheCheckerUpsideDownAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FlippedV,
-                         ::testing::ValuesIn(hostsWith("--flip-v", "made_wall_400")),
-                         [](const ::testing::TestParamInfo<OptionHost>& param) {
+                         ::testing::ValuesIn(unitsWith("--flip-v", "made_wall_400")),
+                         [](const ::testing::TestParamInfo<OptionUnit>& param) {
                              return "kind" + std::to_string(param.param.kind);
                          });
 
 // All three at once, in a unit made by tessarin_add_mesh(): the same picture as kind 2 flipped.
 TEST(EveryOption, TogetherDrawWhatFlippedVertexArraysDraw) {
-    const OptionHost& everything = optionHost("made_box", 3, "--split --float --flip-v");
-    const OptionHost& flippedArrays = optionHost("made_box", 2, "--flip-v");
+    const OptionUnit& everything = optionUnit("made_box", 3, "--split --float --flip-v");
+    const OptionUnit& flippedArrays = optionUnit("made_box", 2, "--flip-v");
     for (const std::string_view view : kViews) {
         SCOPED_TRACE(viewName(view));
-        const std::optional<Drawing> actual = draw(everything.host, view);
-        const std::optional<Drawing> expected = draw(flippedArrays.host, view);
+        const std::optional<Drawing> actual = draw(everything.unit, view);
+        const std::optional<Drawing> expected = draw(flippedArrays.unit, view);
         ASSERT_TRUE(actual && expected);
         expectSamePicture(*actual, *expected, kSameDataTolerance);
     }

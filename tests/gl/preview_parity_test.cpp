@@ -5,7 +5,7 @@
 #include "preview/view_camera.h"
 #include "reader/mesh_reader.h"
 #include "reader/text_source.h"
-#include "tests/support/process.h"
+#include "tests/gl/gl_drawing.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +24,11 @@
 namespace tessarin::test {
 namespace {
 
-// A model the OpenGL tests convert, its file, and the host of each kind built for it.
+// A model the OpenGL tests convert, its file, and the fragment of each kind built of it.
 struct ModelFile {
     const char* name;
     const char* path;
-    std::array<const char*, 3> hosts; // kinds 1, 2 and 3; empty where not built
+    std::array<HostDrawing, 3> fragments; // kinds 1, 2 and 3
 };
 
 constexpr ModelFile kModelFiles[] = {
@@ -69,24 +68,10 @@ struct Coverage {
     long count() const { return static_cast<long>(std::count(covered.begin(), covered.end(), 1)); }
 };
 
-std::optional<Coverage> readSilhouette(const std::filesystem::path& file) {
-    const std::string bytes = readFile(file);
-    std::istringstream header(bytes);
-    std::string magic;
-    Coverage coverage;
-    int maximum = 0;
-    header >> magic >> coverage.width >> coverage.height >> maximum;
-    if (magic != "P5" || maximum != 255 || coverage.width <= 0 || coverage.height <= 0) {
-        return std::nullopt;
-    }
-    const auto size =
-        static_cast<std::size_t>(coverage.width) * static_cast<std::size_t>(coverage.height);
-    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
-    if (bytes.size() != start + size) {
-        return std::nullopt;
-    }
-    for (std::size_t i = start; i < bytes.size(); ++i) {
-        coverage.covered.push_back(static_cast<std::uint8_t>(bytes[i]) > 127 ? 1 : 0);
+Coverage coverageOf(const GreyMap& silhouette) {
+    Coverage coverage{silhouette.width, silhouette.height, {}};
+    for (const std::uint8_t pixel : silhouette.pixels) {
+        coverage.covered.push_back(pixel > 127 ? 1 : 0);
     }
     return coverage;
 }
@@ -172,18 +157,6 @@ std::string numberList(std::initializer_list<double> numbers) {
     return text;
 }
 
-long summaryValue(const std::string& summary, std::string_view key) {
-    std::istringstream lines(summary);
-    std::string name;
-    long value = 0;
-    while (lines >> name >> value) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return -1;
-}
-
 // What the OpenGL host drew of its fragment through one camera.
 struct GlDrawing {
     long triangles = -1;
@@ -191,28 +164,25 @@ struct GlDrawing {
     Coverage silhouette;
 };
 
-std::optional<GlDrawing> drawWithOpenGl(const std::string& host, const ViewTurn& turn,
+std::optional<GlDrawing> drawWithOpenGl(const HostDrawing& fragment, const ViewTurn& turn,
                                         const OrthoBounds& camera) {
     const TempDir dir;
-    const ProcessResult run =
-        runProgram(host,
-                   {"--out", dir.path().string(), "--size", std::to_string(kViewSize), "--view",
-                    numberList({turn.tiltDegrees, turn.turnDegrees}), "--ortho",
-                    numberList({camera.left, camera.right, camera.bottom, camera.top,
-                                camera.nearPlane, camera.farPlane})},
-                   "");
-    if (run.exitCode != 0) {
-        ADD_FAILURE() << host << " ended with " << run.exitCode << ": " << run.standardError;
+    const std::optional<std::string> summary =
+        writeReport(fragment, dir.path(),
+                    {"--size", std::to_string(kViewSize), "--view",
+                     numberList({turn.tiltDegrees, turn.turnDegrees}), "--ortho",
+                     numberList({camera.left, camera.right, camera.bottom, camera.top,
+                                 camera.nearPlane, camera.farPlane})});
+    if (!summary) {
         return std::nullopt;
     }
-    std::optional<Coverage> silhouette = readSilhouette(dir / "silhouette.pgm");
+    const std::optional<GreyMap> silhouette = readGreyMap(dir / "silhouette.pgm");
     if (!silhouette || silhouette->width != kViewSize || silhouette->height != kViewSize) {
-        ADD_FAILURE() << host << " wrote no readable silhouette of the right size";
+        ADD_FAILURE() << commandOf(fragment) << " wrote no readable silhouette of the right size";
         return std::nullopt;
     }
-    const std::string summary = readFile(dir / "summary.txt");
-    return GlDrawing{summaryValue(summary, "triangles"), summaryValue(summary, "clipped"),
-                     std::move(*silhouette)};
+    return GlDrawing{summaryNumber(*summary, "triangles"), summaryNumber(*summary, "clipped"),
+                     coverageOf(*silhouette)};
 }
 
 // True when the 3 x 3 pixels around (x, y) hold both covered and uncovered ones.
@@ -277,8 +247,8 @@ TEST_P(PreviewParity, PreviewSilhouetteEqualsOpenGlThroughTheSameCamera) {
     ASSERT_TRUE(drawn.cornersInRange) << "the camera below is fitted to in-range corners only";
     for (const int kind : GetParam().kinds) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        const std::string host = model->hosts[static_cast<std::size_t>(kind - 1)];
-        ASSERT_FALSE(host.empty()) << "no OpenGL host built for this kind";
+        const HostDrawing& fragment = model->fragments[static_cast<std::size_t>(kind - 1)];
+        ASSERT_TRUE(fragment.built()) << "no OpenGL fragment built for this kind";
         PreviewOptions options;
         options.viewWidth = kViewSize;
         options.viewHeight = kViewSize;
@@ -288,7 +258,7 @@ TEST_P(PreviewParity, PreviewSilhouetteEqualsOpenGlThroughTheSameCamera) {
             const ViewTurn& turn = kViews[side];
             SCOPED_TRACE(turn.name);
             const OrthoBounds camera = previewCamera(mesh, drawn.count, turn.view);
-            const std::optional<GlDrawing> gl = drawWithOpenGl(host, turn, camera);
+            const std::optional<GlDrawing> gl = drawWithOpenGl(fragment, turn, camera);
             if (!gl) {
                 continue;
             }

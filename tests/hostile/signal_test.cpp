@@ -1,7 +1,7 @@
 // A signal at the closing key wait (Ctrl-C, a kill, the terminal closing) ends the program with
 // the output already complete on disk and the terminal as it was: nothing is lost at the prompt.
-#include "tests/app/terminal_session.h"
 #include "tests/hostile/conversion_run.h"
+#include "tests/support/terminal_session.h"
 
 #include <gtest/gtest.h>
 

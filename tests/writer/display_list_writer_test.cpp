@@ -1,6 +1,7 @@
 // The immediate-mode layout: glBegin, per-corner normal, texture and vertex calls, glEnd.
 #include "writer/display_list_writer.h"
 
+#include "tests/support/worked_example.h"
 #include "tests/writer/writer_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,16 @@ std::string displayList(const Mesh& mesh) {
 }
 
 TEST(DisplayListWriter, WorkedExampleWithSmoothingGroup) {
-    EXPECT_EQ(displayList(oneFaceMesh()), linesOf({
-                                              "glBegin(GL_TRIANGLES);",
-                                              "\t//face number 1",
-                                              "\tglNormal3f(0.,1.,0.);",
-                                              "\tglTexCoord2f(0.,0.);\tglVertex3f(0.,0.,0.);",
-                                              "\tglNormal3f(0.,1.,0.);",
-                                              "\tglTexCoord2f(1.,0.);\tglVertex3f(1.,0.,0.);",
-                                              "\tglNormal3f(0.,1.,0.);",
-                                              "\tglTexCoord2f(0.,1.);\tglVertex3f(0.,0.5,-1.);",
-                                          }) + "glEnd();");
+    EXPECT_EQ(displayList(oneFaceMesh()),
+              worked_example::storedText(worked_example::displayListLines(), false));
 }
 
 TEST(DisplayListWriter, WorkedExampleWithoutSmoothingGroupWritesFaceNormalOnce) {
     Mesh mesh = oneFaceMesh();
     mesh.faces->at(0).smoothing = -1;
     mesh.cornerNormals = CornerList{{{9, 9, 9}, {9, 9, 9}, {9, 9, 9}}}; // must not appear
-    EXPECT_EQ(displayList(mesh), linesOf({
-                                     "glBegin(GL_TRIANGLES);",
-                                     "\t//face number 1",
-                                     "\tglNormal3f(0.,1.,0.);",
-                                     "\tglTexCoord2f(0.,0.);\tglVertex3f(0.,0.,0.);",
-                                     "\tglTexCoord2f(1.,0.);\tglVertex3f(1.,0.,0.);",
-                                     "\tglTexCoord2f(0.,1.);\tglVertex3f(0.,0.5,-1.);",
-                                 }) + "glEnd();");
+    EXPECT_EQ(displayList(mesh),
+              worked_example::storedText(worked_example::displayListLines(false), false));
 }
 
 TEST(DisplayListWriter, ZeroFacesWritesOnlyBeginAndEnd) {

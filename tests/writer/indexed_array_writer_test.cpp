@@ -1,6 +1,8 @@
 // The indexed layout: an index array, per-vertex arrays gathered from the faces, glDrawElements.
 #include "writer/indexed_array_writer.h"
 
+#include "tests/support/index_widths.h"
+#include "tests/support/worked_example.h"
 #include "tests/writer/writer_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +18,14 @@ TEST(IndexedArrayWriter, WorkedExampleWithoutNormals) {
     Mesh mesh = oneFaceMesh();
     removeNormals(mesh);
     EXPECT_EQ(indexedArrays(mesh),
-              linesOf({
-                  "\t//Setting up arrays",
-                  "",
-                  "\t//Index Array",
-                  "\tGLubyte Farray[] = {",
-                  "\t0,1,2\t};",
-                  "\t//Vertex Array",
-                  "\tdouble Varray[] = {",
-                  "\t0.,0.,0.,",
-                  "\t1.,0.,0.,",
-                  "\t0.,0.5,-1.\t};",
-                  "\t//Texture Coordinate array",
-                  "\tdouble TCarray[] = {",
-                  "\t0.,0.,",
-                  "\t1.,0.,",
-                  "\t0.,1.\t};",
-                  " ",
-                  "",
-                  "\tglEnableClientState(GL_VERTEX_ARRAY);",
-                  "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
-                  "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
-                  "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
-                  "\tglDrawElements( GL_TRIANGLES,3,GL_UNSIGNED_BYTE, Farray);",
-                  "",
-              }));
+              worked_example::storedText(worked_example::indexedArrayLines(false)));
+}
+
+// With normals both normal blocks follow Varray: the flat one holds the face normal at corner
+// c's vertex only, the smooth one is bound.
+TEST(IndexedArrayWriter, WorkedExampleWithNormals) {
+    EXPECT_EQ(indexedArrays(oneFaceMesh()),
+              worked_example::storedText(worked_example::indexedArrayLines()));
 }
 
 // Two faces share vertices 1 and 2 with different corner normals and texture coordinates:
@@ -175,31 +160,18 @@ TEST(IndexedArrayWriter, PerVertexArraysFollowTheVertexCount) {
 // Beyond 256 vertices a GLubyte cannot hold the indices: the index array widens with the
 // vertex count, and its values are written in full.
 TEST(IndexedArrayWriter, IndexTypeWidensWithTheVertexCount) {
-    struct Case {
-        std::int32_t vertexCount;
-        std::string_view header;
-        std::string_view drawCall;
-    };
-    const Case cases[] = {
-        {3, "\tGLubyte Farray[] = {", "GL_UNSIGNED_BYTE"},
-        {256, "\tGLubyte Farray[] = {", "GL_UNSIGNED_BYTE"},
-        {257, "\tGLushort Farray[] = {", "GL_UNSIGNED_SHORT"},
-        {65536, "\tGLushort Farray[] = {", "GL_UNSIGNED_SHORT"},
-        {65537, "\tGLuint Farray[] = {", "GL_UNSIGNED_INT"},
-        {INT32_MAX, "\tGLuint Farray[] = {", "GL_UNSIGNED_INT"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.vertexCount);
+    for (const std::int32_t vertexCount : kIndexWidthVertexCounts) {
+        SCOPED_TRACE(vertexCount);
         Mesh mesh;
         mesh.numFaces = 1;
-        mesh.numVertices = c.vertexCount;
-        mesh.faces = {{0, c.vertexCount / 2, c.vertexCount - 1, 1}};
+        mesh.numVertices = vertexCount;
+        mesh.faces = {{0, vertexCount / 2, vertexCount - 1, 1}};
         const std::string text = indexedArrays(mesh);
-        const std::string indices = "\t0," + std::to_string(c.vertexCount / 2) + "," +
-                                    std::to_string(c.vertexCount - 1) + "\t};\r\n";
-        EXPECT_NE(text.find(std::string(c.header) + "\r\n" + indices), std::string::npos);
-        EXPECT_TRUE(text.ends_with("\tglDrawElements( GL_TRIANGLES,3," + std::string(c.drawCall) +
-                                   ", Farray);\r\n\r\n"));
+        const std::string indices = "\t0," + std::to_string(vertexCount / 2) + "," +
+                                    std::to_string(vertexCount - 1) + "\t};\r\n";
+        EXPECT_NE(text.find(fragmentIndexArrayHeader(vertexCount) + indices), std::string::npos);
+        EXPECT_TRUE(
+            text.ends_with("\tglDrawElements( GL_TRIANGLES,3" + fragmentDrawCallEnd(vertexCount)));
     }
 }
 

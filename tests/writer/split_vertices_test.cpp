@@ -6,7 +6,8 @@
 #include "bench/synthetic_mesh.h"
 #include "reader/mesh_reader.h"
 #include "reader/text_source.h"
-#include "tests/gl/test_meshes.h"
+#include "tests/support/index_widths.h"
+#include "tests/support/test_meshes.h"
 #include "tests/writer/writer_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -55,16 +56,15 @@ TEST(SplitVertices, CubeHasOneVertexPerDistinctCorner) {
         Mesh mesh;
         long vertices;
     };
-    Mesh apartWithoutTexture = gl::makeBox(gl::BoxCorners::SidesApart);
+    Mesh apartWithoutTexture = makeBox(BoxCorners::SidesApart);
     removeTexture(apartWithoutTexture);
-    Mesh positionsOnly = gl::makeBox(gl::BoxCorners::VerticesAgree);
+    Mesh positionsOnly = makeBox(BoxCorners::VerticesAgree);
     removeNormals(positionsOnly);
     removeTexture(positionsOnly);
     const std::vector<Row> rows = {
-        {"hard edges and a texture square on each side", gl::makeBox(gl::BoxCorners::SidesApart),
-         24},
+        {"hard edges and a texture square on each side", makeBox(BoxCorners::SidesApart), 24},
         {"hard edges alone", apartWithoutTexture, 24},
-        {"every corner of a vertex alike", gl::makeBox(gl::BoxCorners::VerticesAgree), 8},
+        {"every corner of a vertex alike", makeBox(BoxCorners::VerticesAgree), 8},
         {"positions alone", positionsOnly, 8},
     };
     for (const Row& row : rows) {
@@ -339,27 +339,17 @@ TEST(SplitVertices, EveryCornerDrawsWithItsOwnValues) {
 // Three file vertices, but every corner its own normal: the output vertices, not the file's,
 // decide the index type.
 TEST(SplitVertices, IndexTypeFollowsTheOutputVertices) {
-    struct Row {
-        std::int32_t faces;
-        std::string_view header;
-        std::string_view drawCall;
-    };
-    const Row rows[] = {
-        {85, "\tGLubyte Farray[] = {\r\n", ",GL_UNSIGNED_BYTE, Farray);\r\n\r\n"},      // 255
-        {86, "\tGLushort Farray[] = {\r\n", ",GL_UNSIGNED_SHORT, Farray);\r\n\r\n"},    // 258
-        {21845, "\tGLushort Farray[] = {\r\n", ",GL_UNSIGNED_SHORT, Farray);\r\n\r\n"}, // 65535
-        {21846, "\tGLuint Farray[] = {\r\n", ",GL_UNSIGNED_INT, Farray);\r\n\r\n"},     // 65538
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.faces);
+    // Three output vertices a face: 255, 258, 65535 and 65538 of them.
+    for (const std::int32_t faces : {85, 86, 21845, 21846}) {
+        SCOPED_TRACE(faces);
         Mesh mesh;
-        mesh.numFaces = row.faces;
+        mesh.numFaces = faces;
         mesh.numVertices = 3;
         mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
         mesh.faces.emplace();
         mesh.faceNormals.emplace();
         mesh.cornerNormals.emplace();
-        for (std::int32_t face = 0; face < row.faces; ++face) {
+        for (std::int32_t face = 0; face < faces; ++face) {
             const auto normal = [&](int corner) {
                 return Vec3f{static_cast<float>(face * 3 + corner), 0, 1};
             };
@@ -368,13 +358,14 @@ TEST(SplitVertices, IndexTypeFollowsTheOutputVertices) {
             mesh.cornerNormals->push_back({normal(0), normal(1), normal(2)});
         }
         const std::string text = splitArrays(mesh);
-        EXPECT_NE(text.find(row.header), std::string::npos);
-        const std::int32_t last = row.faces * 3 - 1;
+        const std::int32_t vertices = faces * 3;
+        EXPECT_NE(text.find(fragmentIndexArrayHeader(vertices)), std::string::npos);
+        const std::int32_t last = vertices - 1;
         EXPECT_NE(text.find("\t" + std::to_string(last - 2) + "," + std::to_string(last - 1) + "," +
                             std::to_string(last) + "\t};\r\n"),
                   std::string::npos);
-        EXPECT_TRUE(text.ends_with(row.drawCall));
-        EXPECT_EQ(elementsOf(text, "Varray"), row.faces * 3);
+        EXPECT_TRUE(text.ends_with(fragmentDrawCallEnd(vertices)));
+        EXPECT_EQ(elementsOf(text, "Varray"), vertices);
     }
 }
 

@@ -1,6 +1,7 @@
 // The vertex-array layout: one element per face corner, drawn with glDrawArrays.
 #include "writer/vertex_array_writer.h"
 
+#include "tests/support/worked_example.h"
 #include "tests/writer/writer_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,34 +14,8 @@ std::string vertexArrays(const Mesh& mesh) {
 }
 
 TEST(VertexArrayWriter, WorkedExample) {
-    EXPECT_EQ(vertexArrays(oneFaceMesh()), linesOf({
-                                               "\t//Setting up arrays",
-                                               "",
-                                               "\tdouble Varray[] = {",
-                                               "\t0.,0.,0.,",
-                                               "\t1.,0.,0.,",
-                                               "\t0.,0.5,-1.\t};",
-                                               "\t//Use this array if you have SMOOTH SHADING",
-                                               "\tdouble Narray[] = {",
-                                               "\t0.,1.,0.,",
-                                               "\t0.,1.,0.,",
-                                               "\t0.,1.,0.\t};",
-                                               "\t//Texture array",
-                                               "\tdouble TCarray[] = {",
-                                               "\t0.,0.,",
-                                               "\t1.,0.,",
-                                               "\t0.,1.\t};",
-                                               "",
-                                               "",
-                                               "\tglEnableClientState(GL_VERTEX_ARRAY);",
-                                               "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
-                                               "\tglEnableClientState(GL_NORMAL_ARRAY);",
-                                               "\tglNormalPointer( GL_DOUBLE, 0, Narray);",
-                                               "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
-                                               "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
-                                               "\tglDrawArrays( GL_TRIANGLES, 0, 3);",
-                                               "",
-                                           }));
+    EXPECT_EQ(vertexArrays(oneFaceMesh()),
+              worked_example::storedText(worked_example::vertexArrayLines()));
 }
 
 TEST(VertexArrayWriter, ZeroFacesClosesEveryBlockAtOnce) {

@@ -1,6 +1,6 @@
 // A program run with a pseudo-terminal as its controlling terminal, driven like a user at a
 // keyboard: keys typed, the screen read, the terminal's settings and input queue inspected.
-#include "tests/app/terminal_session.h"
+#include "tests/support/terminal_session.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 // The generated test meshes: cone, sphere and wall.
-#include "tests/gl/test_meshes.h"
+#include "tests/support/test_meshes.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
-namespace tessarin::gl {
+namespace tessarin::test {
 namespace {
 
 constexpr std::int32_t kSmoothingGroup = 1;
@@ -264,4 +264,4 @@ std::optional<Mesh> makeTestMesh(std::string_view name) {
     return std::nullopt;
 }
 
-} // namespace tessarin::gl
+} // namespace tessarin::test

@@ -1,4 +1,5 @@
-// Meshes the OpenGL tests generate, in the file's axes (Z up), outward faces counter-clockwise.
+// Meshes the tests generate, in the file's axes (Z up), outward faces counter-clockwise: the
+// OpenGL tests draw them, the writer tests split them.
 #pragma once
 
 #include "mesh/mesh.h"
@@ -6,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tessarin::gl {
+namespace tessarin::test {
 
 // A cone standing on the file's XY plane with its apex at +Z: 32 sides and a base fan,
 // 64 faces, flat normals, no texture. Its top is narrow: it shows which way is up.
@@ -40,4 +41,4 @@ Mesh makeBox(BoxCorners corners);
 // "box_sides_apart", "box_vertices_agree".
 std::optional<Mesh> makeTestMesh(std::string_view name);
 
-} // namespace tessarin::gl
+} // namespace tessarin::test
