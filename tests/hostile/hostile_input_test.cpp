@@ -373,6 +373,27 @@ TEST_P(HostileInput, EndsNormallyWithTheOutputTheLimitsCallFor) {
     }
 }
 
+// Every combination of the writer options the fuzz target draws (split, float, flip-v, wrap)
+// on every hostile input, in memory through the core: the text keeps its frame, its characters
+// and its bounded length whatever the options.
+TEST_P(HostileInput, EveryWriterOptionKeepsTheTextSound) {
+    const HostileCase& hostile = GetParam();
+    for (unsigned choice = 0; choice < 16; ++choice) {
+        std::string bytes = hostile.bytes;
+        // The fuzz target reads its options from the last byte; a blank there changes nothing
+        // the reader sees but where the last word ends.
+        bytes += ' ';
+        bytes.back() = static_cast<char>(choice | 0x20U);
+        for (const OutputKind kind : kAllOutputKinds) {
+            SCOPED_TRACE("options " + std::to_string(choice) + ", kind " +
+                         std::to_string(static_cast<int>(kind)));
+            const CodeRequest request = requestFor(bytes, kind);
+            const std::string output = convertBytes(bytes, request, TextSource::kDefaultChunkSize);
+            EXPECT_EQ(findTextFault(output, request, bytes.size()), "");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(hostileCases()),
                          [](const testing::TestParamInfo<HostileCase>& param) {
                              return param.param.name;
