@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 using Status = OutputFile::Status;
 using Staging = OutputFile::Staging;
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool write(const OutputFile& file, std::string_view text) {
     return file.writeAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); // NOLINT
 }

@@ -82,15 +82,6 @@ void PrintTo(const Mode& mode, std::ostream* out) {
     *out << mode.name;
 }
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 ProcessResult runMode(const Mode& mode, const fs::path& folder,
                       std::optional<std::pair<microseconds, int>> signalAfter = std::nullopt) {
     ProcessOptions options;

@@ -1,6 +1,7 @@
 // A fresh temporary folder that is removed with everything in it when the object goes.
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,15 @@ void writeFile(const std::filesystem::path& file, std::string_view bytes) {
     if (!out) {
         throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace tessarin::test

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarin::test {
 
@@ -24,5 +25,8 @@ private:
 // Whole-file helpers for tests, binary-exact.
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, std::string_view bytes);
+
+// The names of the entries directly in a folder, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 } // namespace tessarin::test
