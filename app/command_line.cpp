@@ -20,7 +20,9 @@ enum class OptionId {
     Preview,
     PreviewSize,
     Help,
-    Version
+    Version,
+    AllowEmpty,
+    LineFeeds,
 };
 
 struct OptionSpec {
@@ -30,13 +32,17 @@ struct OptionSpec {
     bool takesValue;
 };
 
+// clang-format off
 constexpr OptionSpec kOptions[] = {
     {OptionId::Kind, 'k', "kind", true},        {OptionId::Output, 'o', "output", true},
     {OptionId::Wrap, '\0', "wrap", true},       {OptionId::Split, '\0', "split", false},
     {OptionId::Float, '\0', "float", false},    {OptionId::FlipV, '\0', "flip-v", false},
     {OptionId::Help, 'h', "help", false},       {OptionId::Version, 'V', "version", false},
     {OptionId::Preview, '\0', "preview", true}, {OptionId::PreviewSize, '\0', "preview-size", true},
+    {OptionId::AllowEmpty, '\0', "allow-empty", false},
+    {OptionId::LineFeeds, '\0', "lf", false},
 };
+// clang-format on
 
 struct KindName {
     std::string_view name;
@@ -239,6 +245,12 @@ private:
             return;
         case OptionId::Version:
             result_.action = CommandLine::Action::ShowVersion;
+            return;
+        case OptionId::AllowEmpty:
+            result_.allowEmpty = true;
+            return;
+        case OptionId::LineFeeds:
+            result_.writer.lfLineEnds = true;
             return;
         }
     }

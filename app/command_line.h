@@ -34,6 +34,8 @@ struct CommandLine {
     std::string preview;
     // The width and height of each preview view, within 1 to kMaxPreviewViewSize.
     int previewSize = kDefaultPreviewSize;
+    // Convert a file without faces to draw as the dialogue does, instead of refusing it.
+    bool allowEmpty = false;
     // With Refuse: what is wrong, as one line without the program's name.
     std::string problem;
 

@@ -52,6 +52,9 @@ Options:
                      unless -o or --wrap asks for the code as well
       --preview-size PIXELS
                      the width and height of each view, 1 to 4096 (default 512)
+      --allow-empty  convert a file without faces to draw (an empty file, a
+                     header alone) instead of refusing it
+      --lf           end the lines of the code with LF instead of CR LF
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
@@ -91,6 +94,7 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.messages = stderr;
     options.writer = commandLine.writer;
     options.outputPath = commandLine.output;
+    options.refuseEmpty = !commandLine.allowEmpty;
     return options;
 }
 
@@ -148,6 +152,11 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
         return false;
     }
     printWarnings(input, read.report, commandLine, messages);
+    if (!commandLine.allowEmpty && !read.mesh.hasFaces()) {
+        picture.discard();
+        messages.holdsNoMesh(input);
+        return false;
+    }
     return writePicture(picture, read.mesh, commandLine, messages) &&
            picture.report(picture.publish(), messages);
 }

@@ -61,7 +61,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* 
 AseConverter::AseConverter(std::string_view name, std::int32_t kind,
                            const ConverterOptions& options)
     : messages_(options.messages), inputPath_(name.substr(0, name.find('\0'))),
-      writerOptions_(options.writer) {
+      writerOptions_(options.writer), refuseEmpty_(options.refuseEmpty) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
         messages_.wrongExtension();
@@ -126,7 +126,7 @@ bool AseConverter::convert() {
     }
     TextSource source(inputFile_.get());
     SourceSink sink(output_->descriptor());
-    result_ = tessarin::convert(source, CodeRequest{*kind_, writerOptions_}, sink);
+    result_ = tessarin::convert(source, CodeRequest{*kind_, writerOptions_, refuseEmpty_}, sink);
     switch (result_.outcome) {
     case ConversionOutcome::Converted:
         return true;
@@ -138,6 +138,10 @@ bool AseConverter::convert() {
     case ConversionOutcome::WriteFailed:
         output_->discard();
         messages_.cannotWrite(output_->displayName());
+        return false;
+    case ConversionOutcome::NoMesh:
+        output_->discard();
+        messages_.holdsNoMesh(inputPath_);
         return false;
     }
     return false;

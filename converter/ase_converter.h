@@ -22,6 +22,8 @@ struct ConverterOptions {
     // to standard output as it is made. Otherwise this file, made like the default one.
     std::string outputPath;
     WriterOptions writer;
+    // True: an input without faces to draw is an error and nothing is written.
+    bool refuseEmpty = false;
     // Where problems are printed, each line followed by a flush (not owned).
     std::FILE* messages = stdout;
 };
@@ -84,6 +86,7 @@ private:
     std::string outputPath_;
     std::optional<OutputKind> kind_;
     WriterOptions writerOptions_;
+    bool refuseEmpty_ = false;
     FileDescriptor inputFile_;
     std::optional<OutputFile> output_; // made once the output has a name
     bool failed_ = false;

@@ -19,6 +19,13 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
         result.outcome = ConversionOutcome::ReadFailed;
         return result;
     }
+    if (request.refuseEmpty && !result.mesh.hasFaces()) {
+        result.outcome = ConversionOutcome::NoMesh;
+        return result;
+    }
+    if (request.writer.lfLineEnds) {
+        sink.useLineFeeds();
+    }
     writeLayout(result.mesh, request.kind, request.writer, sink);
     if (!sink.finish()) {
         result.outcome = ConversionOutcome::WriteFailed;

@@ -15,6 +15,8 @@ namespace tessarin {
 struct CodeRequest {
     OutputKind kind = OutputKind::VertexArray;
     WriterOptions writer;
+    // True: a mesh without faces to draw is refused (NoMesh) and no code is written.
+    bool refuseEmpty = false;
 };
 
 struct ReadResult {
@@ -29,6 +31,7 @@ enum class ConversionOutcome {
     Converted,   // the whole input read and every byte of the code taken by the sink
     ReadFailed,  // the input could not be read to its end: no code was written
     WriteFailed, // the sink could not take every byte
+    NoMesh,      // refuseEmpty, and the input held no face to draw: no code was written
 };
 
 struct ConversionResult {

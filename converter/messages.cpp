@@ -13,6 +13,8 @@ constexpr std::string_view kExistsAfter = " already exists";
 constexpr std::string_view kCannotCreate = "Error: couldn't create ";
 constexpr std::string_view kNoChanges = "No Changes will be done to ";
 constexpr std::string_view kCannotWrite = "Error: couldn't write ";
+constexpr std::string_view kHoldsNoMesh = " holds no mesh";
+constexpr std::string_view kError = "Error: ";
 
 } // namespace
 
@@ -44,6 +46,10 @@ void Messages::cannotCreate(std::string_view output) const {
 
 void Messages::cannotWrite(std::string_view output) const {
     joined(kCannotWrite, output);
+}
+
+void Messages::holdsNoMesh(std::string_view input) const {
+    joined(kError, input, kHoldsNoMesh);
 }
 
 void Messages::line(std::string_view text) const {

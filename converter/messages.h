@@ -25,6 +25,8 @@ public:
     // Two lines: the output could not be made, and nothing will be changed under its name.
     void cannotCreate(std::string_view output) const;
     void cannotWrite(std::string_view output) const;
+    // The input was read but gave no face to draw.
+    void holdsNoMesh(std::string_view input) const;
     // Any other line, such as a warning.
     void line(std::string_view text) const;
 

@@ -21,6 +21,8 @@ struct WriterOptions {
     bool floatNumbers = false;
     // Texture coordinates written as (u, 1 - v), for a texture origin at the top left.
     bool flipV = false;
+    // Lines ended by LF alone instead of CR LF.
+    bool lfLineEnds = false;
 
     bool wrapped() const { return !wrapName.empty(); }
 };

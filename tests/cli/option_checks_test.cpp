@@ -1,0 +1,137 @@
+// Command-line checks and options a script relies on: an input without a mesh is refused
+// unless --allow-empty, and --lf ends the code's lines with LF alone. The real binary, in a
+// folder of its own.
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = TESSARIN_EXAMPLES;
+
+ProcessResult runTessarin(const std::vector<std::string>& arguments, const fs::path& folder,
+                          const std::string& standardInput = {}) {
+    return runProgram(TESSARIN_BINARY, arguments, standardInput, folder);
+}
+
+// Inputs that give no face to draw.
+const struct {
+    const char* title;
+    std::string text;
+} kMeshless[] = {
+    {"empty file", ""},
+    {"words that are no model", "hello world\n"},
+    {"header alone", "*3DSMAX_ASCIIEXPORT\t200\r\n*COMMENT \"made by hand\"\r\n"},
+    {"vertices without faces", "*GEOMOBJECT {\n*MESH {\n*MESH_NUMVERTEX 1\n*MESH_NUMFACES 0\n"
+                               "*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 1.0 2.0 3.0\n}\n}\n}\n"},
+};
+
+TEST(MeshlessInput, IsRefusedOnTheCommandLineAndWritesNothing) {
+    const struct {
+        const char* title;
+        std::vector<std::string> options;
+    } requests[] = {
+        {"beside the input", {}},
+        {"indexed, wrapped", {"-k", "3", "--wrap", "drawIt"}},
+        {"standard output", {"-o", "-"}},
+        {"named output", {"-o", "named.cpp"}},
+        {"preview alone", {"--preview", "picture.png"}},
+        {"preview and code", {"--preview", "picture.png", "-o", "named.cpp"}},
+    };
+    for (const auto& input : kMeshless) {
+        for (const auto& request : requests) {
+            SCOPED_TRACE(std::string(input.title) + ", " + request.title);
+            const TempDir folder;
+            writeFile(folder / "none.ase", input.text);
+            std::vector<std::string> arguments = request.options;
+            arguments.emplace_back("none.ase");
+            const ProcessResult result = runTessarin(arguments, folder.path());
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.standardError, "Error: none.ase holds no mesh\n");
+            EXPECT_EQ(result.standardOutput, "");
+            EXPECT_FALSE(fs::exists(folder / "none.cpp"));
+            EXPECT_FALSE(fs::exists(folder / "named.cpp"));
+            EXPECT_FALSE(fs::exists(folder / "picture.png"));
+        }
+    }
+}
+
+TEST(MeshlessInput, OtherFilesOfTheSameCallAreStillConverted) {
+    const TempDir folder;
+    writeFile(folder / "none.ase", "");
+    writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
+    const ProcessResult result = runTessarin({"none.ase", "box.ase"}, folder.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "Error: none.ase holds no mesh\n");
+    EXPECT_TRUE(fs::is_regular_file(folder / "box.cpp"));
+    EXPECT_FALSE(fs::exists(folder / "none.cpp"));
+}
+
+TEST(MeshlessInput, AllowEmptyConvertsItAsTheDialogueDoes) {
+    for (const auto& input : kMeshless) {
+        SCOPED_TRACE(input.title);
+        const TempDir folder;
+        writeFile(folder / "none.ase", input.text);
+        const ProcessResult dialogue = runTessarin({}, folder.path(), "none.ase\n2\n");
+        EXPECT_EQ(dialogue.exitCode, 0);
+        ASSERT_TRUE(fs::is_regular_file(folder / "none.cpp")) << "the dialogue is unchanged";
+        const std::string fromDialogue = readFile(folder / "none.cpp");
+        fs::remove(folder / "none.cpp");
+
+        const ProcessResult allowed = runTessarin({"--allow-empty", "none.ase"}, folder.path());
+        EXPECT_EQ(allowed.exitCode, 0);
+        EXPECT_EQ(allowed.standardError, "");
+        ASSERT_TRUE(fs::is_regular_file(folder / "none.cpp"));
+        EXPECT_EQ(readFile(folder / "none.cpp"), fromDialogue);
+    }
+}
+
+// Every "\r\n" of the default output as "\n"; any other byte as it is.
+std::string withLineFeeds(const std::string& text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+TEST(LineFeedOption, GivesTheDefaultCodeWithLfLineEnds) {
+    const std::vector<std::string> variants[] = {
+        {"-k", "1"},
+        {"-k", "2"},
+        {"-k", "3"},
+        {"-k", "3", "--split", "--float", "--wrap", "drawBall"},
+        {"-k", "1", "--wrap", "drawBall"},
+    };
+    const TempDir folder;
+    writeFile(folder / "ball.ase", readFile(kExamples / "sphere.ase"));
+    for (const auto& variant : variants) {
+        std::vector<std::string> crlf = variant;
+        crlf.insert(crlf.end(), {"-o", "-", "ball.ase"});
+        std::vector<std::string> lf = crlf;
+        lf.insert(lf.begin(), "--lf");
+        const ProcessResult classic = runTessarin(crlf, folder.path());
+        const ProcessResult plain = runTessarin(lf, folder.path());
+        SCOPED_TRACE(variant[1] + (variant.size() > 2 ? " " + variant.back() : ""));
+        ASSERT_EQ(classic.exitCode, 0);
+        ASSERT_EQ(plain.exitCode, 0);
+        ASSERT_NE(classic.standardOutput.find("\r\n"), std::string::npos);
+        EXPECT_EQ(plain.standardOutput.find('\r'), std::string::npos);
+        EXPECT_TRUE(plain.standardOutput == withLineFeeds(classic.standardOutput))
+            << "the text differs beyond its line ends";
+    }
+}
+
+} // namespace
+} // namespace tessarin::test
