@@ -1,5 +1,6 @@
 // Command-line checks and options a script relies on: an input without a mesh is refused
-// unless --allow-empty, and --lf ends the code's lines with LF alone. The real binary, in a
+// unless --allow-empty, a file cut inside a list is warned about, and --lf ends the code's
+// lines with LF alone. The real binary, in a
 // folder of its own.
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -92,6 +93,48 @@ TEST(MeshlessInput, AllowEmptyConvertsItAsTheDialogueDoes) {
         ASSERT_TRUE(fs::is_regular_file(folder / "none.cpp"));
         EXPECT_EQ(readFile(folder / "none.cpp"), fromDialogue);
     }
+}
+
+// The cube's text up to and including the line of face number last.
+std::string cubeCutAfterFace(int last) {
+    const std::string cube = readFile(kExamples / "cube.ase");
+    const std::string line = "*MESH_FACE   " + std::to_string(last + 1) + ":";
+    const std::string shorter = "*MESH_FACE    " + std::to_string(last + 1) + ":";
+    std::size_t at = cube.find(shorter);
+    if (at == std::string::npos) {
+        at = cube.find(line);
+    }
+    return cube.substr(0, cube.rfind('\n', at) + 1);
+}
+
+TEST(CutInput, WarnsNamingTheListAndBothNumbers) {
+    const struct {
+        int lastWholeFace;
+        const char* warning;
+    } cases[] = {
+        {7, "Warning: cut.ase ends inside *MESH_FACE_LIST: 8 of its 12 entries are whole\n"},
+        {0, "Warning: cut.ase ends inside *MESH_FACE_LIST: 1 of its 12 entries are whole\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.warning);
+        const TempDir folder;
+        writeFile(folder / "cut.ase", cubeCutAfterFace(row.lastWholeFace));
+        const ProcessResult result = runTessarin({"-o", "-", "cut.ase"}, folder.path());
+        EXPECT_EQ(result.exitCode, 0) << "a cut file still converts";
+        EXPECT_EQ(result.standardError, row.warning);
+
+        const ProcessResult dialogue = runTessarin({}, folder.path(), "cut.ase\n1\n");
+        EXPECT_EQ(dialogue.standardOutput.find("Warning"), std::string::npos)
+            << "the dialogue's words are unchanged";
+    }
+}
+
+TEST(CutInput, AWholeFileGivesNoWarning) {
+    const TempDir folder;
+    writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
+    const ProcessResult result = runTessarin({"-o", "-", "box.ase"}, folder.path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError, "");
 }
 
 // Every "\r\n" of the default output as "\n"; any other byte as it is.
