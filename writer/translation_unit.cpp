@@ -22,6 +22,8 @@ constexpr std::string_view kDeclarationEnd = "();\n\n";
 constexpr std::string_view kFunctionStart = "void ";
 constexpr std::string_view kFunctionOpen = "()\n{\n";
 constexpr std::string_view kFunctionEnd = "}\n";
+constexpr std::string_view kClientStateSave = "\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);\n";
+constexpr std::string_view kClientStateRestore = "\tglPopClientAttrib();\n";
 
 } // namespace
 
@@ -40,6 +42,14 @@ void putFunctionStart(SourceSink& sink, const WriterOptions& options) {
     sink.putText(kFunctionStart);
     sink.putText(options.wrapName);
     sink.putText(kFunctionOpen);
+}
+
+void putClientStateSave(SourceSink& sink) {
+    sink.putText(kClientStateSave);
+}
+
+void putClientStateRestore(SourceSink& sink) {
+    sink.putText(kClientStateRestore);
 }
 
 void putFunctionEnd(SourceSink& sink) {

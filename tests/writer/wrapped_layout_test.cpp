@@ -97,6 +97,7 @@ TEST(WrappedLayout, VertexArraysAreStaticConstantsBoundInTheFunction) {
                   "",
                   "void drawIt()",
                   "{",
+                  "\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);",
                   "\tglEnableClientState(GL_VERTEX_ARRAY);",
                   "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
                   "\tglEnableClientState(GL_NORMAL_ARRAY);",
@@ -104,6 +105,7 @@ TEST(WrappedLayout, VertexArraysAreStaticConstantsBoundInTheFunction) {
                   "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
                   "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
                   "\tglDrawArrays( GL_TRIANGLES, 0, 3);",
+                  "\tglPopClientAttrib();",
                   "}",
               }));
 }
@@ -129,6 +131,7 @@ TEST(WrappedLayout, IndexedArraysBindTheSmoothNormalsAndLeaveOutTheFlatOnes) {
                   "",
                   "void drawIt()",
                   "{",
+                  "\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);",
                   "\tglEnableClientState(GL_VERTEX_ARRAY);",
                   "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
                   "\tglEnableClientState(GL_NORMAL_ARRAY);",
@@ -136,6 +139,7 @@ TEST(WrappedLayout, IndexedArraysBindTheSmoothNormalsAndLeaveOutTheFlatOnes) {
                   "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
                   "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
                   "\tglDrawElements( GL_TRIANGLES,3,GL_UNSIGNED_BYTE, Farray);",
+                  "\tglPopClientAttrib();",
                   "}",
               }));
 }
