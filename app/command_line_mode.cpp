@@ -95,6 +95,7 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.writer = commandLine.writer;
     options.outputPath = commandLine.output;
     options.refuseEmpty = !commandLine.allowEmpty;
+    options.messageDetail = MessageDetail::WithReasons;
     return options;
 }
 
@@ -126,8 +127,9 @@ bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& comm
         std::fflush(stdout);
     }
     if (png.empty() || !picture.writeAll(png.data(), png.size())) {
+        const int error = picture.lastError();
         picture.discard();
-        messages.cannotWrite(picture.displayName());
+        messages.cannotWrite(picture.displayName(), error);
         return false;
     }
     return true;
@@ -148,7 +150,7 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
     const ReadResult read = readInput(source);
     if (read.report.readFailed) {
         picture.discard();
-        messages.cannotRead(input);
+        messages.cannotRead(input, source.readError());
         return false;
     }
     printWarnings(input, read.report, commandLine, messages);
@@ -167,7 +169,7 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
 // only once both are complete, and when one of them cannot be, neither is kept, so the same
 // command can be run again once the fault is mended.
 bool convert(const std::string& input, const CommandLine& commandLine) {
-    const Messages messages(stderr);
+    const Messages messages(stderr, MessageDetail::WithReasons);
     if (!commandLine.writesCode()) {
         return previewOnly(input, commandLine, messages);
     }

@@ -45,12 +45,12 @@ bool hasAseEnding(std::string_view name) {
 
 FileDescriptor openAseInput(const std::string& name, const Messages& messages) {
     if (!hasAseEnding(name)) {
-        messages.wrongExtension();
+        messages.wrongExtension(name);
         return {};
     }
     FileDescriptor input = openInputFile(name);
     if (!input.isOpen()) {
-        messages.cannotOpen(name);
+        messages.cannotOpen(name, errno);
     }
     return input;
 }
@@ -60,11 +60,12 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* 
 
 AseConverter::AseConverter(std::string_view name, std::int32_t kind,
                            const ConverterOptions& options)
-    : messages_(options.messages), inputPath_(name.substr(0, name.find('\0'))),
-      writerOptions_(options.writer), refuseEmpty_(options.refuseEmpty) {
+    : messages_(options.messages, options.messageDetail),
+      inputPath_(name.substr(0, name.find('\0'))), writerOptions_(options.writer),
+      refuseEmpty_(options.refuseEmpty) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
-        messages_.wrongExtension();
+        messages_.wrongExtension(inputPath_);
         fail();
         return;
     }
@@ -77,7 +78,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
 
     inputFile_ = openInputFile(inputPath_);
     if (!inputFile_.isOpen()) {
-        messages_.cannotOpen(inputPath_);
+        messages_.cannotOpen(inputPath_, errno);
         fail();
         return;
     }
@@ -133,11 +134,11 @@ bool AseConverter::convert() {
     case ConversionOutcome::ReadFailed:
         // Gone before the message appears, so whoever reads it finds nothing under the name.
         output_->discard();
-        messages_.cannotRead(inputPath_);
+        messages_.cannotRead(inputPath_, result_.systemError);
         return false;
     case ConversionOutcome::WriteFailed:
         output_->discard();
-        messages_.cannotWrite(output_->displayName());
+        messages_.cannotWrite(output_->displayName(), result_.systemError);
         return false;
     case ConversionOutcome::NoMesh:
         output_->discard();

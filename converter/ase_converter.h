@@ -24,8 +24,9 @@ struct ConverterOptions {
     WriterOptions writer;
     // True: an input without faces to draw is an error and nothing is written.
     bool refuseEmpty = false;
-    // Where problems are printed, each line followed by a flush (not owned).
+    // Where problems are printed, each line followed by a flush (not owned), and in what words.
     std::FILE* messages = stdout;
+    MessageDetail messageDetail = MessageDetail::Classic;
 };
 
 // True when the name ends in a full stop and the letters a, s, e, each letter in either case.

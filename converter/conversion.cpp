@@ -17,6 +17,7 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
     ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
     if (result.report.readFailed) {
         result.outcome = ConversionOutcome::ReadFailed;
+        result.systemError = source.readError();
         return result;
     }
     if (request.refuseEmpty && !result.mesh.hasFaces()) {
@@ -29,6 +30,7 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
     writeLayout(result.mesh, request.kind, request.writer, sink);
     if (!sink.finish()) {
         result.outcome = ConversionOutcome::WriteFailed;
+        result.systemError = sink.writeError();
     }
     return result;
 }

@@ -38,6 +38,8 @@ struct ConversionResult {
     ConversionOutcome outcome = ConversionOutcome::Converted;
     Mesh mesh;
     ReadReport report;
+    // With ReadFailed or WriteFailed: the errno the system gave, or 0 when it gave none.
+    int systemError = 0;
 };
 
 // Reads the input, then, unless that failed, writes the requested code into the sink and

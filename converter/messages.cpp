@@ -1,11 +1,16 @@
 // The lines the program prints about a conversion request.
 #include "converter/messages.h"
 
+#include <cstring>
+#include <string>
+
 namespace tessarin {
 namespace {
 
 constexpr std::string_view kWrongKind = "Error: Wrong Type (only 1,2 or 3 allowed)";
 constexpr std::string_view kWrongExtension = "Error: The file MUST have the ASE extension";
+constexpr std::string_view kWrongExtensionBefore = "Error: The file ";
+constexpr std::string_view kWrongExtensionAfter = " MUST have the ASE extension";
 constexpr std::string_view kCannotOpen = "Error: couldn't open ";
 constexpr std::string_view kCannotRead = "Error: couldn't read ";
 constexpr std::string_view kExistsBefore = "Error: file ";
@@ -22,16 +27,20 @@ void Messages::wrongKind() const {
     line(kWrongKind);
 }
 
-void Messages::wrongExtension() const {
+void Messages::wrongExtension(std::string_view input) const {
+    if (detail_ == MessageDetail::WithReasons) {
+        joined(kWrongExtensionBefore, input, kWrongExtensionAfter);
+        return;
+    }
     line(kWrongExtension);
 }
 
-void Messages::cannotOpen(std::string_view input) const {
-    joined(kCannotOpen, input);
+void Messages::cannotOpen(std::string_view input, int error) const {
+    joined(kCannotOpen, input, reason(error));
 }
 
-void Messages::cannotRead(std::string_view input) const {
-    joined(kCannotRead, input);
+void Messages::cannotRead(std::string_view input, int error) const {
+    joined(kCannotRead, input, reason(error));
 }
 
 void Messages::alreadyExists(std::string_view output) const {
@@ -39,13 +48,20 @@ void Messages::alreadyExists(std::string_view output) const {
     joined(kNoChanges, output);
 }
 
-void Messages::cannotCreate(std::string_view output) const {
-    joined(kCannotCreate, output);
+void Messages::cannotCreate(std::string_view output, int error) const {
+    joined(kCannotCreate, output, reason(error));
     joined(kNoChanges, output);
 }
 
-void Messages::cannotWrite(std::string_view output) const {
-    joined(kCannotWrite, output);
+void Messages::cannotWrite(std::string_view output, int error) const {
+    joined(kCannotWrite, output, reason(error));
+}
+
+std::string Messages::reason(int error) const {
+    if (detail_ != MessageDetail::WithReasons || error == 0) {
+        return {};
+    }
+    return ": " + std::string(std::strerror(error));
 }
 
 void Messages::holdsNoMesh(std::string_view input) const {

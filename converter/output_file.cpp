@@ -159,6 +159,7 @@ OutputFile::Status OutputFile::prepareUnnamed() {
     const int fd =
         openRetrying(folder().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kReadWriteForAll);
     if (fd < 0) {
+        error_ = errno;
         return Status::CannotCreate;
     }
     file_ = FileDescriptor(fd);
@@ -184,9 +185,11 @@ OutputFile::Status OutputFile::prepareHidden() {
             return Status::Done;
         }
         if (errno != EEXIST) {
+            error_ = errno;
             return Status::CannotCreate;
         }
     }
+    error_ = EEXIST;
     return Status::CannotCreate;
 }
 
@@ -197,6 +200,8 @@ bool OutputFile::writeAll(const std::uint8_t* bytes, std::size_t size) const {
             continue;
         }
         if (written <= 0) {
+            // A write that takes nothing without an error is a full device.
+            error_ = written < 0 ? errno : ENOSPC;
             return false;
         }
         bytes += written;
@@ -221,6 +226,7 @@ OutputFile::Status OutputFile::publish() {
     // A close that reports an error means the system may not have stored everything: the file
     // must not stand under its name then.
     if (!file_.close()) {
+        error_ = errno;
         discard();
         return Status::CannotWrite;
     }
@@ -235,10 +241,10 @@ bool OutputFile::report(Status status, const Messages& messages) const {
         messages.alreadyExists(displayName());
         return false;
     case Status::CannotCreate:
-        messages.cannotCreate(displayName());
+        messages.cannotCreate(displayName(), error_);
         return false;
     case Status::CannotWrite:
-        messages.cannotWrite(displayName());
+        messages.cannotWrite(displayName(), error_);
         return false;
     }
     return false;
@@ -255,6 +261,7 @@ OutputFile::Status OutputFile::linkUnnamed() const {
     if (errno == EEXIST) {
         return Status::AlreadyExists;
     }
+    error_ = errno;
 #ifdef AT_EMPTY_PATH
     if (::linkat(file_.get(), "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) == 0) {
         return Status::Done;
@@ -269,6 +276,7 @@ OutputFile::Status OutputFile::linkUnnamed() const {
 // A hard link never replaces an existing name; the hidden name goes once the file has its own.
 OutputFile::Status OutputFile::linkHidden() {
     if (::link(hiddenName_.c_str(), name_.c_str()) != 0) {
+        error_ = errno;
         return errno == EEXIST ? Status::AlreadyExists : Status::CannotCreate;
     }
     ::unlink(hiddenName_.c_str());

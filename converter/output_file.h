@@ -67,7 +67,11 @@ public:
     // very file, for a caller whose other output of the same request failed.
     void discard();
 
-    // Prints the lines a status other than Done calls for, naming this output; true for Done.
+    // The errno of the last failure to create, link, write or close the file, or 0.
+    int lastError() const { return error_; }
+
+    // Prints the lines a status other than Done calls for, naming this output, with the reason
+    // of the failure when the messages give reasons; true for Done.
     bool report(Status status, const Messages& messages) const;
 
 private:
@@ -85,6 +89,7 @@ private:
     bool published_ = false;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
+    mutable int error_ = 0;
 };
 
 } // namespace tessarin

@@ -97,6 +97,8 @@ public:
     // Writes what is buffered. False once any write has failed; text may follow and finish()
     // may be called again.
     bool finish();
+    // The errno of the write that failed, or 0.
+    int writeError() const { return writeError_; }
 
 private:
     static constexpr std::string_view kStoredLineEnd = "\r\n";
@@ -124,7 +126,7 @@ private:
     }
     void appendSlow(std::string_view bytes);
     void flush();
-    bool writeAll(const char* data, std::size_t size) const;
+    bool writeAll(const char* data, std::size_t size);
 
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
@@ -134,6 +136,7 @@ private:
     int fd_ = -1;
     std::string* memory_ = nullptr;
     bool failed_ = false;
+    int writeError_ = 0;
     std::string_view lineEnd_ = kStoredLineEnd;
 };
 

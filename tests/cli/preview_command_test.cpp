@@ -210,16 +210,16 @@ std::vector<PreviewCase> previewCases() {
         {.title = "PictureInAMissingFolder",
          .args = {"--preview", "nowhere/box.png", "box.ase"},
          .status = 1,
-         .errors = {"Error: couldn't create nowhere/box.png",
+         .errors = {"Error: couldn't create nowhere/box.png: No such file or directory",
                     "No Changes will be done to nowhere/box.png"}},
         {.title = "MissingInputMakesNoPicture",
          .args = {"--preview", "missing.png", "missing.ase"},
          .status = 1,
-         .errors = {"Error: couldn't open missing.ase"}},
+         .errors = {"Error: couldn't open missing.ase: No such file or directory"}},
         {.title = "WrongExtensionMakesNoPicture",
          .args = {"--preview", "notes.png", "notes.txt"},
          .status = 1,
-         .errors = {"Error: The file MUST have the ASE extension"}},
+         .errors = {"Error: The file notes.txt MUST have the ASE extension"}},
 
         // Usage errors: one line, and nothing is made.
         {.title = "SeveralInputs",
@@ -449,7 +449,7 @@ TEST(PreviewCommandFaults, PictureBeyondTheFileSizeLimitIsRemovedWithItsCode) {
     options.fileSizeLimit = 16384; // the code takes under 1 KiB, the picture 32 KiB
     const ProcessResult result = runProcess(options);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardError, "Error: couldn't write box.png\n");
+    EXPECT_EQ(result.standardError, "Error: couldn't write box.png: File too large\n");
     EXPECT_EQ(listing(folder.path()), std::vector<std::string>{"box.ase"});
 }
 
@@ -470,7 +470,8 @@ TEST(PreviewCommandFaults, PictureToAFullStandardOutputIsAFailure) {
         options.workingDirectory = folder.path();
         const ProcessResult result = runProcess(options);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.standardError, "Error: couldn't write standard output\n");
+        EXPECT_EQ(result.standardError,
+                  "Error: couldn't write standard output: No space left on device\n");
         EXPECT_EQ(listing(folder.path()), std::vector<std::string>{"box.ase"});
     }
 }
@@ -483,7 +484,7 @@ TEST(PreviewCommandFaults, UnreadableInputLeavesNoPicture) {
     const ProcessResult result =
         runProgram(TESSARIN_BINARY, {"--preview", "bad.png", "bad.ase"}, "", folder.path());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardError, "Error: couldn't read bad.ase\n");
+    EXPECT_EQ(result.standardError, "Error: couldn't read bad.ase: Input/output error\n");
     EXPECT_EQ(listing(folder.path()), std::vector<std::string>{"bad.ase"});
 }
 
