@@ -23,6 +23,7 @@ enum class OptionId {
     Version,
     AllowEmpty,
     LineFeeds,
+    Force,
 };
 
 struct OptionSpec {
@@ -41,6 +42,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Preview, '\0', "preview", true}, {OptionId::PreviewSize, '\0', "preview-size", true},
     {OptionId::AllowEmpty, '\0', "allow-empty", false},
     {OptionId::LineFeeds, '\0', "lf", false},
+    {OptionId::Force, '\0', "force", false},
 };
 // clang-format on
 
@@ -251,6 +253,9 @@ private:
             return;
         case OptionId::LineFeeds:
             result_.writer.lfLineEnds = true;
+            return;
+        case OptionId::Force:
+            result_.force = true;
             return;
         }
     }

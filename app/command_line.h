@@ -36,6 +36,8 @@ struct CommandLine {
     int previewSize = kDefaultPreviewSize;
     // Convert a file without faces to draw as the dialogue does, instead of refusing it.
     bool allowEmpty = false;
+    // Replace existing outputs (code and picture) instead of refusing to touch them.
+    bool force = false;
     // With Refuse: what is wrong, as one line without the program's name.
     std::string problem;
 

@@ -55,6 +55,9 @@ Options:
       --allow-empty  convert a file without faces to draw (an empty file, a
                      header alone) instead of refusing it
       --lf           end the lines of the code with LF instead of CR LF
+      --force        replace an existing output (the code, the picture) once the
+                     new one is complete, in one step; without it an existing
+                     file is never touched
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
@@ -96,7 +99,12 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.outputPath = commandLine.output;
     options.refuseEmpty = !commandLine.allowEmpty;
     options.messageDetail = MessageDetail::WithReasons;
+    options.replaceExisting = commandLine.force;
     return options;
+}
+
+OutputFile::Existing existingFor(const CommandLine& commandLine) {
+    return commandLine.force ? OutputFile::Existing::Replace : OutputFile::Existing::Keep;
 }
 
 PreviewOptions previewOptionsFor(const CommandLine& commandLine) {
@@ -142,7 +150,7 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
     if (!file.isOpen()) {
         return false;
     }
-    OutputFile picture(commandLine.preview);
+    OutputFile picture(commandLine.preview, OutputFile::Staging::Best, existingFor(commandLine));
     if (!picture.report(picture.prepare(), messages)) {
         return false;
     }
@@ -181,7 +189,7 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     }
     std::optional<OutputFile> picture;
     if (commandLine.previews()) {
-        picture.emplace(commandLine.preview);
+        picture.emplace(commandLine.preview, OutputFile::Staging::Best, existingFor(commandLine));
         if (!picture->report(picture->prepare(), messages)) {
             converter.discard();
             return false;

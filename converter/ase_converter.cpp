@@ -62,7 +62,9 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
                            const ConverterOptions& options)
     : messages_(options.messages, options.messageDetail),
       inputPath_(name.substr(0, name.find('\0'))), writerOptions_(options.writer),
-      refuseEmpty_(options.refuseEmpty) {
+      refuseEmpty_(options.refuseEmpty),
+      existing_(options.replaceExisting ? OutputFile::Existing::Replace
+                                        : OutputFile::Existing::Keep) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
         messages_.wrongExtension(inputPath_);
@@ -74,7 +76,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
         outputPath_ = inputPath_.substr(0, inputPath_.size() - kEndingLength);
         outputPath_ += kOutputEnding;
     }
-    output_.emplace(outputPath_);
+    output_.emplace(outputPath_, OutputFile::Staging::Best, existing_);
 
     inputFile_ = openInputFile(inputPath_);
     if (!inputFile_.isOpen()) {
@@ -98,7 +100,7 @@ void AseConverter::prepareOutput() {
         // A refused request creates nothing, but an output that is already there is still
         // reported, as a valid request with this name would find it. Looking without creating
         // cannot race with anything: nothing is made on the strength of what it sees.
-        if (output_->nameTaken()) {
+        if (existing_ == OutputFile::Existing::Keep && output_->nameTaken()) {
             messages_.alreadyExists(output_->displayName());
         }
         return;

@@ -24,6 +24,8 @@ struct ConverterOptions {
     WriterOptions writer;
     // True: an input without faces to draw is an error and nothing is written.
     bool refuseEmpty = false;
+    // True: an existing output is replaced, atomically, once the new one is complete.
+    bool replaceExisting = false;
     // Where problems are printed, each line followed by a flush (not owned), and in what words.
     std::FILE* messages = stdout;
     MessageDetail messageDetail = MessageDetail::Classic;
@@ -88,6 +90,7 @@ private:
     std::optional<OutputKind> kind_;
     WriterOptions writerOptions_;
     bool refuseEmpty_ = false;
+    OutputFile::Existing existing_ = OutputFile::Existing::Keep;
     FileDescriptor inputFile_;
     std::optional<OutputFile> output_; // made once the output has a name
     bool failed_ = false;

@@ -108,8 +108,8 @@ bool unnamedFilesUnsupported(int error) {
 
 } // namespace
 
-OutputFile::OutputFile(std::string name, Staging staging)
-    : name_(std::move(name)), staging_(staging) {}
+OutputFile::OutputFile(std::string name, Staging staging, Existing existing)
+    : name_(std::move(name)), staging_(staging), existing_(existing) {}
 
 OutputFile::~OutputFile() {
     if (!published_) {
@@ -142,7 +142,7 @@ OutputFile::Status OutputFile::prepare() {
     if (toStandardOutput()) {
         return Status::Done;
     }
-    if (nameTaken()) {
+    if (existing_ == Existing::Keep && nameTaken()) {
         return Status::AlreadyExists;
     }
     if (staging_ == Staging::Best) {
@@ -217,7 +217,12 @@ OutputFile::Status OutputFile::publish() {
     if (!file_.isOpen() || published_) {
         return Status::CannotCreate;
     }
-    const Status linked = hiddenName_.empty() ? linkUnnamed() : linkHidden();
+    Status linked = Status::Done;
+    if (existing_ == Existing::Replace) {
+        linked = renameOver();
+    } else {
+        linked = hiddenName_.empty() ? linkUnnamed() : linkHidden();
+    }
     if (linked != Status::Done) {
         discard();
         return linked;
@@ -280,6 +285,44 @@ OutputFile::Status OutputFile::linkHidden() {
         return errno == EEXIST ? Status::AlreadyExists : Status::CannotCreate;
     }
     ::unlink(hiddenName_.c_str());
+    forgetPending(hiddenName_);
+    hiddenName_.clear();
+    return Status::Done;
+}
+
+// An unnamed file gets a hidden name in the folder first, as rename needs a name to move.
+bool OutputFile::linkUnnamedToHiddenName() {
+    std::array<char, 64> procPath{};
+    std::snprintf(procPath.data(), procPath.size(), "/proc/self/fd/%d", file_.get());
+    const std::size_t slash = name_.find_last_of('/');
+    const std::string stem = slash == std::string::npos ? name_ : name_.substr(slash + 1);
+    const std::string start = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
+    for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
+        std::string hidden = start + "." + stem + ".tessarin-" + randomSuffix();
+        if (::linkat(AT_FDCWD, procPath.data(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            hiddenName_ = std::move(hidden);
+            rememberPending(hiddenName_);
+            return true;
+        }
+        if (errno != EEXIST) {
+            error_ = errno;
+            return false;
+        }
+    }
+    error_ = EEXIST;
+    return false;
+}
+
+// rename replaces whatever entry has the name (a link itself, never what it points to) in one
+// step; a folder under the name makes it fail, and the folder stays.
+OutputFile::Status OutputFile::renameOver() {
+    if (hiddenName_.empty() && !linkUnnamedToHiddenName()) {
+        return Status::CannotCreate;
+    }
+    if (::rename(hiddenName_.c_str(), name_.c_str()) != 0) {
+        error_ = errno;
+        return Status::CannotCreate;
+    }
     forgetPending(hiddenName_);
     hiddenName_.clear();
     return Status::Done;

@@ -30,9 +30,14 @@ public:
     // How the file is made before it is published: the way the file system allows, or, for
     // tests of that way, always through a hidden temporary name.
     enum class Staging { Best, HiddenName };
+    // What publishing does to an entry that already has the name: Keep it and fail, or Replace
+    // it in one rename, so the name denotes the old file until the new one is complete and then
+    // the new one, never a part of either.
+    enum class Existing { Keep, Replace };
 
     // name: the path of the file, or kStandardOutputName.
-    explicit OutputFile(std::string name, Staging staging = Staging::Best);
+    explicit OutputFile(std::string name, Staging staging = Staging::Best,
+                        Existing existing = Existing::Keep);
     ~OutputFile();
 
     OutputFile(const OutputFile&) = delete;
@@ -80,10 +85,13 @@ private:
     Status prepareHidden();
     Status linkUnnamed() const;
     Status linkHidden();
+    Status renameOver();
+    bool linkUnnamedToHiddenName();
     void rememberPublished();
 
     std::string name_;
     Staging staging_;
+    Existing existing_;
     FileDescriptor file_;
     std::string hiddenName_; // the temporary name, when the file has one
     bool published_ = false;

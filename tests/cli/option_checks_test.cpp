@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,112 @@ TEST(CutInput, AWholeFileGivesNoWarning) {
     const ProcessResult result = runTessarin({"-o", "-", "box.ase"}, folder.path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardError, "");
+}
+
+// Every entry of the folder, so a left-over hidden file is seen.
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::string kOldCode = "// the old code\r\n";
+
+TEST(ForceOption, ReplacesAnExistingOutputWithTheCompleteNewOne) {
+    const TempDir folder;
+    writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
+    const std::string fresh = runTessarin({"-o", "-", "box.ase"}, folder.path()).standardOutput;
+    ASSERT_FALSE(fresh.empty());
+    const struct {
+        const char* title;
+        std::vector<std::string> arguments;
+        const char* output;
+    } cases[] = {
+        {"beside the input", {"--force", "box.ase"}, "box.cpp"},
+        {"named output", {"--force", "-o", "named.cpp", "box.ase"}, "named.cpp"},
+        {"with a picture",
+         {"--force", "--preview", "box.png", "-o", "box.cpp", "box.ase"},
+         "box.cpp"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title);
+        writeFile(folder / row.output, kOldCode);
+        writeFile(folder / "box.png", "old picture");
+        const std::vector<std::string> before = entriesOf(folder.path());
+        const ProcessResult result = runTessarin(row.arguments, folder.path());
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.standardError, "");
+        EXPECT_TRUE(readFile(folder / row.output) == fresh) << "not the new code";
+        EXPECT_EQ(entriesOf(folder.path()), before) << "nothing left beside it";
+        fs::remove(folder / row.output);
+    }
+    writeFile(folder / "box.png", "old picture");
+    ASSERT_EQ(runTessarin({"--force", "--preview", "box.png", "box.ase"}, folder.path()).exitCode,
+              0);
+    EXPECT_TRUE(readFile(folder / "box.png").starts_with("\x89PNG")) << "the picture is new";
+}
+
+TEST(ForceOption, KeepsTheOldFileWhenTheNewOneCannotBeCompleted) {
+    const struct {
+        const char* title;
+        std::string input;
+        std::optional<long> fileSizeLimit;
+        std::string error;
+    } cases[] = {
+        {"a size limit cuts the write", readFile(kExamples / "sphere.ase"), 4096,
+         "Error: couldn't write box.cpp: File too large\n"},
+        {"an input without a mesh", "", std::nullopt, "Error: box.ase holds no mesh\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title);
+        const TempDir folder;
+        writeFile(folder / "box.ase", row.input);
+        writeFile(folder / "box.cpp", kOldCode);
+        ProcessOptions options;
+        options.args = {TESSARIN_BINARY, "--force", "box.ase"};
+        options.workingDirectory = folder.path();
+        options.fileSizeLimit = row.fileSizeLimit;
+        const ProcessResult result = runProcess(options);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.standardError, row.error);
+        EXPECT_EQ(readFile(folder / "box.cpp"), kOldCode);
+        EXPECT_EQ(entriesOf(folder.path()), (std::vector<std::string>{"box.ase", "box.cpp"}));
+    }
+}
+
+TEST(ForceOption, ReplacesALinkItselfAndLeavesAFolderAlone) {
+    const TempDir folder;
+    writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
+    writeFile(folder / "target.txt", kOldCode);
+    fs::create_symlink("target.txt", folder / "box.cpp");
+    ASSERT_EQ(runTessarin({"--force", "box.ase"}, folder.path()).exitCode, 0);
+    EXPECT_FALSE(fs::is_symlink(folder / "box.cpp"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "box.cpp"));
+    EXPECT_EQ(readFile(folder / "target.txt"), kOldCode) << "what the link named is untouched";
+
+    fs::remove(folder / "box.cpp");
+    fs::create_directory(folder / "box.cpp");
+    const ProcessResult refused = runTessarin({"--force", "box.ase"}, folder.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.standardError, "Error: couldn't create box.cpp: Is a directory\n"
+                                     "No Changes will be done to box.cpp\n");
+    EXPECT_TRUE(fs::is_directory(folder / "box.cpp"));
+    EXPECT_EQ(entriesOf(folder.path()),
+              (std::vector<std::string>{"box.ase", "box.cpp", "target.txt"}));
+}
+
+TEST(ForceOption, WithoutItAnExistingFileIsStillKept) {
+    const TempDir folder;
+    writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
+    writeFile(folder / "box.cpp", kOldCode);
+    const ProcessResult result = runTessarin({"box.ase"}, folder.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError,
+              "Error: file box.cpp already exists\nNo Changes will be done to box.cpp\n");
+    EXPECT_EQ(readFile(folder / "box.cpp"), kOldCode);
 }
 
 // Every "\r\n" of the default output as "\n"; any other byte as it is.
