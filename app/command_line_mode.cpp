@@ -7,6 +7,11 @@
 #include "preview/png_writer.h"
 #include "preview/preview_renderer.h"
 
+#include "mesh/bounding_box.h"
+#include "mesh/sent_normals.h"
+
+#include <array>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -124,6 +129,33 @@ void printWarnings(const std::string& input, const ReadReport& report,
     }
 }
 
+std::string numberText(float value) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return {text.data(), result.ptr};
+}
+
+// What the preview's user needs beside the picture, on standard error: that a file without
+// normals is lit by one normal (so the picture is flat, as OpenGL draws it), and the box the
+// mesh fills after the axis turn, to place a camera by.
+void printPreviewFacts(const std::string& input, const Mesh& mesh, const CommandLine& commandLine,
+                       const Messages& messages) {
+    if (mesh.hasFaces() && sentNormals(mesh, commandLine.kind, commandLine.writer.splitVertices) ==
+                               SentNormals::None) {
+        messages.line("Note: " + input +
+                      " has no normals; the code sends none, so OpenGL lights every corner with "
+                      "one current normal and the picture is flat, as the code draws it");
+    }
+    const BoundingBox box = boundingBoxOf(mesh);
+    if (box.empty) {
+        return;
+    }
+    messages.line("Bounding box of " + input + " after the axis turn: x " +
+                  numberText(box.minimum.x) + " to " + numberText(box.maximum.x) + ", y " +
+                  numberText(box.minimum.y) + " to " + numberText(box.maximum.y) + ", z " +
+                  numberText(box.minimum.z) + " to " + numberText(box.maximum.z));
+}
+
 // Encodes the picture of the mesh as PNG and writes it whole into the unpublished picture file;
 // false, reported, when not every byte reached it (the file is dropped then).
 bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& commandLine,
@@ -167,6 +199,7 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
         messages.holdsNoMesh(input);
         return false;
     }
+    printPreviewFacts(input, read.mesh, commandLine, messages);
     return writePicture(picture, read.mesh, commandLine, messages) &&
            picture.report(picture.publish(), messages);
 }
@@ -203,6 +236,9 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     }
     if (!converted) {
         return false;
+    }
+    if (picture) {
+        printPreviewFacts(input, converter.mesh(), commandLine, messages);
     }
     if (picture && !writePicture(*picture, converter.mesh(), commandLine, messages)) {
         converter.discard();

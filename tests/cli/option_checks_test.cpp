@@ -174,7 +174,7 @@ TEST(ForceOption, ReplacesAnExistingOutputWithTheCompleteNewOne) {
         const std::vector<std::string> before = entriesOf(folder.path());
         const ProcessResult result = runTessarin(row.arguments, folder.path());
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.standardError, "");
+        EXPECT_EQ(result.standardError.find("Error"), std::string::npos) << result.standardError;
         EXPECT_TRUE(readFile(folder / row.output) == fresh) << "not the new code";
         EXPECT_EQ(entriesOf(folder.path()), before) << "nothing left beside it";
         fs::remove(folder / row.output);
@@ -243,6 +243,50 @@ TEST(ForceOption, WithoutItAnExistingFileIsStillKept) {
     EXPECT_EQ(result.standardError,
               "Error: file box.cpp already exists\nNo Changes will be done to box.cpp\n");
     EXPECT_EQ(readFile(folder / "box.cpp"), kOldCode);
+}
+
+TEST(PreviewFacts, TellOfMissingNormalsAndTheBoundingBox) {
+    const std::string cubeBox =
+        "Bounding box of box.ase after the axis turn: x -1 to 1, y 0 to 2, z -1 to 1\n";
+    const std::string cubeNote =
+        "Note: box.ase has no normals; the code sends none, so OpenGL lights every corner with "
+        "one current normal and the picture is flat, as the code draws it\n";
+    const struct {
+        const char* title;
+        std::string model;
+        std::vector<std::string> options;
+        std::string facts;
+    } cases[] = {
+        {"no normals, picture alone", "cube.ase", {}, cubeNote + cubeBox},
+        {"no normals, indexed with code",
+         "cube.ase",
+         {"-k", "3", "-o", "box.cpp"},
+         cubeNote + cubeBox},
+        {"no normals, split", "cube.ase", {"-k", "3", "--split"}, cubeNote + cubeBox},
+        {"normals", "flat_first_face.ase", {"-k", "1"}, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title);
+        const TempDir folder;
+        writeFile(folder / "box.ase", readFile(kExamples / row.model));
+        std::vector<std::string> arguments = row.options;
+        arguments.insert(arguments.end(),
+                         {"--preview", "box.png", "--preview-size", "8", "box.ase"});
+        const ProcessResult result = runTessarin(arguments, folder.path());
+        EXPECT_EQ(result.exitCode, 0);
+        if (row.facts.empty()) {
+            EXPECT_EQ(result.standardError.find("Note:"), std::string::npos);
+            EXPECT_TRUE(result.standardError.starts_with("Bounding box of box.ase after the axis "
+                                                         "turn: x "))
+                << result.standardError;
+        } else {
+            EXPECT_EQ(result.standardError, row.facts);
+        }
+    }
+    const TempDir folder;
+    writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
+    EXPECT_EQ(runTessarin({"-o", "-", "box.ase"}, folder.path()).standardError, "")
+        << "code alone tells nothing of the picture";
 }
 
 // Every "\r\n" of the default output as "\n"; any other byte as it is.
