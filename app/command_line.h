@@ -3,6 +3,7 @@
 
 #include "converter/output_file.h"
 #include "mesh/mesh.h"
+#include "mesh/placement.h"
 #include "writer/writer_options.h"
 
 #include <span>
@@ -38,6 +39,8 @@ struct CommandLine {
     bool allowEmpty = false;
     // Replace existing outputs (code and picture) instead of refusing to touch them.
     bool force = false;
+    // --center and --fit SIZE.
+    PlacementRequest placement;
     // With Refuse: what is wrong, as one line without the program's name.
     std::string problem;
 

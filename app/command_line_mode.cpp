@@ -60,6 +60,11 @@ Options:
       --allow-empty  convert a file without faces to draw (an empty file, a
                      header alone) instead of refusing it
       --lf           end the lines of the code with LF instead of CR LF
+      --center       move the mesh so that its bounding box is centred on the
+                     origin (after the Z-up to Y-up turn), in every kind
+      --fit SIZE     centre it and scale it uniformly to fit a cube of side SIZE;
+                     with --wrap, the unit ends with constants of the box and of
+                     the offset and scale applied
       --force        replace an existing output (the code, the picture) once the
                      new one is complete, in one step; without it an existing
                      file is never touched
@@ -105,6 +110,7 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.refuseEmpty = !commandLine.allowEmpty;
     options.messageDetail = MessageDetail::WithReasons;
     options.replaceExisting = commandLine.force;
+    options.placement = commandLine.placement;
     return options;
 }
 
@@ -187,7 +193,7 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
         return false;
     }
     TextSource source(file.get());
-    const ReadResult read = readInput(source);
+    const ReadResult read = readInput(source, commandLine.placement);
     if (read.report.readFailed) {
         picture.discard();
         messages.cannotRead(input, source.readError());

@@ -62,7 +62,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
                            const ConverterOptions& options)
     : messages_(options.messages, options.messageDetail),
       inputPath_(name.substr(0, name.find('\0'))), writerOptions_(options.writer),
-      refuseEmpty_(options.refuseEmpty),
+      refuseEmpty_(options.refuseEmpty), placement_(options.placement),
       existing_(options.replaceExisting ? OutputFile::Existing::Replace
                                         : OutputFile::Existing::Keep) {
     checkKind(kind);
@@ -129,7 +129,8 @@ bool AseConverter::convert() {
     }
     TextSource source(inputFile_.get());
     SourceSink sink(output_->descriptor());
-    result_ = tessarin::convert(source, CodeRequest{*kind_, writerOptions_, refuseEmpty_}, sink);
+    result_ = tessarin::convert(
+        source, CodeRequest{*kind_, writerOptions_, refuseEmpty_, placement_}, sink);
     switch (result_.outcome) {
     case ConversionOutcome::Converted:
         return true;

@@ -26,6 +26,8 @@ struct ConverterOptions {
     bool refuseEmpty = false;
     // True: an existing output is replaced, atomically, once the new one is complete.
     bool replaceExisting = false;
+    // Centring and fitting of the mesh before the code is written.
+    PlacementRequest placement;
     // Where problems are printed, each line followed by a flush (not owned), and in what words.
     std::FILE* messages = stdout;
     MessageDetail messageDetail = MessageDetail::Classic;
@@ -90,6 +92,7 @@ private:
     std::optional<OutputKind> kind_;
     WriterOptions writerOptions_;
     bool refuseEmpty_ = false;
+    PlacementRequest placement_;
     OutputFile::Existing existing_ = OutputFile::Existing::Keep;
     FileDescriptor inputFile_;
     std::optional<OutputFile> output_; // made once the output has a name

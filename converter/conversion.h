@@ -17,6 +17,8 @@ struct CodeRequest {
     WriterOptions writer;
     // True: a mesh without faces to draw is refused (NoMesh) and no code is written.
     bool refuseEmpty = false;
+    // Centring and fitting, applied to the mesh after the axis turn, before the code is written.
+    PlacementRequest placement{};
 };
 
 struct ReadResult {
@@ -24,8 +26,8 @@ struct ReadResult {
     ReadReport report; // readFailed when the text could not be read to its end
 };
 
-// Reads the whole text into a mesh and turns it from Z-up to Y-up.
-ReadResult readInput(TextSource& source);
+// Reads the whole text into a mesh and turns it from Z-up to Y-up; then places it as asked.
+ReadResult readInput(TextSource& source, const PlacementRequest& placement = {});
 
 enum class ConversionOutcome {
     Converted,   // the whole input read and every byte of the code taken by the sink

@@ -29,6 +29,11 @@ void putFunctionStart(SourceSink& sink, const WriterOptions& options);
 void putClientStateSave(SourceSink& sink);
 void putClientStateRestore(SourceSink& sink);
 
+// After the function of a unit whose mesh was placed (--center, --fit): the box the mesh fills
+// and the placement applied, as constants with external linkage named after the function.
+void putPlacementConstants(SourceSink& sink, const WriterOptions& options,
+                           const Placement& placement);
+
 // The closing brace of the drawing function, which ends the unit.
 void putFunctionEnd(SourceSink& sink);
 

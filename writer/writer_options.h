@@ -2,6 +2,9 @@
 // of its numbers and vertices.
 #pragma once
 
+#include "mesh/placement.h"
+
+#include <optional>
 #include <string>
 
 namespace tessarin {
@@ -23,6 +26,9 @@ struct WriterOptions {
     bool flipV = false;
     // Lines ended by LF alone instead of CR LF.
     bool lfLineEnds = false;
+    // Set by the conversion when --center or --fit placed the mesh: a wrapped unit then ends
+    // with constants of the box the mesh fills and the placement applied.
+    std::optional<Placement> placement;
 
     bool wrapped() const { return !wrapName.empty(); }
 };

@@ -67,7 +67,7 @@ TEST(HelpAndManual, NameTheSameOptions) {
                                             "--preview", "--preview-size", "-h",      "--help",
                                             "-V",        "--version"};
     std::set<std::string> withOutputOptions = expected;
-    withOutputOptions.insert({"--allow-empty", "--lf", "--force"});
+    withOutputOptions.insert({"--allow-empty", "--lf", "--force", "--center", "--fit"});
     EXPECT_EQ(inHelp, withOutputOptions);
     EXPECT_EQ(inManual, withOutputOptions);
 }

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +290,105 @@ TEST(PreviewFacts, TellOfMissingNormalsAndTheBoundingBox) {
     writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
     EXPECT_EQ(runTessarin({"-o", "-", "box.ase"}, folder.path()).standardError, "")
         << "code alone tells nothing of the picture";
+}
+
+// The cube with every position of its vertex list moved and scaled in the file's own axes (Z
+// up): the same numbers the placed mesh must be drawn with.
+std::string cubeMovedBy(float dz, float scale) {
+    std::istringstream lines(readFile(kExamples / "cube.ase"));
+    std::string result;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("*MESH_VERTEX ") != std::string::npos) {
+            std::istringstream words(line);
+            std::string keyword;
+            int index = 0;
+            float x = 0;
+            float y = 0;
+            float z = 0;
+            words >> keyword >> index >> x >> y >> z;
+            std::array<char, 160> text{};
+            std::snprintf(text.data(), text.size(), "\t\t\t*MESH_VERTEX %d\t%.4f\t%.4f\t%.4f",
+                          index, static_cast<double>(x * scale), static_cast<double>(y * scale),
+                          static_cast<double>((z + dz) * scale));
+            line = text.data();
+        }
+        result += line + "\n";
+    }
+    return result;
+}
+
+TEST(PlacementOptions, CentreAndFitMoveTheMeshInEveryKind) {
+    const struct {
+        const char* title;
+        std::vector<std::string> options;
+        float scale;
+    } cases[] = {
+        {"centre", {"--center"}, 1.0F},
+        {"fit", {"--fit", "4"}, 2.0F},
+        {"fit with centre", {"--center", "--fit=4"}, 2.0F},
+    };
+    const TempDir folder;
+    writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
+    for (const auto& row : cases) {
+        // The cube fills z 0 to 2 in the file (y after the turn): centred, it fills -1 to 1.
+        writeFile(folder / "moved.ase", cubeMovedBy(-1.0F, row.scale));
+        for (const std::string kind : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string(row.title) + ", kind " + kind);
+            std::vector<std::string> placed = row.options;
+            placed.insert(placed.end(), {"-k", kind, "-o", "-", "box.ase"});
+            const ProcessResult result = runTessarin(placed, folder.path());
+            const ProcessResult expected =
+                runTessarin({"-k", kind, "-o", "-", "moved.ase"}, folder.path());
+            ASSERT_EQ(result.exitCode, 0) << result.standardError;
+            EXPECT_TRUE(result.standardOutput == expected.standardOutput)
+                << "not drawn at the moved positions";
+        }
+        std::vector<std::string> preview = row.options;
+        preview.insert(preview.end(), {"--preview", "box.png", "--preview-size", "8", "box.ase"});
+        fs::remove(folder / "box.png");
+        const ProcessResult pictured = runTessarin(preview, folder.path());
+        const std::string side = row.scale == 1.0F ? "1" : "2";
+        EXPECT_NE(pictured.standardError.find("x -" + side + " to " + side + ", y -" + side +
+                                              " to " + side + ", z -" + side + " to " + side),
+                  std::string::npos)
+            << "the preview shows the placed mesh: " << pictured.standardError;
+    }
+}
+
+TEST(PlacementOptions, AWrappedUnitEndsWithTheBoxAndThePlacement) {
+    const TempDir folder;
+    writeFile(folder / "box.ase", readFile(kExamples / "cube.ase"));
+    const ProcessResult result =
+        runTessarin({"--fit", "4", "--wrap", "drawBox", "-o", "-", "box.ase"}, folder.path());
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.standardOutput.ends_with(
+        "}\r\n\r\n"
+        "// Where the mesh lies: the box it fills, and how --center and --fit moved it\r\n"
+        "// (a position p after the axis turn is drawn at (p + offset) * scale).\r\n"
+        "// Declare them where they are used:\r\n"
+        "// extern const float drawBox_boundsMin[3], drawBox_boundsMax[3], drawBox_offset[3], "
+        "drawBox_scale;\r\n"
+        "extern const float drawBox_boundsMin[3] = {-2.f,-2.f,-2.f};\r\n"
+        "extern const float drawBox_boundsMax[3] = {2.f,2.f,2.f};\r\n"
+        "extern const float drawBox_offset[3] = {0.f,-1.f,0.f};\r\n"
+        "extern const float drawBox_scale = 2.f;\r\n"))
+        << result.standardOutput.substr(result.standardOutput.size() - 600);
+    const ProcessResult plain =
+        runTessarin({"--wrap", "drawBox", "-o", "-", "box.ase"}, folder.path());
+    EXPECT_EQ(plain.standardOutput.find("drawBox_scale"), std::string::npos)
+        << "without --center or --fit the unit is as before";
+}
+
+TEST(PlacementOptions, FitNeedsASizeAboveZero) {
+    for (const std::string size : {"0", "-1", "abc", "inf", "nan", "", "2x"}) {
+        SCOPED_TRACE(size);
+        const TempDir folder;
+        const ProcessResult result = runTessarin({"--fit=" + size, "box.ase"}, folder.path());
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.standardError,
+                  "tessarin: --fit needs the side of the cube to fit, a number above 0, not '" +
+                      size + "' (see 'tessarin --help')\n");
+    }
 }
 
 // Every "\r\n" of the default output as "\n"; any other byte as it is.
