@@ -36,11 +36,11 @@ void Messages::wrongExtension(std::string_view input) const {
 }
 
 void Messages::cannotOpen(std::string_view input, int error) const {
-    joined(kCannotOpen, input, reason(error));
+    joinedWithReason(kCannotOpen, input, error);
 }
 
 void Messages::cannotRead(std::string_view input, int error) const {
-    joined(kCannotRead, input, reason(error));
+    joinedWithReason(kCannotRead, input, error);
 }
 
 void Messages::alreadyExists(std::string_view output) const {
@@ -49,19 +49,28 @@ void Messages::alreadyExists(std::string_view output) const {
 }
 
 void Messages::cannotCreate(std::string_view output, int error) const {
-    joined(kCannotCreate, output, reason(error));
+    joinedWithReason(kCannotCreate, output, error);
     joined(kNoChanges, output);
 }
 
 void Messages::cannotWrite(std::string_view output, int error) const {
-    joined(kCannotWrite, output, reason(error));
+    joinedWithReason(kCannotWrite, output, error);
 }
 
-std::string Messages::reason(int error) const {
+// The line of joined(), followed by ": " and the system's words for error when the detail asks
+// for reasons and error is not 0.
+void Messages::joinedWithReason(std::string_view first, std::string_view second, int error) const {
     if (detail_ != MessageDetail::WithReasons || error == 0) {
-        return {};
+        joined(first, second);
+        return;
     }
-    return ": " + std::string(std::strerror(error));
+    const std::string_view words = std::strerror(error);
+    std::fwrite(first.data(), 1, first.size(), stream_);
+    std::fwrite(second.data(), 1, second.size(), stream_);
+    std::fputs(": ", stream_);
+    std::fwrite(words.data(), 1, words.size(), stream_);
+    std::fputc('\n', stream_);
+    std::fflush(stream_);
 }
 
 void Messages::holdsNoMesh(std::string_view input) const {

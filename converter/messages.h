@@ -42,8 +42,7 @@ public:
     MessageDetail detail() const { return detail_; }
 
 private:
-    // The ": reason" the detail and the error call for, or nothing.
-    std::string reason(int error) const;
+    void joinedWithReason(std::string_view first, std::string_view second, int error) const;
 
     void joined(std::string_view first, std::string_view second, std::string_view third = {}) const;
 

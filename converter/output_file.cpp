@@ -100,6 +100,17 @@ std::string randomSuffix() {
     return suffix;
 }
 
+// A new hidden name in the folder of name: ".NAME.tessarin-" and eight random letters.
+std::string hiddenNameFor(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    std::string hidden = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    hidden += '.';
+    hidden += slash == std::string::npos ? name : name.substr(slash + 1);
+    hidden += ".tessarin-";
+    hidden += randomSuffix();
+    return hidden;
+}
+
 // Whether the file system can give an O_TMPFILE file no name at all; other failures (a missing
 // folder, no permission) are the folder's and would fail a named file too.
 bool unnamedFilesUnsupported(int error) {
@@ -171,11 +182,8 @@ OutputFile::Status OutputFile::prepareUnnamed() {
 }
 
 OutputFile::Status OutputFile::prepareHidden() {
-    const std::size_t slash = name_.find_last_of('/');
-    const std::string stem = slash == std::string::npos ? name_ : name_.substr(slash + 1);
-    const std::string start = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-        std::string hidden = start + "." + stem + ".tessarin-" + randomSuffix();
+        std::string hidden = hiddenNameFor(name_);
         const int fd = openRetrying(
             hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kReadWriteForAll);
         if (fd >= 0) {
@@ -217,12 +225,9 @@ OutputFile::Status OutputFile::publish() {
     if (!file_.isOpen() || published_) {
         return Status::CannotCreate;
     }
-    Status linked = Status::Done;
-    if (existing_ == Existing::Replace) {
-        linked = renameOver();
-    } else {
-        linked = hiddenName_.empty() ? linkUnnamed() : linkHidden();
-    }
+    const Status linked = existing_ == Existing::Replace ? renameOver()
+                          : hiddenName_.empty()          ? linkUnnamed()
+                                                         : linkHidden();
     if (linked != Status::Done) {
         discard();
         return linked;
@@ -294,11 +299,8 @@ OutputFile::Status OutputFile::linkHidden() {
 bool OutputFile::linkUnnamedToHiddenName() {
     std::array<char, 64> procPath{};
     std::snprintf(procPath.data(), procPath.size(), "/proc/self/fd/%d", file_.get());
-    const std::size_t slash = name_.find_last_of('/');
-    const std::string stem = slash == std::string::npos ? name_ : name_.substr(slash + 1);
-    const std::string start = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-        std::string hidden = start + "." + stem + ".tessarin-" + randomSuffix();
+        std::string hidden = hiddenNameFor(name_);
         if (::linkat(AT_FDCWD, procPath.data(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             hiddenName_ = std::move(hidden);
             rememberPending(hiddenName_);

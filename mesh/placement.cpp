@@ -14,19 +14,22 @@ Vec3f placed(const Vec3f& p, const Placement& placement) {
 
 } // namespace
 
+// The vertices are changed through a reference taken below, which cppcheck does not follow.
+// cppcheck-suppress constParameter
 Placement placeMesh(Mesh& mesh, const PlacementRequest& request) {
     Placement placement;
     placement.box = boundingBoxOf(mesh);
     if (!request.any() || placement.box.empty || !mesh.vertices) {
         return placement;
     }
+    std::vector<Vec3f>& vertices = *mesh.vertices;
     const Vec3f centre = placement.box.centre();
     placement.offset = {-centre.x, -centre.y, -centre.z};
     const float side = placement.box.largestSide();
     if (request.fitSide && side > 0.0F && std::isfinite(side)) {
         placement.scale = *request.fitSide / side;
     }
-    for (Vec3f& vertex : *mesh.vertices) {
+    for (Vec3f& vertex : vertices) {
         vertex = placed(vertex, placement);
     }
     placement.box = boundingBoxOf(mesh);

@@ -138,7 +138,7 @@ TEST_F(KeyWait, EndingSignalAtThePromptRestoresTheTerminal) {
 // terminal then must be as the user left it), and continues the program in the foreground.
 TEST_F(KeyWait, StopAtThePromptRestoresTheTerminalAndContinueWaitsAgain) {
     TerminalSession session({"/bin/bash", "-c",
-                             "set -m; \"$0\"; echo \"stopped $?\"; read -r line; fg",
+                             R"(set -m; "$0"; echo "stopped $?"; read -r line; fg)",
                              TESSARIN_BINARY},
                             folder_.path());
     const termios before = session.settings();

@@ -142,6 +142,8 @@ TEST(HiddenOutput, EndingSignalsRemoveTheTemporaryName) {
                 ::_exit(2);
             }
             ::raise(signalNumber);
+            // Reached only if the signal did not end the child (it was blocked or ignored).
+            // cppcheck-suppress unreachableCode
             ::_exit(3);
         }
         int status = 0;

@@ -169,6 +169,7 @@ TEST(RacingConversions, LeaveOneCompleteFileAndTellTheOthersItExists) {
     std::vector<ProcessResult> results(kRuns);
     {
         std::vector<std::thread> runs;
+        runs.reserve(kRuns);
         for (int i = 0; i < kRuns; ++i) {
             runs.emplace_back([&, i] {
                 results[static_cast<std::size_t>(i)] = runProgram(
