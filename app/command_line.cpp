@@ -5,6 +5,7 @@
 #include "writer/function_name.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace tessarin {
@@ -20,7 +21,12 @@ enum class OptionId {
     Preview,
     PreviewSize,
     Help,
-    Version
+    Version,
+    AllowEmpty,
+    LineFeeds,
+    Force,
+    Center,
+    Fit,
 };
 
 struct OptionSpec {
@@ -30,13 +36,20 @@ struct OptionSpec {
     bool takesValue;
 };
 
+// clang-format off
 constexpr OptionSpec kOptions[] = {
     {OptionId::Kind, 'k', "kind", true},        {OptionId::Output, 'o', "output", true},
     {OptionId::Wrap, '\0', "wrap", true},       {OptionId::Split, '\0', "split", false},
     {OptionId::Float, '\0', "float", false},    {OptionId::FlipV, '\0', "flip-v", false},
     {OptionId::Help, 'h', "help", false},       {OptionId::Version, 'V', "version", false},
     {OptionId::Preview, '\0', "preview", true}, {OptionId::PreviewSize, '\0', "preview-size", true},
+    {OptionId::AllowEmpty, '\0', "allow-empty", false},
+    {OptionId::LineFeeds, '\0', "lf", false},
+    {OptionId::Force, '\0', "force", false},
+    {OptionId::Center, '\0', "center", false},
+    {OptionId::Fit, '\0', "fit", true},
 };
+// clang-format on
 
 struct KindName {
     std::string_view name;
@@ -85,6 +98,17 @@ std::optional<int> previewSizeNamed(std::string_view text) {
         return std::nullopt;
     }
     return size;
+}
+
+// A finite number above 0, written whole, as in "2", "0.5" or "1e3".
+std::optional<float> fitSideNamed(std::string_view text) {
+    float side = 0.0F;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(side) ||
+        !(side > 0.0F)) {
+        return std::nullopt;
+    }
+    return side;
 }
 
 std::string quoted(std::string_view text) {
@@ -240,6 +264,21 @@ private:
         case OptionId::Version:
             result_.action = CommandLine::Action::ShowVersion;
             return;
+        case OptionId::AllowEmpty:
+            result_.allowEmpty = true;
+            return;
+        case OptionId::LineFeeds:
+            result_.writer.lfLineEnds = true;
+            return;
+        case OptionId::Force:
+            result_.force = true;
+            return;
+        case OptionId::Center:
+            result_.placement.centre = true;
+            return;
+        case OptionId::Fit:
+            applyFit(value);
+            return;
         }
     }
 
@@ -251,6 +290,16 @@ private:
             return;
         }
         result_.kind = *kind;
+    }
+
+    void applyFit(std::string_view value) {
+        const std::optional<float> side = fitSideNamed(value);
+        if (!side) {
+            refuse("--fit needs the side of the cube to fit, a number above 0, not " +
+                   quoted(value));
+            return;
+        }
+        result_.placement.fitSide = side;
     }
 
     void applyPreviewSize(std::string_view value) {

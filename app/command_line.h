@@ -3,6 +3,7 @@
 
 #include "converter/output_file.h"
 #include "mesh/mesh.h"
+#include "mesh/placement.h"
 #include "writer/writer_options.h"
 
 #include <span>
@@ -34,6 +35,12 @@ struct CommandLine {
     std::string preview;
     // The width and height of each preview view, within 1 to kMaxPreviewViewSize.
     int previewSize = kDefaultPreviewSize;
+    // Convert a file without faces to draw as the dialogue does, instead of refusing it.
+    bool allowEmpty = false;
+    // Replace existing outputs (code and picture) instead of refusing to touch them.
+    bool force = false;
+    // --center and --fit SIZE.
+    PlacementRequest placement;
     // With Refuse: what is wrong, as one line without the program's name.
     std::string problem;
 

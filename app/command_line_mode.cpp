@@ -7,6 +7,11 @@
 #include "preview/png_writer.h"
 #include "preview/preview_renderer.h"
 
+#include "mesh/bounding_box.h"
+#include "mesh/sent_normals.h"
+
+#include <array>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -52,6 +57,17 @@ Options:
                      unless -o or --wrap asks for the code as well
       --preview-size PIXELS
                      the width and height of each view, 1 to 4096 (default 512)
+      --allow-empty  convert a file without faces to draw (an empty file, a
+                     header alone) instead of refusing it
+      --lf           end the lines of the code with LF instead of CR LF
+      --center       move the mesh so that its bounding box is centred on the
+                     origin (after the Z-up to Y-up turn), in every kind
+      --fit SIZE     centre it and scale it uniformly to fit a cube of side SIZE;
+                     with --wrap, the unit ends with constants of the box and of
+                     the offset and scale applied
+      --force        replace an existing output (the code, the picture) once the
+                     new one is complete, in one step; without it an existing
+                     file is never touched
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
@@ -91,7 +107,15 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.messages = stderr;
     options.writer = commandLine.writer;
     options.outputPath = commandLine.output;
+    options.refuseEmpty = !commandLine.allowEmpty;
+    options.messageDetail = MessageDetail::WithReasons;
+    options.replaceExisting = commandLine.force;
+    options.placement = commandLine.placement;
     return options;
+}
+
+OutputFile::Existing existingFor(const CommandLine& commandLine) {
+    return commandLine.force ? OutputFile::Existing::Replace : OutputFile::Existing::Keep;
 }
 
 PreviewOptions previewOptionsFor(const CommandLine& commandLine) {
@@ -111,6 +135,33 @@ void printWarnings(const std::string& input, const ReadReport& report,
     }
 }
 
+std::string numberText(float value) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return {text.data(), result.ptr};
+}
+
+// What the preview's user needs beside the picture, on standard error: that a file without
+// normals is lit by one normal (so the picture is flat, as OpenGL draws it), and the box the
+// mesh fills after the axis turn, to place a camera by.
+void printPreviewFacts(const std::string& input, const Mesh& mesh, const CommandLine& commandLine,
+                       const Messages& messages) {
+    if (mesh.hasFaces() && sentNormals(mesh, commandLine.kind, commandLine.writer.splitVertices) ==
+                               SentNormals::None) {
+        messages.line("Note: " + input +
+                      " has no normals; the code sends none, so OpenGL lights every corner with "
+                      "one current normal and the picture is flat, as the code draws it");
+    }
+    const BoundingBox box = boundingBoxOf(mesh);
+    if (box.empty) {
+        return;
+    }
+    messages.line("Bounding box of " + input + " after the axis turn: x " +
+                  numberText(box.minimum.x) + " to " + numberText(box.maximum.x) + ", y " +
+                  numberText(box.minimum.y) + " to " + numberText(box.maximum.y) + ", z " +
+                  numberText(box.minimum.z) + " to " + numberText(box.maximum.z));
+}
+
 // Encodes the picture of the mesh as PNG and writes it whole into the unpublished picture file;
 // false, reported, when not every byte reached it (the file is dropped then).
 bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& commandLine,
@@ -122,8 +173,9 @@ bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& comm
         std::fflush(stdout);
     }
     if (png.empty() || !picture.writeAll(png.data(), png.size())) {
+        const int error = picture.lastError();
         picture.discard();
-        messages.cannotWrite(picture.displayName());
+        messages.cannotWrite(picture.displayName(), error);
         return false;
     }
     return true;
@@ -136,18 +188,24 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
     if (!file.isOpen()) {
         return false;
     }
-    OutputFile picture(commandLine.preview);
+    OutputFile picture(commandLine.preview, OutputFile::Staging::Best, existingFor(commandLine));
     if (!picture.report(picture.prepare(), messages)) {
         return false;
     }
     TextSource source(file.get());
-    const ReadResult read = readInput(source);
+    const ReadResult read = readInput(source, commandLine.placement);
     if (read.report.readFailed) {
         picture.discard();
-        messages.cannotRead(input);
+        messages.cannotRead(input, source.readError());
         return false;
     }
     printWarnings(input, read.report, commandLine, messages);
+    if (!commandLine.allowEmpty && !read.mesh.hasFaces()) {
+        picture.discard();
+        messages.holdsNoMesh(input);
+        return false;
+    }
+    printPreviewFacts(input, read.mesh, commandLine, messages);
     return writePicture(picture, read.mesh, commandLine, messages) &&
            picture.report(picture.publish(), messages);
 }
@@ -158,7 +216,7 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
 // only once both are complete, and when one of them cannot be, neither is kept, so the same
 // command can be run again once the fault is mended.
 bool convert(const std::string& input, const CommandLine& commandLine) {
-    const Messages messages(stderr);
+    const Messages messages(stderr, MessageDetail::WithReasons);
     if (!commandLine.writesCode()) {
         return previewOnly(input, commandLine, messages);
     }
@@ -170,7 +228,7 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     }
     std::optional<OutputFile> picture;
     if (commandLine.previews()) {
-        picture.emplace(commandLine.preview);
+        picture.emplace(commandLine.preview, OutputFile::Staging::Best, existingFor(commandLine));
         if (!picture->report(picture->prepare(), messages)) {
             converter.discard();
             return false;
@@ -184,6 +242,9 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     }
     if (!converted) {
         return false;
+    }
+    if (picture) {
+        printPreviewFacts(input, converter.mesh(), commandLine, messages);
     }
     if (picture && !writePicture(*picture, converter.mesh(), commandLine, messages)) {
         converter.discard();

@@ -34,6 +34,13 @@ std::string limitsLine(std::string_view inputName, const ReadReport& breaks,
     return line;
 }
 
+// "Warning: cut.ase ends inside *MESH_FACE_LIST: 419 of its 448 entries are whole".
+std::string cutListLine(std::string_view inputName, const CutList& list) {
+    return std::string(kWarning) + std::string(inputName) + " ends inside " +
+           std::string(list.keyword) + ": " + std::to_string(list.present) + " of its " +
+           std::to_string(list.announced) + " entries are whole";
+}
+
 } // namespace
 
 std::vector<std::string> conversionWarnings(std::string_view inputName, const ReadReport& report,
@@ -46,6 +53,9 @@ std::vector<std::string> conversionWarnings(std::string_view inputName, const Re
     }
     if (report.breaksLimits(perVertexArraysEndAtCount)) {
         lines.push_back(limitsLine(inputName, report, perVertexArraysEndAtCount));
+    }
+    for (const CutList& list : report.cutLists) {
+        lines.push_back(cutListLine(inputName, list));
     }
     return lines;
 }

@@ -4,10 +4,13 @@
 namespace tessarin {
 
 // Blocks, without using the processor, until a key press is pending on the controlling
-// terminal, and leaves that key unread. Keys typed earlier and still pending end the wait at
-// once. The terminal is put into non-canonical mode without echo for the wait and its settings
-// are restored on every way out, SIGINT, SIGTERM, SIGHUP and SIGQUIT included (after restoring,
-// the signal takes its usual course). Returns at once when there is no controlling terminal.
+// terminal, then reads that key and whatever else is pending (the rest of a multi-byte key), so
+// nothing of it reaches the shell. Keys typed earlier and still pending end the wait at once.
+// The terminal is put into non-canonical mode without echo for the wait and its settings are
+// restored on every way out, SIGINT, SIGTERM, SIGHUP and SIGQUIT included (after restoring, the
+// signal takes its usual course). A stop (Ctrl-Z, SIGTSTP) restores the settings before the
+// program stops, and SIGCONT puts the waiting mode back when the program is in the foreground.
+// Returns at once when there is no controlling terminal.
 void waitForKeyPress();
 
 } // namespace tessarin

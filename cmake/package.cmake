@@ -5,6 +5,15 @@ include(CMakePackageConfigHelpers)
 
 set(TESSARIN_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/tessarin")
 
+# Both editions must be built before anything is copied: a prefix is filled completely or not at
+# all. A build of the one target tessarin leaves tessarin-1.2 out; say what to type then.
+install(CODE "
+    foreach(edition \"$<TARGET_FILE:tessarin>\" \"$<TARGET_FILE:tessarin-1.2>\")
+        if(NOT EXISTS \"\${edition}\")
+            message(FATAL_ERROR \"\${edition} is not built, so nothing was installed. Build both \"
+                \"editions first: cmake --build ${PROJECT_BINARY_DIR} --target tessarin tessarin-1.2\")
+        endif()
+    endforeach()")
 install(TARGETS tessarin tessarin-1.2 EXPORT tessarinTargets
     RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(EXPORT tessarinTargets NAMESPACE tessarin:: DESTINATION "${TESSARIN_PACKAGE_DIR}")

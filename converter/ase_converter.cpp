@@ -45,12 +45,12 @@ bool hasAseEnding(std::string_view name) {
 
 FileDescriptor openAseInput(const std::string& name, const Messages& messages) {
     if (!hasAseEnding(name)) {
-        messages.wrongExtension();
+        messages.wrongExtension(name);
         return {};
     }
     FileDescriptor input = openInputFile(name);
     if (!input.isOpen()) {
-        messages.cannotOpen(name);
+        messages.cannotOpen(name, errno);
     }
     return input;
 }
@@ -60,11 +60,14 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* 
 
 AseConverter::AseConverter(std::string_view name, std::int32_t kind,
                            const ConverterOptions& options)
-    : messages_(options.messages), inputPath_(name.substr(0, name.find('\0'))),
-      writerOptions_(options.writer) {
+    : messages_(options.messages, options.messageDetail),
+      inputPath_(name.substr(0, name.find('\0'))), writerOptions_(options.writer),
+      refuseEmpty_(options.refuseEmpty), placement_(options.placement),
+      existing_(options.replaceExisting ? OutputFile::Existing::Replace
+                                        : OutputFile::Existing::Keep) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
-        messages_.wrongExtension();
+        messages_.wrongExtension(inputPath_);
         fail();
         return;
     }
@@ -73,11 +76,11 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
         outputPath_ = inputPath_.substr(0, inputPath_.size() - kEndingLength);
         outputPath_ += kOutputEnding;
     }
-    output_.emplace(outputPath_);
+    output_.emplace(outputPath_, OutputFile::Staging::Best, existing_);
 
     inputFile_ = openInputFile(inputPath_);
     if (!inputFile_.isOpen()) {
-        messages_.cannotOpen(inputPath_);
+        messages_.cannotOpen(inputPath_, errno);
         fail();
         return;
     }
@@ -97,7 +100,7 @@ void AseConverter::prepareOutput() {
         // A refused request creates nothing, but an output that is already there is still
         // reported, as a valid request with this name would find it. Looking without creating
         // cannot race with anything: nothing is made on the strength of what it sees.
-        if (output_->nameTaken()) {
+        if (existing_ == OutputFile::Existing::Keep && output_->nameTaken()) {
             messages_.alreadyExists(output_->displayName());
         }
         return;
@@ -126,18 +129,23 @@ bool AseConverter::convert() {
     }
     TextSource source(inputFile_.get());
     SourceSink sink(output_->descriptor());
-    result_ = tessarin::convert(source, CodeRequest{*kind_, writerOptions_}, sink);
+    result_ = tessarin::convert(
+        source, CodeRequest{*kind_, writerOptions_, refuseEmpty_, placement_}, sink);
     switch (result_.outcome) {
     case ConversionOutcome::Converted:
         return true;
     case ConversionOutcome::ReadFailed:
         // Gone before the message appears, so whoever reads it finds nothing under the name.
         output_->discard();
-        messages_.cannotRead(inputPath_);
+        messages_.cannotRead(inputPath_, result_.systemError);
         return false;
     case ConversionOutcome::WriteFailed:
         output_->discard();
-        messages_.cannotWrite(output_->displayName());
+        messages_.cannotWrite(output_->displayName(), result_.systemError);
+        return false;
+    case ConversionOutcome::NoMesh:
+        output_->discard();
+        messages_.holdsNoMesh(inputPath_);
         return false;
     }
     return false;

@@ -22,8 +22,15 @@ struct ConverterOptions {
     // to standard output as it is made. Otherwise this file, made like the default one.
     std::string outputPath;
     WriterOptions writer;
-    // Where problems are printed, each line followed by a flush (not owned).
+    // True: an input without faces to draw is an error and nothing is written.
+    bool refuseEmpty = false;
+    // True: an existing output is replaced, atomically, once the new one is complete.
+    bool replaceExisting = false;
+    // Centring and fitting of the mesh before the code is written.
+    PlacementRequest placement;
+    // Where problems are printed, each line followed by a flush (not owned), and in what words.
     std::FILE* messages = stdout;
+    MessageDetail messageDetail = MessageDetail::Classic;
 };
 
 // True when the name ends in a full stop and the letters a, s, e, each letter in either case.
@@ -84,6 +91,9 @@ private:
     std::string outputPath_;
     std::optional<OutputKind> kind_;
     WriterOptions writerOptions_;
+    bool refuseEmpty_ = false;
+    PlacementRequest placement_;
+    OutputFile::Existing existing_ = OutputFile::Existing::Keep;
     FileDescriptor inputFile_;
     std::optional<OutputFile> output_; // made once the output has a name
     bool failed_ = false;

@@ -6,22 +6,41 @@
 
 namespace tessarin {
 
-ReadResult readInput(TextSource& source) {
+ReadResult readInput(TextSource& source, const PlacementRequest& placement) {
     ReadResult result;
     readMesh(source, result.mesh, result.report);
+    if (placement.any() && !result.report.readFailed) {
+        placeMesh(result.mesh, placement);
+    }
     return result;
 }
 
 ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink) {
-    ReadResult read = readInput(source);
+    ReadResult read;
+    readMesh(source, read.mesh, read.report);
     ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
     if (result.report.readFailed) {
         result.outcome = ConversionOutcome::ReadFailed;
+        result.systemError = source.readError();
         return result;
     }
-    writeLayout(result.mesh, request.kind, request.writer, sink);
+    if (request.refuseEmpty && !result.mesh.hasFaces()) {
+        result.outcome = ConversionOutcome::NoMesh;
+        return result;
+    }
+    if (request.writer.lfLineEnds) {
+        sink.useLineFeeds();
+    }
+    if (request.placement.any()) {
+        WriterOptions writer = request.writer;
+        writer.placement = placeMesh(result.mesh, request.placement);
+        writeLayout(result.mesh, request.kind, writer, sink);
+    } else {
+        writeLayout(result.mesh, request.kind, request.writer, sink);
+    }
     if (!sink.finish()) {
         result.outcome = ConversionOutcome::WriteFailed;
+        result.systemError = sink.writeError();
     }
     return result;
 }

@@ -15,6 +15,10 @@ namespace tessarin {
 struct CodeRequest {
     OutputKind kind = OutputKind::VertexArray;
     WriterOptions writer;
+    // True: a mesh without faces to draw is refused (NoMesh) and no code is written.
+    bool refuseEmpty = false;
+    // Centring and fitting, applied to the mesh after the axis turn, before the code is written.
+    PlacementRequest placement{};
 };
 
 struct ReadResult {
@@ -22,19 +26,22 @@ struct ReadResult {
     ReadReport report; // readFailed when the text could not be read to its end
 };
 
-// Reads the whole text into a mesh and turns it from Z-up to Y-up.
-ReadResult readInput(TextSource& source);
+// Reads the whole text into a mesh and turns it from Z-up to Y-up; then places it as asked.
+ReadResult readInput(TextSource& source, const PlacementRequest& placement = {});
 
 enum class ConversionOutcome {
     Converted,   // the whole input read and every byte of the code taken by the sink
     ReadFailed,  // the input could not be read to its end: no code was written
     WriteFailed, // the sink could not take every byte
+    NoMesh,      // refuseEmpty, and the input held no face to draw: no code was written
 };
 
 struct ConversionResult {
     ConversionOutcome outcome = ConversionOutcome::Converted;
     Mesh mesh;
     ReadReport report;
+    // With ReadFailed or WriteFailed: the errno the system gave, or 0 when it gave none.
+    int systemError = 0;
 };
 
 // Reads the input, then, unless that failed, writes the requested code into the sink and

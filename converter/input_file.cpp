@@ -15,6 +15,9 @@ FileDescriptor openInputFile(const std::string& path) {
     FileDescriptor input(descriptor);
     struct stat status {};
     if (input.isOpen() && (::fstat(input.get(), &status) != 0 || S_ISDIR(status.st_mode))) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+        input = FileDescriptor();
+        errno = error; // the reason the caller reports
         return {};
     }
     return input;

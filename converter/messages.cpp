@@ -1,11 +1,16 @@
 // The lines the program prints about a conversion request.
 #include "converter/messages.h"
 
+#include <cstring>
+#include <string>
+
 namespace tessarin {
 namespace {
 
 constexpr std::string_view kWrongKind = "Error: Wrong Type (only 1,2 or 3 allowed)";
 constexpr std::string_view kWrongExtension = "Error: The file MUST have the ASE extension";
+constexpr std::string_view kWrongExtensionBefore = "Error: The file ";
+constexpr std::string_view kWrongExtensionAfter = " MUST have the ASE extension";
 constexpr std::string_view kCannotOpen = "Error: couldn't open ";
 constexpr std::string_view kCannotRead = "Error: couldn't read ";
 constexpr std::string_view kExistsBefore = "Error: file ";
@@ -13,6 +18,8 @@ constexpr std::string_view kExistsAfter = " already exists";
 constexpr std::string_view kCannotCreate = "Error: couldn't create ";
 constexpr std::string_view kNoChanges = "No Changes will be done to ";
 constexpr std::string_view kCannotWrite = "Error: couldn't write ";
+constexpr std::string_view kHoldsNoMesh = " holds no mesh";
+constexpr std::string_view kError = "Error: ";
 
 } // namespace
 
@@ -20,16 +27,20 @@ void Messages::wrongKind() const {
     line(kWrongKind);
 }
 
-void Messages::wrongExtension() const {
+void Messages::wrongExtension(std::string_view input) const {
+    if (detail_ == MessageDetail::WithReasons) {
+        joined(kWrongExtensionBefore, input, kWrongExtensionAfter);
+        return;
+    }
     line(kWrongExtension);
 }
 
-void Messages::cannotOpen(std::string_view input) const {
-    joined(kCannotOpen, input);
+void Messages::cannotOpen(std::string_view input, int error) const {
+    joinedWithReason(kCannotOpen, input, error);
 }
 
-void Messages::cannotRead(std::string_view input) const {
-    joined(kCannotRead, input);
+void Messages::cannotRead(std::string_view input, int error) const {
+    joinedWithReason(kCannotRead, input, error);
 }
 
 void Messages::alreadyExists(std::string_view output) const {
@@ -37,13 +48,33 @@ void Messages::alreadyExists(std::string_view output) const {
     joined(kNoChanges, output);
 }
 
-void Messages::cannotCreate(std::string_view output) const {
-    joined(kCannotCreate, output);
+void Messages::cannotCreate(std::string_view output, int error) const {
+    joinedWithReason(kCannotCreate, output, error);
     joined(kNoChanges, output);
 }
 
-void Messages::cannotWrite(std::string_view output) const {
-    joined(kCannotWrite, output);
+void Messages::cannotWrite(std::string_view output, int error) const {
+    joinedWithReason(kCannotWrite, output, error);
+}
+
+// The line of joined(), followed by ": " and the system's words for error when the detail asks
+// for reasons and error is not 0.
+void Messages::joinedWithReason(std::string_view first, std::string_view second, int error) const {
+    if (detail_ != MessageDetail::WithReasons || error == 0) {
+        joined(first, second);
+        return;
+    }
+    const std::string_view words = std::strerror(error);
+    std::fwrite(first.data(), 1, first.size(), stream_);
+    std::fwrite(second.data(), 1, second.size(), stream_);
+    std::fputs(": ", stream_);
+    std::fwrite(words.data(), 1, words.size(), stream_);
+    std::fputc('\n', stream_);
+    std::fflush(stream_);
+}
+
+void Messages::holdsNoMesh(std::string_view input) const {
+    joined(kError, input, kHoldsNoMesh);
 }
 
 void Messages::line(std::string_view text) const {

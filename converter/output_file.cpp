@@ -100,6 +100,17 @@ std::string randomSuffix() {
     return suffix;
 }
 
+// A new hidden name in the folder of name: ".NAME.tessarin-" and eight random letters.
+std::string hiddenNameFor(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    std::string hidden = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    hidden += '.';
+    hidden += slash == std::string::npos ? name : name.substr(slash + 1);
+    hidden += ".tessarin-";
+    hidden += randomSuffix();
+    return hidden;
+}
+
 // Whether the file system can give an O_TMPFILE file no name at all; other failures (a missing
 // folder, no permission) are the folder's and would fail a named file too.
 bool unnamedFilesUnsupported(int error) {
@@ -108,8 +119,8 @@ bool unnamedFilesUnsupported(int error) {
 
 } // namespace
 
-OutputFile::OutputFile(std::string name, Staging staging)
-    : name_(std::move(name)), staging_(staging) {}
+OutputFile::OutputFile(std::string name, Staging staging, Existing existing)
+    : name_(std::move(name)), staging_(staging), existing_(existing) {}
 
 OutputFile::~OutputFile() {
     if (!published_) {
@@ -142,7 +153,7 @@ OutputFile::Status OutputFile::prepare() {
     if (toStandardOutput()) {
         return Status::Done;
     }
-    if (nameTaken()) {
+    if (existing_ == Existing::Keep && nameTaken()) {
         return Status::AlreadyExists;
     }
     if (staging_ == Staging::Best) {
@@ -159,6 +170,7 @@ OutputFile::Status OutputFile::prepareUnnamed() {
     const int fd =
         openRetrying(folder().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kReadWriteForAll);
     if (fd < 0) {
+        error_ = errno;
         return Status::CannotCreate;
     }
     file_ = FileDescriptor(fd);
@@ -170,16 +182,8 @@ OutputFile::Status OutputFile::prepareUnnamed() {
 }
 
 OutputFile::Status OutputFile::prepareHidden() {
-    const std::size_t slash = name_.find_last_of('/');
-    const std::size_t stemStart = slash == std::string::npos ? 0 : slash + 1;
-    // The folder's part of the name, then ".", the name's last part and a random ending.
-    std::string prefix = name_.substr(0, stemStart);
-    prefix += '.';
-    prefix += name_.substr(stemStart);
-    prefix += ".tessarin-";
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-        std::string hidden = prefix;
-        hidden += randomSuffix();
+        std::string hidden = hiddenNameFor(name_);
         const int fd = openRetrying(
             hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kReadWriteForAll);
         if (fd >= 0) {
@@ -189,9 +193,11 @@ OutputFile::Status OutputFile::prepareHidden() {
             return Status::Done;
         }
         if (errno != EEXIST) {
+            error_ = errno;
             return Status::CannotCreate;
         }
     }
+    error_ = EEXIST;
     return Status::CannotCreate;
 }
 
@@ -202,6 +208,8 @@ bool OutputFile::writeAll(const std::uint8_t* bytes, std::size_t size) const {
             continue;
         }
         if (written <= 0) {
+            // A write that takes nothing without an error is a full device.
+            error_ = written < 0 ? errno : ENOSPC;
             return false;
         }
         bytes += written;
@@ -217,7 +225,9 @@ OutputFile::Status OutputFile::publish() {
     if (!file_.isOpen() || published_) {
         return Status::CannotCreate;
     }
-    const Status linked = hiddenName_.empty() ? linkUnnamed() : linkHidden();
+    const Status linked = existing_ == Existing::Replace ? renameOver()
+                          : hiddenName_.empty()          ? linkUnnamed()
+                                                         : linkHidden();
     if (linked != Status::Done) {
         discard();
         return linked;
@@ -226,6 +236,7 @@ OutputFile::Status OutputFile::publish() {
     // A close that reports an error means the system may not have stored everything: the file
     // must not stand under its name then.
     if (!file_.close()) {
+        error_ = errno;
         discard();
         return Status::CannotWrite;
     }
@@ -240,10 +251,10 @@ bool OutputFile::report(Status status, const Messages& messages) const {
         messages.alreadyExists(displayName());
         return false;
     case Status::CannotCreate:
-        messages.cannotCreate(displayName());
+        messages.cannotCreate(displayName(), error_);
         return false;
     case Status::CannotWrite:
-        messages.cannotWrite(displayName());
+        messages.cannotWrite(displayName(), error_);
         return false;
     }
     return false;
@@ -260,6 +271,7 @@ OutputFile::Status OutputFile::linkUnnamed() const {
     if (errno == EEXIST) {
         return Status::AlreadyExists;
     }
+    error_ = errno;
 #ifdef AT_EMPTY_PATH
     if (::linkat(file_.get(), "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) == 0) {
         return Status::Done;
@@ -274,9 +286,45 @@ OutputFile::Status OutputFile::linkUnnamed() const {
 // A hard link never replaces an existing name; the hidden name goes once the file has its own.
 OutputFile::Status OutputFile::linkHidden() {
     if (::link(hiddenName_.c_str(), name_.c_str()) != 0) {
+        error_ = errno;
         return errno == EEXIST ? Status::AlreadyExists : Status::CannotCreate;
     }
     ::unlink(hiddenName_.c_str());
+    forgetPending(hiddenName_);
+    hiddenName_.clear();
+    return Status::Done;
+}
+
+// An unnamed file gets a hidden name in the folder first, as rename needs a name to move.
+bool OutputFile::linkUnnamedToHiddenName() {
+    std::array<char, 64> procPath{};
+    std::snprintf(procPath.data(), procPath.size(), "/proc/self/fd/%d", file_.get());
+    for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
+        std::string hidden = hiddenNameFor(name_);
+        if (::linkat(AT_FDCWD, procPath.data(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            hiddenName_ = std::move(hidden);
+            rememberPending(hiddenName_);
+            return true;
+        }
+        if (errno != EEXIST) {
+            error_ = errno;
+            return false;
+        }
+    }
+    error_ = EEXIST;
+    return false;
+}
+
+// rename replaces whatever entry has the name (a link itself, never what it points to) in one
+// step; a folder under the name makes it fail, and the folder stays.
+OutputFile::Status OutputFile::renameOver() {
+    if (hiddenName_.empty() && !linkUnnamedToHiddenName()) {
+        return Status::CannotCreate;
+    }
+    if (::rename(hiddenName_.c_str(), name_.c_str()) != 0) {
+        error_ = errno;
+        return Status::CannotCreate;
+    }
     forgetPending(hiddenName_);
     hiddenName_.clear();
     return Status::Done;

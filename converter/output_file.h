@@ -30,9 +30,14 @@ public:
     // How the file is made before it is published: the way the file system allows, or, for
     // tests of that way, always through a hidden temporary name.
     enum class Staging { Best, HiddenName };
+    // What publishing does to an entry that already has the name: Keep it and fail, or Replace
+    // it in one rename, so the name denotes the old file until the new one is complete and then
+    // the new one, never a part of either.
+    enum class Existing { Keep, Replace };
 
     // name: the path of the file, or kStandardOutputName.
-    explicit OutputFile(std::string name, Staging staging = Staging::Best);
+    explicit OutputFile(std::string name, Staging staging = Staging::Best,
+                        Existing existing = Existing::Keep);
     ~OutputFile();
 
     OutputFile(const OutputFile&) = delete;
@@ -67,7 +72,11 @@ public:
     // very file, for a caller whose other output of the same request failed.
     void discard();
 
-    // Prints the lines a status other than Done calls for, naming this output; true for Done.
+    // The errno of the last failure to create, link, write or close the file, or 0.
+    int lastError() const { return error_; }
+
+    // Prints the lines a status other than Done calls for, naming this output, with the reason
+    // of the failure when the messages give reasons; true for Done.
     bool report(Status status, const Messages& messages) const;
 
 private:
@@ -76,15 +85,19 @@ private:
     Status prepareHidden();
     Status linkUnnamed() const;
     Status linkHidden();
+    Status renameOver();
+    bool linkUnnamedToHiddenName();
     void rememberPublished();
 
     std::string name_;
     Staging staging_;
+    Existing existing_;
     FileDescriptor file_;
     std::string hiddenName_; // the temporary name, when the file has one
     bool published_ = false;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
+    mutable int error_ = 0;
 };
 
 } // namespace tessarin

@@ -72,6 +72,8 @@ struct Mesh {
     bool hasNormals() const { return faceNormals.has_value() && cornerNormals.has_value(); }
     bool hasTexture() const { return texVertices.has_value() && texFaces.has_value(); }
     bool hasColors() const { return colorVertices.has_value() && colorFaces.has_value(); }
+    // False when the file gave no face to draw: no face list, or an empty one.
+    bool hasFaces() const { return faces.has_value() && !faces->empty(); }
 };
 
 } // namespace tessarin

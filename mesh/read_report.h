@@ -3,8 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace tessarin {
+
+// A list the input ended inside of: it holds fewer whole entries than its count announced.
+struct CutList {
+    std::string_view keyword;   // the list's own keyword, such as "*MESH_FACE_LIST"
+    std::int64_t announced = 0; // the count as the file gives it
+    std::int64_t present = 0;   // the whole entries read before the input ended
+};
 
 // A file whose lists hold what their counts announce and whose faces name existing entries
 // breaks no limit. When one is broken the conversion still runs (nothing is read or written
@@ -20,6 +29,9 @@ struct ReadReport {
     std::int64_t indicesPastVertexCount = 0;
     std::int64_t mismatchedLists = 0; // lists whose length is not the count the code follows
     bool readFailed = false;          // the input could not be read to its end
+    // The lists the input ended inside of, in the order they were read. Kept apart from the
+    // counts above, which it does not change: a cut list is told on its own.
+    std::vector<CutList> cutLists;
 
     // The corners naming nothing the code can reach; perVertexArraysEndAtCount for the indexed
     // kind with one vertex per file vertex.

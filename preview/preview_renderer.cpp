@@ -84,9 +84,11 @@ public:
     Vec3f planeNormal(const std::array<std::size_t, 3>& slots) const {
         return trianglePlaneNormal(position(slots[0]), position(slots[1]), position(slots[2]));
     }
-    CornerNormals normals(std::size_t faceIndex, const Vec3f& planeNormal) const {
-        return normals_.at(faceIndex, face(faceIndex), planeNormal);
+    CornerNormals normals(std::size_t faceIndex) const {
+        return normals_.at(faceIndex, face(faceIndex));
     }
+    // False when the code sends no normal: the one current normal says nothing of a face's side.
+    bool sendsNormals() const { return normals_.sent() != SentNormals::None; }
 
 private:
     enum class SlotState : std::uint8_t { Unused, NotFinite, Drawn };
@@ -211,12 +213,12 @@ private:
         // Rows run downwards, so a positive area is clockwise on the picture: a back face.
         const bool backWound = area > 0;
         const Vec3f plane = scene_.planeNormal(slots);
-        const CornerNormals normals = scene_.normals(faceIndex, plane);
+        const CornerNormals normals = scene_.normals(faceIndex);
         const Vec3d planeDirection = toDouble(plane);
         const std::array<NormalLight, 3> lit{lightNormal(normals.a, light_, planeDirection),
                                              lightNormal(normals.b, light_, planeDirection),
                                              lightNormal(normals.c, light_, planeDirection)};
-        const bool back = backWound || normalsContradictWinding(lit);
+        const bool back = backWound || (scene_.sendsNormals() && normalsContradictWinding(lit));
         const double side = backWound ? -1.0 : 1.0;
         for (std::size_t k = 0; k < 3; ++k) {
             corners[k].shade = intensity(lit[k], side);

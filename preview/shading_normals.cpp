@@ -39,8 +39,7 @@ Vec3f ShadingNormals::vertexNormal(std::int32_t vertex) const {
     return entryOrZero(firstUseNormals_, vertex);
 }
 
-CornerNormals ShadingNormals::at(std::size_t faceIndex, const MeshFace& face,
-                                 const Vec3f& planeNormal) const {
+CornerNormals ShadingNormals::at(std::size_t faceIndex, const MeshFace& face) const {
     const auto index = static_cast<std::int64_t>(faceIndex);
     switch (sent_) {
     case SentNormals::FaceNormalOnce: {
@@ -54,7 +53,7 @@ CornerNormals ShadingNormals::at(std::size_t faceIndex, const MeshFace& face,
     case SentNormals::None:
         break;
     }
-    return {planeNormal, planeNormal, planeNormal};
+    return {kCurrentNormal, kCurrentNormal, kCurrentNormal};
 }
 
 } // namespace tessarin

@@ -13,8 +13,11 @@ namespace tessarin {
 // the side OpenGL treats as the front. Zero for a degenerate triangle.
 Vec3f trianglePlaneNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
+// OpenGL's initial current normal, which lights every corner when the code sends no normal.
+inline constexpr Vec3f kCurrentNormal{0.0F, 0.0F, 1.0F};
+
 // Looks up the normals of any face; entries outside their arrays read as zero. Where the code
-// sends no normal, each triangle is lit by the normal of its own plane, so the shape still shows.
+// sends no normal, every corner is lit by the one current normal, as OpenGL lights it.
 class ShadingNormals {
 public:
     // vertexLimit: how many leading entries of the vertex array the kind's code can reach.
@@ -22,9 +25,8 @@ public:
 
     SentNormals sent() const { return sent_; }
 
-    // The normals at corners a, b, c of face faceIndex, not normalised; planeNormal is the
-    // triangle's trianglePlaneNormal(), used where the code sends no normal.
-    CornerNormals at(std::size_t faceIndex, const MeshFace& face, const Vec3f& planeNormal) const;
+    // The normals at corners a, b, c of face faceIndex, not normalised.
+    CornerNormals at(std::size_t faceIndex, const MeshFace& face) const;
 
 private:
     Vec3f vertexNormal(std::int32_t vertex) const;

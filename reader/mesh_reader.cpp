@@ -164,8 +164,9 @@ Vec3f MeshReader::readVec3() {
     return v;
 }
 
-std::int32_t MeshReader::readCount(std::uint64_t bytesPerEntry) {
+std::int32_t MeshReader::readCount(std::uint64_t bytesPerEntry, std::int32_t& announced) {
     const std::int32_t value = parsePaddedInteger(word());
+    announced = value;
     const std::uint64_t most = (tokens_.remainingBound() + 1) / bytesPerEntry;
     std::int32_t count = value;
     if (value < 0) {
@@ -183,20 +184,26 @@ void MeshReader::readNodeName() {
     skipWords(1);
 }
 void MeshReader::readNumVertices() {
-    mesh_.numVertices = readCount(kVertexEntryBytes);
+    mesh_.numVertices = readCount(kVertexEntryBytes, announcedVertices_);
 }
 void MeshReader::readNumFaces() {
-    mesh_.numFaces = readCount(kFaceEntryBytes);
+    mesh_.numFaces = readCount(kFaceEntryBytes, announcedFaces_);
 }
 void MeshReader::readNumTexVertices() {
-    mesh_.numTexVertices = readCount(kTexVertexEntryBytes);
+    mesh_.numTexVertices = readCount(kTexVertexEntryBytes, announcedTexVertices_);
 }
 void MeshReader::readNumTexFaces() {
-    mesh_.numTexFaces = readCount(kTexFaceEntryBytes);
+    mesh_.numTexFaces = readCount(kTexFaceEntryBytes, announcedTexFaces_);
+}
+
+// The entry in progress when the end came is not whole; the ones before it are.
+void MeshReader::noteCut(std::string_view keyword, std::int32_t announced, std::size_t present) {
+    report_.cutLists.push_back(CutList{keyword, announced, static_cast<std::int64_t>(present)});
 }
 
 // Lines of "*MESH_VERTEX" or "*MESH_TVERT", an index and three reals.
-void MeshReader::readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, std::int32_t count) {
+void MeshReader::readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, std::int32_t count,
+                                     std::string_view keyword, std::int32_t announced) {
     skipWords(1); // "{"
     std::vector<Vec3f>& entries = makeArray(array, count, report_);
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -207,17 +214,19 @@ void MeshReader::readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, s
             if (i + 1 < entries.size()) {
                 entries[0] = Vec3f{};
             }
+            noteCut(keyword, announced, i);
             return;
         }
     }
 }
 
 void MeshReader::readVertexList() {
-    readIndexedVec3List(mesh_.vertices, mesh_.numVertices);
+    readIndexedVec3List(mesh_.vertices, mesh_.numVertices, kVertexList, announcedVertices_);
 }
 
 void MeshReader::readTexVertexList() {
-    readIndexedVec3List(mesh_.texVertices, mesh_.numTexVertices);
+    readIndexedVec3List(mesh_.texVertices, mesh_.numTexVertices, kTexVertexList,
+                        announcedTexVertices_);
 }
 
 // Consumes words up to and including "*MESH_SMOOTHING"; false when the input ends first.
@@ -236,7 +245,8 @@ bool MeshReader::findSmoothing() {
 void MeshReader::readFaceList() {
     skipWords(1); // "{"
     std::vector<MeshFace>& faces = makeArray(mesh_.faces, mesh_.numFaces, report_);
-    for (MeshFace& face : faces) {
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        MeshFace& face = faces[i];
         skipWords(3); // "*MESH_FACE", the face number, "A:"
         face.a = parsePaddedInteger(word());
         skipWords(1); // "B:"
@@ -245,6 +255,7 @@ void MeshReader::readFaceList() {
         face.c = parsePaddedInteger(word());
         if (!findSmoothing()) {
             face.smoothing = 0;
+            noteCut(kFaceList, announcedFaces_, i);
             return;
         }
         const std::string_view group = word();
@@ -256,6 +267,7 @@ void MeshReader::readFaceList() {
         }
         skipWords(1); // the material number
         if (tokens_.endReported()) {
+            noteCut(kFaceList, announcedFaces_, i);
             return;
         }
     }
@@ -281,6 +293,7 @@ void MeshReader::readNormals() {
             if (i + 1 < blocks) {
                 faceNormals[0] = Vec3f{};
             }
+            noteCut(kNormals, announcedFaces_, i);
             return;
         }
     }
@@ -301,6 +314,7 @@ void MeshReader::readTexFaceList() {
             if (i + 1 < texFaces.size()) {
                 texFaces[0] = TexFace{};
             }
+            noteCut(kTexFaceList, announcedTexFaces_, i);
             return;
         }
     }

@@ -65,15 +65,23 @@ private:
     std::string_view word();
     void skipWords(int count);
     Vec3f readVec3();
-    std::int32_t readCount(std::uint64_t bytesPerEntry);
+    std::int32_t readCount(std::uint64_t bytesPerEntry, std::int32_t& announced);
     bool findSmoothing();
-    void readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, std::int32_t count);
+    void readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, std::int32_t count,
+                             std::string_view keyword, std::int32_t announced);
+    // Notes a list the input ended inside of, after present whole entries.
+    void noteCut(std::string_view keyword, std::int32_t announced, std::size_t present);
 
     TextSource& source_;
     TokenReader tokens_;
     RealMemo reals_;
     Mesh& mesh_;
     ReadReport report_;
+    // The counts as the file gives them, before any clamping, for the cut-list report.
+    std::int32_t announcedVertices_ = 0;
+    std::int32_t announcedFaces_ = 0;
+    std::int32_t announcedTexVertices_ = 0;
+    std::int32_t announcedTexFaces_ = 0;
 };
 
 } // namespace tessarin

@@ -102,6 +102,7 @@ std::size_t TextSource::readRaw(char* into, std::size_t capacity) {
         } while (result < 0 && errno == EINTR);
         if (result < 0) {
             readFailed_ = true;
+            readError_ = errno;
             result = 0;
         }
         count = static_cast<std::size_t>(result);

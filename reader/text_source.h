@@ -63,6 +63,8 @@ public:
     // True once the text up to a failure to read the descriptor has been delivered; the input is
     // then treated as ended.
     bool readFailed() const { return readFailed_; }
+    // The errno of the failed read of the descriptor, or 0 (no failure, or one met elsewhere).
+    int readError() const { return readError_; }
 
 private:
     enum class Encoding { Undecided, Bytes, Utf16Le, Utf16Be };
@@ -92,6 +94,7 @@ private:
     bool rawEnded_ = false;  // the source has nothing more (or failed)
     bool textEnded_ = false; // byte 26 was met, or everything has been delivered
     bool readFailed_ = false;
+    int readError_ = 0;
     bool pendingCr_ = false;        // a CR ended the last block; the next byte decides its fate
     int carryByte_ = -1;            // the first byte of a UTF-16 unit split between chunks
     std::uint32_t pendingHigh_ = 0; // a high surrogate waiting for its low half, or 0

@@ -346,10 +346,17 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         sink.putText(kWrappedBlocksEnd);
     }
     putFunctionStart(sink, options);
+    const bool bindsArrays = blocks.perVertexAny();
+    if (bindsArrays) {
+        putClientStateSave(sink);
+    }
     putBindings(sink, blocks, texts);
     // Without an index array there is nothing to draw.
     if (blocks.indices) {
         putDrawCall(sink, vertices.faceCount(), indexType);
+    }
+    if (bindsArrays) {
+        putClientStateRestore(sink);
     }
     putFunctionEnd(sink);
 }

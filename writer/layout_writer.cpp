@@ -3,12 +3,13 @@
 
 #include "writer/display_list_writer.h"
 #include "writer/indexed_array_writer.h"
+#include "writer/translation_unit.h"
 #include "writer/vertex_array_writer.h"
 
 namespace tessarin {
+namespace {
 
-void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options,
-                 SourceSink& sink) {
+void writeKind(const Mesh& mesh, OutputKind kind, const WriterOptions& options, SourceSink& sink) {
     switch (kind) {
     case OutputKind::DisplayList:
         writeDisplayList(mesh, sink, options);
@@ -19,6 +20,16 @@ void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options
     case OutputKind::IndexedVertexArray:
         writeIndexedArrays(mesh, sink, options);
         return;
+    }
+}
+
+} // namespace
+
+void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options,
+                 SourceSink& sink) {
+    writeKind(mesh, kind, options, sink);
+    if (options.wrapped() && options.placement) {
+        putPlacementConstants(sink, options, *options.placement);
     }
 }
 

@@ -51,13 +51,15 @@ void SourceSink::flush() {
 
 // A write may take only part of the block or be interrupted by a signal: carry on with the
 // rest. Any other error, or a write that takes nothing, is a failure.
-bool SourceSink::writeAll(const char* data, std::size_t size) const {
+bool SourceSink::writeAll(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd_, data, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
+            // A write that takes nothing without an error is a full device.
+            writeError_ = written < 0 ? errno : ENOSPC;
             return false;
         }
         data += written;

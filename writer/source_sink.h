@@ -1,4 +1,5 @@
-// The output of the generated code: an own buffer over the output file, lines ended CR LF.
+// The output of the generated code: an own buffer over the output file, lines ended CR LF (or
+// LF alone when asked).
 #pragma once
 
 #include "writer/number_text.h"
@@ -20,10 +21,10 @@ namespace tessarin {
 enum class RealTextPath { Fast, Reference };
 
 // Collects generated text in a 64 KiB buffer and writes it in large blocks to a descriptor (not
-// owned, never closed here), or appends it to a string. Every "\n" is stored as CR LF; no other
-// byte is changed. A primitive never adds a separator, an indent or a line end of its own.
-// After a failed write the sink keeps accepting text and drops it; finish() reports the
-// failure. Never throws once constructed.
+// owned, never closed here), or appends it to a string. Every "\n" is stored as CR LF, or as LF
+// after useLineFeeds(); no other byte is changed. A primitive never adds a separator, an indent or
+// a line end of its own. After a failed write the sink keeps accepting text and drops it; finish()
+// reports the failure. Never throws once constructed.
 class SourceSink {
 public:
     static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
@@ -46,14 +47,14 @@ public:
                 return;
             }
             append(text.substr(0, lineEnd));
-            append(kStoredLineEnd);
+            append(lineEnd_);
             text.remove_prefix(lineEnd + 1);
         }
     }
 
     void putChar(char c) {
         if (c == '\n') {
-            append(kStoredLineEnd);
+            append(lineEnd_);
             return;
         }
         if (used_ == kBufferSize) {
@@ -61,6 +62,9 @@ public:
         }
         buffer_[used_++] = c;
     }
+
+    // From now on every "\n" is stored as LF alone.
+    void useLineFeeds() { lineEnd_ = kLineFeed; }
 
     void putInt(std::int32_t value) { putInt64(value); }
 
@@ -93,9 +97,12 @@ public:
     // Writes what is buffered. False once any write has failed; text may follow and finish()
     // may be called again.
     bool finish();
+    // The errno of the write that failed, or 0.
+    int writeError() const { return writeError_; }
 
 private:
     static constexpr std::string_view kStoredLineEnd = "\r\n";
+    static constexpr std::string_view kLineFeed = "\n";
 
     void append(std::string_view bytes) {
         if (bytes.size() <= kBufferSize - used_) {
@@ -119,7 +126,7 @@ private:
     }
     void appendSlow(std::string_view bytes);
     void flush();
-    bool writeAll(const char* data, std::size_t size) const;
+    bool writeAll(const char* data, std::size_t size);
 
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
@@ -129,6 +136,8 @@ private:
     int fd_ = -1;
     std::string* memory_ = nullptr;
     bool failed_ = false;
+    int writeError_ = 0;
+    std::string_view lineEnd_ = kStoredLineEnd;
 };
 
 } // namespace tessarin

@@ -22,6 +22,8 @@ constexpr std::string_view kDeclarationEnd = "();\n\n";
 constexpr std::string_view kFunctionStart = "void ";
 constexpr std::string_view kFunctionOpen = "()\n{\n";
 constexpr std::string_view kFunctionEnd = "}\n";
+constexpr std::string_view kClientStateSave = "\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);\n";
+constexpr std::string_view kClientStateRestore = "\tglPopClientAttrib();\n";
 
 } // namespace
 
@@ -40,6 +42,55 @@ void putFunctionStart(SourceSink& sink, const WriterOptions& options) {
     sink.putText(kFunctionStart);
     sink.putText(options.wrapName);
     sink.putText(kFunctionOpen);
+}
+
+void putClientStateSave(SourceSink& sink) {
+    sink.putText(kClientStateSave);
+}
+
+void putClientStateRestore(SourceSink& sink) {
+    sink.putText(kClientStateRestore);
+}
+
+namespace {
+
+void putFloatTriple(SourceSink& sink, const WriterOptions& options, std::string_view suffix,
+                    const Vec3f& value) {
+    sink.putText("extern const float ");
+    sink.putText(options.wrapName);
+    sink.putText(suffix);
+    sink.putText("[3] = {");
+    sink.putFloat(value.x);
+    sink.putChar(',');
+    sink.putFloat(value.y);
+    sink.putChar(',');
+    sink.putFloat(value.z);
+    sink.putText("};\n");
+}
+
+} // namespace
+
+void putPlacementConstants(SourceSink& sink, const WriterOptions& options,
+                           const Placement& placement) {
+    sink.putText("\n// Where the mesh lies: the box it fills, and how --center and --fit moved it"
+                 "\n// (a position p after the axis turn is drawn at (p + offset) * scale)."
+                 "\n// Declare them where they are used:\n// extern const float ");
+    sink.putText(options.wrapName);
+    sink.putText("_boundsMin[3], ");
+    sink.putText(options.wrapName);
+    sink.putText("_boundsMax[3], ");
+    sink.putText(options.wrapName);
+    sink.putText("_offset[3], ");
+    sink.putText(options.wrapName);
+    sink.putText("_scale;\n");
+    putFloatTriple(sink, options, "_boundsMin", placement.box.minimum);
+    putFloatTriple(sink, options, "_boundsMax", placement.box.maximum);
+    putFloatTriple(sink, options, "_offset", placement.offset);
+    sink.putText("extern const float ");
+    sink.putText(options.wrapName);
+    sink.putText("_scale = ");
+    sink.putFloat(placement.scale);
+    sink.putText(";\n");
 }
 
 void putFunctionEnd(SourceSink& sink) {

@@ -23,6 +23,17 @@ void putUnitStart(SourceSink& sink, const WriterOptions& options);
 // "void NAME()" and the opening brace; the drawing calls follow, indented by one tab.
 void putFunctionStart(SourceSink& sink, const WriterOptions& options);
 
+// The first and the last call of a function that binds client arrays: the client vertex-array
+// state (which arrays are enabled, and their pointers) is saved and then put back, so the caller
+// finds it as it was, whatever the function enabled.
+void putClientStateSave(SourceSink& sink);
+void putClientStateRestore(SourceSink& sink);
+
+// After the function of a unit whose mesh was placed (--center, --fit): the box the mesh fills
+// and the placement applied, as constants with external linkage named after the function.
+void putPlacementConstants(SourceSink& sink, const WriterOptions& options,
+                           const Placement& placement);
+
 // The closing brace of the drawing function, which ends the unit.
 void putFunctionEnd(SourceSink& sink);
 

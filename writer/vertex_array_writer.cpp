@@ -1,8 +1,8 @@
 // Writes the mesh as one array element per face corner, drawn with glDrawArrays.
 #include "writer/vertex_array_writer.h"
 
-#include "writer/layout_pieces.h"
 #include "mesh/mesh_lookup.h"
+#include "writer/layout_pieces.h"
 #include "writer/translation_unit.h"
 
 #include <string_view>
@@ -143,6 +143,10 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
         sink.putText(kBlocksEnd);
     }
     const ArrayTexts& texts = arrayTexts(options);
+    const bool bindsArrays = withVertices || withNormals || withTexture;
+    if (wrapped && bindsArrays) {
+        putClientStateSave(sink);
+    }
     if (withVertices) {
         sink.putText(kEnableVertices);
         sink.putText(texts.vertexPointer);
@@ -166,6 +170,9 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
         sink.putText(kDrawCall);
         sink.putInt64(faceCount * kCornersPerFace);
         sink.putText(kWrappedDrawCallClose);
+    }
+    if (bindsArrays) {
+        putClientStateRestore(sink);
     }
     putFunctionEnd(sink);
 }

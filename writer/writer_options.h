@@ -2,6 +2,9 @@
 // of its numbers and vertices.
 #pragma once
 
+#include "mesh/placement.h"
+
+#include <optional>
 #include <string>
 
 namespace tessarin {
@@ -21,6 +24,11 @@ struct WriterOptions {
     bool floatNumbers = false;
     // Texture coordinates written as (u, 1 - v), for a texture origin at the top left.
     bool flipV = false;
+    // Lines ended by LF alone instead of CR LF.
+    bool lfLineEnds = false;
+    // Set by the conversion when --center or --fit placed the mesh: a wrapped unit then ends
+    // with constants of the box the mesh fills and the placement applied.
+    std::optional<Placement> placement;
 
     bool wrapped() const { return !wrapName.empty(); }
 };

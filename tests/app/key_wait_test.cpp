@@ -1,5 +1,6 @@
-// The closing key wait in a real pseudo-terminal: it sleeps until a key is pending, leaves the
-// key unread, and hands the terminal back as it found it on every way out.
+// The closing key wait in a real pseudo-terminal: it sleeps until a key is pending, takes the
+// key (all of a multi-byte one) off the terminal, and hands the terminal back as it found it on
+// every way out, a stop and continue included.
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_session.h"
@@ -45,11 +46,11 @@ bool refersTo(const std::vector<std::string>& openFiles, const std::string& name
     });
 }
 
-TEST_F(KeyWait, SleepsAtThePromptUntilAKeyIsPressedAndLeavesTheKeyUnread) {
+TEST_F(KeyWait, SleepsAtThePromptUntilAKeyIsPressedAndConsumesTheKey) {
     const struct {
         const char* title;
         std::string_view key;
-    } keys[] = {{"letter", "x"}, {"arrow key", "\x1b[A"}};
+    } keys[] = {{"letter", "x"}, {"arrow key", "\x1b[A"}, {"function key F5", "\x1b[15~"}};
     for (const auto& key : keys) {
         SCOPED_TRACE(key.title);
         fs::remove(folder_ / "box.cpp");
@@ -69,7 +70,7 @@ TEST_F(KeyWait, SleepsAtThePromptUntilAKeyIsPressedAndLeavesTheKeyUnread) {
         const std::optional<int> status = session.waitForExit(kPatience);
         ASSERT_TRUE(status.has_value()) << "a key press must end the wait";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-        EXPECT_EQ(session.takePendingInput(), key.key);
+        EXPECT_EQ(session.takePendingInput(), "") << "the key must not reach the shell";
         EXPECT_TRUE(sameSettings(session.settings(), before));
     }
 }
@@ -82,7 +83,7 @@ TEST_F(KeyWait, KeyTypedBeforeThePromptEndsTheWaitAtOnce) {
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_TRUE(session.waitForOutput(kClosingPrompt, kPatience));
-    EXPECT_EQ(session.takePendingInput(), "q");
+    EXPECT_EQ(session.takePendingInput(), "");
     EXPECT_TRUE(sameSettings(session.settings(), before));
 }
 
@@ -99,7 +100,7 @@ TEST_F(KeyWait, ReadsTheKeyboardEvenWhenStandardInputIsAFile) {
     const std::optional<int> status = session.waitForExit(kPatience);
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    EXPECT_EQ(session.takePendingInput(), "k");
+    EXPECT_EQ(session.takePendingInput(), "");
     EXPECT_TRUE(sameSettings(session.settings(), before));
 }
 
@@ -130,6 +131,32 @@ TEST_F(KeyWait, EndingSignalAtThePromptRestoresTheTerminal) {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == row.signal);
         EXPECT_TRUE(sameSettings(session.settings(), before));
     }
+}
+
+// Ctrl-Z needs a shell with job control: the program stops only in a process group that a
+// shell of the same session can continue. The shell reports the stop, reads a line (the
+// terminal then must be as the user left it), and continues the program in the foreground.
+TEST_F(KeyWait, StopAtThePromptRestoresTheTerminalAndContinueWaitsAgain) {
+    TerminalSession session({"/bin/bash", "-c",
+                             R"(set -m; "$0"; echo "stopped $?"; read -r line; fg)",
+                             TESSARIN_BINARY},
+                            folder_.path());
+    const termios before = session.settings();
+    reachClosingPrompt(session);
+    session.type("\x1a");
+    ASSERT_TRUE(session.waitForOutput("stopped 148", kPatience)) << session.output();
+    EXPECT_TRUE(sameSettings(session.settings(), before)) << "stopped, the terminal is the user's";
+
+    session.type("\n");
+    ASSERT_TRUE(session.waitForNonCanonicalMode(kPatience)) << "continued, it waits again";
+    EXPECT_EQ(session.settings().c_lflag & ECHO, 0U);
+    EXPECT_TRUE(session.running());
+    session.type("y");
+    const std::optional<int> status = session.waitForExit(kPatience);
+    ASSERT_TRUE(status.has_value()) << "a key press must end the continued wait";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(session.takePendingInput(), "");
+    EXPECT_TRUE(sameSettings(session.settings(), before));
 }
 
 TEST(KeyWaitWithoutTerminal, EndsAtOnceWhenThereIsNoControllingTerminal) {

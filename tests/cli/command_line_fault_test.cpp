@@ -33,7 +33,7 @@ TEST(CommandLineFaults, UnreadableInputIsReportedAndWritesNothing) {
         }
         const ProcessResult result = runProgram(TESSARIN_BINARY, args, "", folder.path());
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.standardError, "Error: couldn't read bad.ase\n");
+        EXPECT_EQ(result.standardError, "Error: couldn't read bad.ase: Input/output error\n");
         EXPECT_EQ(result.standardOutput, "");
         EXPECT_FALSE(fs::exists(folder / "bad.cpp"));
     }
@@ -62,7 +62,7 @@ TEST(CommandLineFaults, OutputBeyondTheFileSizeLimitIsRemoved) {
     options.fileSizeLimit = 4096;
     const ProcessResult result = runProcess(options);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardError, "Error: couldn't write ball.cpp\n");
+    EXPECT_EQ(result.standardError, "Error: couldn't write ball.cpp: File too large\n");
     EXPECT_TRUE(fs::exists(folder / "box.cpp"));
     EXPECT_FALSE(fs::exists(folder / "ball.cpp"));
 }
@@ -77,7 +77,9 @@ TEST(CommandLineFaults, FullStandardOutputIsAFailure) {
         std::string error;
     };
     const std::vector<FullCase> cases = {
-        {{"-o", "-", "box.ase"}, 1, "Error: couldn't write standard output\n"},
+        {{"-o", "-", "box.ase"},
+         1,
+         "Error: couldn't write standard output: No space left on device\n"},
         {{"--help"}, 1, "tessarin: couldn't write standard output\n"},
         {{"--version"}, 1, "tessarin: couldn't write standard output\n"},
     };

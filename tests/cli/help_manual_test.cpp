@@ -66,8 +66,10 @@ TEST(HelpAndManual, NameTheSameOptions) {
                                             "--wrap",    "--split",        "--float", "--flip-v",
                                             "--preview", "--preview-size", "-h",      "--help",
                                             "-V",        "--version"};
-    EXPECT_EQ(inHelp, expected);
-    EXPECT_EQ(inManual, expected);
+    std::set<std::string> withOutputOptions = expected;
+    withOutputOptions.insert({"--allow-empty", "--lf", "--force", "--center", "--fit"});
+    EXPECT_EQ(inHelp, withOutputOptions);
+    EXPECT_EQ(inManual, withOutputOptions);
 }
 
 // Each option the help shows is one the program takes: none is refused as unknown.

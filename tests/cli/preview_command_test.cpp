@@ -68,6 +68,29 @@ std::string linesOf(const std::vector<std::string>& lines) {
     return text;
 }
 
+// What --preview prints about the cube before it draws it.
+const std::string kCubeFacts =
+    "Note: box.ase has no normals; the code sends none, so OpenGL lights every corner with "
+    "one current normal and the picture is flat, as the code draws it\n"
+    "Bounding box of box.ase after the axis turn: x -1 to 1, y 0 to 2, z -1 to 1\n";
+
+// The lines a preview prints about its model (a note on missing normals, the bounding box) are
+// checked by PreviewFacts; the table checks every other line exactly.
+std::string withoutPreviewFacts(const std::string& errors) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < errors.size()) {
+        const std::size_t end = errors.find('\n', start);
+        const std::size_t next = end == std::string::npos ? errors.size() : end + 1;
+        const std::string_view line(errors.data() + start, next - start);
+        if (!line.starts_with("Note: ") && !line.starts_with("Bounding box of ")) {
+            kept += line;
+        }
+        start = next;
+    }
+    return kept;
+}
+
 std::string usageError(const std::string& problem) {
     return "tessarin: " + problem + " (see 'tessarin --help')";
 }
@@ -210,16 +233,16 @@ std::vector<PreviewCase> previewCases() {
         {.title = "PictureInAMissingFolder",
          .args = {"--preview", "nowhere/box.png", "box.ase"},
          .status = 1,
-         .errors = {"Error: couldn't create nowhere/box.png",
+         .errors = {"Error: couldn't create nowhere/box.png: No such file or directory",
                     "No Changes will be done to nowhere/box.png"}},
         {.title = "MissingInputMakesNoPicture",
          .args = {"--preview", "missing.png", "missing.ase"},
          .status = 1,
-         .errors = {"Error: couldn't open missing.ase"}},
+         .errors = {"Error: couldn't open missing.ase: No such file or directory"}},
         {.title = "WrongExtensionMakesNoPicture",
          .args = {"--preview", "notes.png", "notes.txt"},
          .status = 1,
-         .errors = {"Error: The file MUST have the ASE extension"}},
+         .errors = {"Error: The file notes.txt MUST have the ASE extension"}},
 
         // Usage errors: one line, and nothing is made.
         {.title = "SeveralInputs",
@@ -277,7 +300,7 @@ void expectPreviewCommand(const PreviewCase& row) {
 
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, row.status);
-    EXPECT_EQ(result.standardError, linesOf(row.errors));
+    EXPECT_EQ(withoutPreviewFacts(result.standardError), linesOf(row.errors));
     const std::string printed = std::visit(
         [&folder](const auto& what) { return expectedText(folder.path(), what); }, row.printed);
     expectSameBytes(result.standardOutput, printed, "standard output");
@@ -449,7 +472,7 @@ TEST(PreviewCommandFaults, PictureBeyondTheFileSizeLimitIsRemovedWithItsCode) {
     options.fileSizeLimit = 16384; // the code takes under 1 KiB, the picture 32 KiB
     const ProcessResult result = runProcess(options);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardError, "Error: couldn't write box.png\n");
+    EXPECT_EQ(result.standardError, kCubeFacts + "Error: couldn't write box.png: File too large\n");
     EXPECT_EQ(listing(folder.path()), std::vector<std::string>{"box.ase"});
 }
 
@@ -470,7 +493,8 @@ TEST(PreviewCommandFaults, PictureToAFullStandardOutputIsAFailure) {
         options.workingDirectory = folder.path();
         const ProcessResult result = runProcess(options);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.standardError, "Error: couldn't write standard output\n");
+        EXPECT_EQ(result.standardError,
+                  kCubeFacts + "Error: couldn't write standard output: No space left on device\n");
         EXPECT_EQ(listing(folder.path()), std::vector<std::string>{"box.ase"});
     }
 }
@@ -483,7 +507,7 @@ TEST(PreviewCommandFaults, UnreadableInputLeavesNoPicture) {
     const ProcessResult result =
         runProgram(TESSARIN_BINARY, {"--preview", "bad.png", "bad.ase"}, "", folder.path());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardError, "Error: couldn't read bad.ase\n");
+    EXPECT_EQ(result.standardError, "Error: couldn't read bad.ase: Input/output error\n");
     EXPECT_EQ(listing(folder.path()), std::vector<std::string>{"bad.ase"});
 }
 

@@ -133,7 +133,7 @@ TEST(HiddenOutput, EndingSignalsRemoveTheTemporaryName) {
                 ::_exit(2);
             }
             ::raise(signalNumber);
-            // Reached only if the signal did not end the child, which the parent reports.
+            // Reached only if the signal did not end the child (it was blocked or ignored).
             // cppcheck-suppress unreachableCode
             ::_exit(3);
         }

@@ -230,6 +230,7 @@ TEST(LayoutOptions, CombineInAWrappedUnit) {
                   "",
                   "void drawBoth()",
                   "{",
+                  "\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);",
                   "\tglEnableClientState(GL_VERTEX_ARRAY);",
                   "\tglVertexPointer( 3, GL_FLOAT, 0, Varray);",
                   "\tglEnableClientState(GL_NORMAL_ARRAY);",
@@ -237,6 +238,7 @@ TEST(LayoutOptions, CombineInAWrappedUnit) {
                   "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
                   "\tglTexCoordPointer( 2, GL_FLOAT, 0, TCarray);",
                   "\tglDrawElements( GL_TRIANGLES,6,GL_UNSIGNED_BYTE, Farray);",
+                  "\tglPopClientAttrib();",
                   "}",
               }));
 }

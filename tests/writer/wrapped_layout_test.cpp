@@ -74,6 +74,7 @@ TEST(WrappedLayout, VertexArraysAreStaticConstantsBoundInTheFunction) {
         "",
         "void drawIt()",
         "{",
+        "\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);",
         "\tglEnableClientState(GL_VERTEX_ARRAY);",
         "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
         "\tglEnableClientState(GL_NORMAL_ARRAY);",
@@ -81,6 +82,7 @@ TEST(WrappedLayout, VertexArraysAreStaticConstantsBoundInTheFunction) {
         "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
         "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
         "\tglDrawArrays( GL_TRIANGLES, 0, 3);",
+        "\tglPopClientAttrib();",
         "}",
     };
     EXPECT_EQ(wrapped(writeVertexArrays, oneFaceMesh()),
@@ -99,6 +101,7 @@ TEST(WrappedLayout, IndexedArraysBindTheSmoothNormalsAndLeaveOutTheFlatOnes) {
         "",
         "void drawIt()",
         "{",
+        "\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);",
         "\tglEnableClientState(GL_VERTEX_ARRAY);",
         "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);",
         "\tglEnableClientState(GL_NORMAL_ARRAY);",
@@ -106,6 +109,7 @@ TEST(WrappedLayout, IndexedArraysBindTheSmoothNormalsAndLeaveOutTheFlatOnes) {
         "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);",
         "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);",
         "\tglDrawElements( GL_TRIANGLES,3,GL_UNSIGNED_BYTE, Farray);",
+        "\tglPopClientAttrib();",
         "}",
     };
     EXPECT_EQ(wrapped(writeIndexedArrays, oneFaceMesh()),
