@@ -61,7 +61,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* 
 AseConverter::AseConverter(std::string_view name, std::int32_t kind,
                            const ConverterOptions& options)
     : messages_(options.messages), inputPath_(name.substr(0, name.find('\0'))),
-      writerOptions_(options.writer) {
+      writerOptions_(options.writer), headerPath_(options.headerPath) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
         messages_.wrongExtension();
@@ -104,6 +104,14 @@ void AseConverter::prepareOutput() {
     }
     if (!output_->report(output_->prepare(), messages_)) {
         fail();
+        return;
+    }
+    if (!headerPath_.empty()) {
+        header_.emplace(headerPath_);
+        if (!header_->report(header_->prepare(), messages_)) {
+            output_->discard();
+            fail();
+        }
     }
 }
 
@@ -126,17 +134,22 @@ bool AseConverter::convert() {
     }
     TextSource source(inputFile_.get());
     SourceSink sink(output_->descriptor());
-    result_ = tessarin::convert(source, CodeRequest{*kind_, writerOptions_}, sink);
+    std::optional<SourceSink> headerSink;
+    if (header_) {
+        headerSink.emplace(header_->descriptor());
+    }
+    result_ = tessarin::convert(source, CodeRequest{*kind_, writerOptions_}, sink,
+                                headerSink ? &*headerSink : nullptr);
     switch (result_.outcome) {
     case ConversionOutcome::Converted:
         return true;
     case ConversionOutcome::ReadFailed:
         // Gone before the message appears, so whoever reads it finds nothing under the name.
-        output_->discard();
+        discard();
         messages_.cannotRead(inputPath_);
         return false;
     case ConversionOutcome::WriteFailed:
-        output_->discard();
+        discard();
         messages_.cannotWrite(output_->displayName());
         return false;
     }
@@ -147,12 +160,23 @@ bool AseConverter::publish() {
     if (failed_ || !converted_ || result_.outcome != ConversionOutcome::Converted) {
         return false;
     }
-    return output_->report(output_->publish(), messages_);
+    if (!output_->report(output_->publish(), messages_)) {
+        discard();
+        return false;
+    }
+    if (header_ && !header_->report(header_->publish(), messages_)) {
+        discard();
+        return false;
+    }
+    return true;
 }
 
 void AseConverter::discard() {
     if (output_) {
         output_->discard();
+    }
+    if (header_) {
+        header_->discard();
     }
 }
 

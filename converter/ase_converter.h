@@ -22,6 +22,9 @@ struct ConverterOptions {
     // to standard output as it is made. Otherwise this file, made like the default one.
     std::string outputPath;
     WriterOptions writer;
+    // Empty: no header. Otherwise the file the unit's declarations are written into, made and
+    // published with the code: both or neither.
+    std::string headerPath;
     // Where problems are printed, each line followed by a flush (not owned).
     std::FILE* messages = stdout;
 };
@@ -86,6 +89,8 @@ private:
     WriterOptions writerOptions_;
     FileDescriptor inputFile_;
     std::optional<OutputFile> output_; // made once the output has a name
+    std::optional<OutputFile> header_; // made with the output when a header is asked for
+    std::string headerPath_;
     bool failed_ = false;
     bool converted_ = false;
     ConversionResult result_;

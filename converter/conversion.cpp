@@ -13,14 +13,20 @@ ReadResult readInput(TextSource& source) {
 }
 
 ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink) {
+    return convert(source, request, sink, nullptr);
+}
+
+ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink,
+                         SourceSink* header) {
     ReadResult read = readInput(source);
     ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
     if (result.report.readFailed) {
         result.outcome = ConversionOutcome::ReadFailed;
         return result;
     }
-    writeLayout(result.mesh, request.kind, request.writer, sink);
-    if (!sink.finish()) {
+    writeLayout(result.mesh, request.kind, request.writer, sink, header);
+    const bool headerWritten = header == nullptr || header->finish();
+    if (!sink.finish() || !headerWritten) {
         result.outcome = ConversionOutcome::WriteFailed;
     }
     return result;

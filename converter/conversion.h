@@ -42,4 +42,9 @@ struct ConversionResult {
 // writes nothing.
 ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink);
 
+// The same, with the declarations of a unit written into header (when not null) and finished
+// with it; WriteFailed when either sink could not take every byte.
+ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink,
+                         SourceSink* header);
+
 } // namespace tessarin

@@ -1,6 +1,7 @@
 // The generated code of a kind: the one entry to the three layouts.
 #include "writer/layout_writer.h"
 
+#include "writer/buffer_unit_writer.h"
 #include "writer/display_list_writer.h"
 #include "writer/indexed_array_writer.h"
 #include "writer/vertex_array_writer.h"
@@ -20,6 +21,19 @@ void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options
         writeIndexedArrays(mesh, sink, options);
         return;
     }
+}
+
+void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options, SourceSink& sink,
+                 SourceSink* header) {
+    if (options.target != Target::Legacy) {
+        const NamedMesh single[] = {{"", mesh}};
+        writeBufferUnit(single, kind, options, sink, header);
+        return;
+    }
+    if (header != nullptr) {
+        writeLegacyHeader(options, *header);
+    }
+    writeLayout(mesh, kind, options, sink);
 }
 
 } // namespace tessarin
