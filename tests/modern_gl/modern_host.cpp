@@ -1,0 +1,327 @@
+// The host of the generated gl33 or gles3 units: draws each unit compiled into it in a real
+// windowless context and writes what it saw.
+//
+//   host DIR [SIZE]   for each unit NAME: NAME.frame (the orthographic bounds it was drawn
+//                     with, as L,R,B,T,NEAR,FAR for glOrtho), and the pictures, the top row
+//                     first: NAME.silhouette.pgm, NAME.normals.ppm and NAME.texcoords.ppm through
+//                     the host's shaders, NAME.unit.pgm through the unit's own shader pair
+//
+// It fails (exit 1, the reason on standard error) when glGetError reports anything, when a
+// unit's function changes the vertex array or array buffer binding it found, or when drawing
+// after NAME_release() gives other pictures than before.
+#include "tests/modern_gl/egl_context.h"
+#include "tests/modern_gl/gl_api.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "unit_headers.inc"
+
+namespace tessarin::modern {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Unit {
+    const char* name;
+    void (*draw)();
+    void (*release)();
+    const char* const* vertexShader;
+    const char* const* fragmentShader;
+    const float* boundsMin;
+    const float* boundsMax;
+};
+
+#define TESSARIN_UNIT(n)                                                                           \
+    {#n,                                                                                           \
+     &n,                                                                                           \
+     &n##_release,                                                                                 \
+     &n##_vertex_shader,                                                                           \
+     &n##_fragment_shader,                                                                         \
+     n##_bounds_min,                                                                               \
+     n##_bounds_max},
+constexpr Unit kUnits[] = {
+#include "units.inc"
+};
+#undef TESSARIN_UNIT
+
+#ifdef TESSARIN_TEST_GLES
+constexpr const char* kVersion = "#version 300 es\n";
+constexpr const char* kPrecision = "precision mediump float;\n";
+#else
+constexpr const char* kVersion = "#version 330 core\n";
+constexpr const char* kPrecision = "";
+#endif
+
+// The host's own program: mode 0 white, 1 the normal as a colour, 2 the texture coordinate.
+constexpr const char* kTestVertex = "layout(location = 0) in vec3 position;\n"
+                                    "layout(location = 1) in vec3 normal;\n"
+                                    "layout(location = 2) in vec2 texcoord;\n"
+                                    "uniform mat4 matrix;\n"
+                                    "out vec3 v_normal;\n"
+                                    "out vec2 v_texcoord;\n"
+                                    "void main() {\n"
+                                    "    v_normal = normal;\n"
+                                    "    v_texcoord = texcoord;\n"
+                                    "    gl_Position = matrix * vec4(position, 1.0);\n"
+                                    "}\n";
+constexpr const char* kTestFragment =
+    "in vec3 v_normal;\n"
+    "in vec2 v_texcoord;\n"
+    "uniform int mode;\n"
+    "out vec4 fragment_color;\n"
+    "void main() {\n"
+    "    if (mode == 1) {\n"
+    "        fragment_color = vec4(clamp(v_normal * 0.5 + 0.5, 0.0, 1.0), 1.0);\n"
+    "    } else if (mode == 2) {\n"
+    "        fragment_color = vec4(clamp(v_texcoord, 0.0, 1.0), 0.0, 1.0);\n"
+    "    } else {\n"
+    "        fragment_color = vec4(1.0);\n"
+    "    }\n"
+    "}\n";
+
+enum Mode { kSilhouette = 0, kNormals = 1, kTexCoords = 2 };
+
+struct Failure {
+    std::string text;
+};
+
+void check(const char* step, const Unit& unit) {
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        throw Failure{std::string(unit.name) + ": GL error " + std::to_string(error) + " after " +
+                      step};
+    }
+}
+
+GLuint compile(GLenum type, const char* const* parts, int count) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, count, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        std::array<char, 2048> log{};
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        throw Failure{std::string("shader does not compile: ") + log.data()};
+    }
+    return shader;
+}
+
+GLuint link(const char* const* vertex, int vertexParts, const char* const* fragment,
+            int fragmentParts) {
+    const GLuint program = glCreateProgram();
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, vertexParts);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, fragmentParts);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        throw Failure{"program does not link"};
+    }
+    return program;
+}
+
+GLuint testProgram() {
+    const char* const vertex[] = {kVersion, kTestVertex};
+    const char* const fragment[] = {kVersion, kPrecision, kTestFragment};
+    return link(vertex, 2, fragment, 3);
+}
+
+// glOrtho's bounds around the unit's box, seen from the front: the larger of its width and
+// height fills the picture but for a margin, and its depth lies well within near and far.
+std::array<double, 6> frameOf(const Unit& unit) {
+    const double cx = (double{unit.boundsMin[0]} + unit.boundsMax[0]) / 2;
+    const double cy = (double{unit.boundsMin[1]} + unit.boundsMax[1]) / 2;
+    double half = std::max(double{unit.boundsMax[0]} - unit.boundsMin[0],
+                           double{unit.boundsMax[1]} - unit.boundsMin[1]) *
+                  0.55;
+    if (!(half > 0)) {
+        half = 1;
+    }
+    const double depthMargin = (double{unit.boundsMax[2]} - unit.boundsMin[2]) * 0.1 + half;
+    return {cx - half,
+            cx + half,
+            cy - half,
+            cy + half,
+            -double{unit.boundsMax[2]} - depthMargin,
+            -double{unit.boundsMin[2]} + depthMargin};
+}
+
+// glOrtho's matrix, column by column.
+std::array<float, 16> orthoMatrix(const std::array<double, 6>& b) {
+    std::array<float, 16> m{};
+    m[0] = static_cast<float>(2 / (b[1] - b[0]));
+    m[5] = static_cast<float>(2 / (b[3] - b[2]));
+    m[10] = static_cast<float>(-2 / (b[5] - b[4]));
+    m[12] = static_cast<float>(-(b[1] + b[0]) / (b[1] - b[0]));
+    m[13] = static_cast<float>(-(b[3] + b[2]) / (b[3] - b[2]));
+    m[14] = static_cast<float>(-(b[5] + b[4]) / (b[5] - b[4]));
+    m[15] = 1;
+    return m;
+}
+
+// The host's own vertex array and array buffer stay bound around every call of the unit.
+class BindingGuard {
+public:
+    BindingGuard() {
+        glGenVertexArrays(1, &vertexArray_);
+        glGenBuffers(1, &buffer_);
+        glBindVertexArray(vertexArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    }
+    ~BindingGuard() {
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDeleteVertexArrays(1, &vertexArray_);
+        glDeleteBuffers(1, &buffer_);
+    }
+    BindingGuard(const BindingGuard&) = delete;
+    BindingGuard& operator=(const BindingGuard&) = delete;
+
+    void expectKept(const Unit& unit) const {
+        GLint vertexArray = 0;
+        GLint buffer = 0;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+        if (static_cast<GLuint>(vertexArray) != vertexArray_ ||
+            static_cast<GLuint>(buffer) != buffer_) {
+            throw Failure{std::string(unit.name) + ": the bindings it found were changed"};
+        }
+    }
+
+private:
+    GLuint vertexArray_ = 0;
+    GLuint buffer_ = 0;
+};
+
+using Pixels = std::vector<std::uint8_t>;
+
+Pixels drawWith(const EglContext& context, const Unit& unit, const BindingGuard& guard) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    unit.draw();
+    check("drawing", unit);
+    guard.expectKept(unit);
+    return context.readPixels();
+}
+
+Pixels drawMode(const EglContext& context, const Unit& unit, const BindingGuard& guard,
+                GLuint program, Mode mode) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "mode"), mode);
+    return drawWith(context, unit, guard);
+}
+
+// The top row first; channels 1 (grey, from red) or 3.
+bool writePicture(const Pixels& rgba, int size, int channels, const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << (channels == 1 ? "P5\n" : "P6\n") << size << ' ' << size << "\n255\n";
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                                    static_cast<std::size_t>(x)) *
+                                   4;
+            out.write(reinterpret_cast<const char*>(rgba.data() + at), channels);
+        }
+    }
+    out.close();
+    return !out.fail();
+}
+
+void drawUnit(const EglContext& context, const Unit& unit, GLuint program, const fs::path& dir) {
+    const std::array<double, 6> frame = frameOf(unit);
+    const std::array<float, 16> matrix = orthoMatrix(frame);
+    {
+        std::ofstream out(dir / (std::string(unit.name) + ".frame"));
+        out.precision(17);
+        out << frame[0] << ',' << frame[1] << ',' << frame[2] << ',' << frame[3] << ',' << frame[4]
+            << ',' << frame[5] << '\n';
+    }
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "matrix"), 1, GL_FALSE, matrix.data());
+    check("setting the host's program up", unit);
+    const BindingGuard guard;
+    const Pixels silhouette = drawMode(context, unit, guard, program, kSilhouette);
+    const Pixels normals = drawMode(context, unit, guard, program, kNormals);
+    const Pixels texCoords = drawMode(context, unit, guard, program, kTexCoords);
+
+    // Drawn again after the release, the objects are made anew and draw the same.
+    unit.release();
+    check("the release", unit);
+    if (drawMode(context, unit, guard, program, kSilhouette) != silhouette ||
+        drawMode(context, unit, guard, program, kNormals) != normals) {
+        throw Failure{std::string(unit.name) + ": drawn after its release it looks different"};
+    }
+
+    const char* const vertex[] = {*unit.vertexShader};
+    const char* const fragment[] = {*unit.fragmentShader};
+    const GLuint own = link(vertex, 1, fragment, 1);
+    glUseProgram(own);
+    glUniformMatrix4fv(glGetUniformLocation(own, "tessarin_matrix"), 1, GL_FALSE, matrix.data());
+    const GLint light = glGetUniformLocation(own, "tessarin_light");
+    if (light >= 0) {
+        glUniform3f(light, 0, 0, 1);
+    }
+    check("setting the unit's program up", unit);
+    const Pixels lit = drawWith(context, unit, guard);
+    glUseProgram(0);
+    glDeleteProgram(own);
+    unit.release();
+    check("the last release", unit);
+
+    const int size = context.size();
+    const std::string stem = (dir / unit.name).string();
+    if (!writePicture(silhouette, size, 1, stem + ".silhouette.pgm") ||
+        !writePicture(normals, size, 3, stem + ".normals.ppm") ||
+        !writePicture(texCoords, size, 3, stem + ".texcoords.ppm") ||
+        !writePicture(lit, size, 1, stem + ".unit.pgm")) {
+        throw Failure{"cannot write the pictures of " + std::string(unit.name)};
+    }
+}
+
+int run(const fs::path& dir, int size) {
+#ifdef TESSARIN_TEST_GLES
+    const EglContext context(Api::Gles3, size);
+#else
+    const EglContext context(Api::Gl33, size);
+#endif
+    if (!context.failure().empty()) {
+        std::cerr << "modern host: " << context.failure() << '\n';
+        return 1;
+    }
+    try {
+        glEnable(GL_DEPTH_TEST);
+        const GLuint program = testProgram();
+        for (const Unit& unit : kUnits) {
+            drawUnit(context, unit, program, dir);
+        }
+        glDeleteProgram(program);
+    } catch (const Failure& failure) {
+        std::cerr << "modern host: " << failure.text << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace tessarin::modern
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::cerr << "usage: host DIR [SIZE]\n";
+        return 2;
+    }
+    const int size = argc == 3 ? std::stoi(argv[2]) : 128;
+    return tessarin::modern::run(argv[1], size);
+}
