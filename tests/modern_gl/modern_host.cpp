@@ -38,6 +38,7 @@ struct Unit {
     const float* boundsMax;
 };
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): n is a name, stringified and pasted.
 #define TESSARIN_UNIT(n)                                                                           \
     {#n,                                                                                           \
      &n,                                                                                           \
