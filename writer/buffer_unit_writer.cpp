@@ -143,10 +143,16 @@ void putGlDeclarations(SourceSink& sink, const UnitMesh& mesh) {
     putConstant(sink, "inline constexpr int ", n, "_index_count = ", mesh.vertices.indices.size());
     sink.putText("// The box around the positions: smallest and largest x, y, z.\n");
     putBounds(sink, "inline constexpr float ", n + "_", mesh.vertices);
-    sink.putText("// A minimal program for these attributes. Uniforms: mat4 tessarin_matrix "
-                 "(model to clip\n// space); where the mesh has them, vec3 tessarin_light (the "
-                 "direction towards the light\n// in the mesh's coordinates, +z when zero), int "
-                 "tessarin_textured (1: multiply by\n// sampler2D tessarin_texture, unit 0).\n");
+    sink.putText("// A minimal shader pair for these attributes, with the uniforms\n"
+                 "//   mat4 tessarin_matrix: model to clip space\n");
+    if (mesh.vertices.format.normals) {
+        sink.putText("//   vec3 tessarin_light: towards the light, in the mesh's coordinates (+z "
+                     "when zero)\n");
+    }
+    if (mesh.vertices.format.texCoords) {
+        sink.putText("//   int tessarin_textured: 1 multiplies the colour by sampler2D "
+                     "tessarin_texture\n");
+    }
     sink.putText("extern const char* const " + n + "_vertex_shader;\nextern const char* const " +
                  n + "_fragment_shader;\n\n");
 }
