@@ -7,8 +7,9 @@
 //                     the host's shaders, NAME.unit.pgm through the unit's own shader pair
 //
 // It fails (exit 1, the reason on standard error) when glGetError reports anything, when a
-// unit's function changes the vertex array or array buffer binding it found, or when drawing
-// after NAME_release() gives other pictures than before.
+// unit's function changes the vertex array or array buffer binding it found, when drawing
+// after NAME_release() gives other pictures than before (in the same context, and in a new one
+// made after the first is gone), or when the unit's shader pair does not apply a bound texture.
 #include "tests/modern_gl/egl_context.h"
 #include "tests/modern_gl/gl_api.h"
 
@@ -53,9 +54,11 @@ constexpr Unit kUnits[] = {
 #undef TESSARIN_UNIT
 
 #ifdef TESSARIN_TEST_GLES
+constexpr Api kApi = Api::Gles3;
 constexpr const char* kVersion = "#version 300 es\n";
 constexpr const char* kPrecision = "precision mediump float;\n";
 #else
+constexpr Api kApi = Api::Gl33;
 constexpr const char* kVersion = "#version 330 core\n";
 constexpr const char* kPrecision = "";
 #endif
@@ -240,7 +243,62 @@ bool writePicture(const Pixels& rgba, int size, int channels, const fs::path& fi
     return !out.fail();
 }
 
-void drawUnit(const EglContext& context, const Unit& unit, GLuint program, const fs::path& dir) {
+// A 1 x 1 texture of one grey level on unit 0, bound while it lives.
+class OneTexel {
+public:
+    explicit OneTexel(std::uint8_t level) {
+        const std::uint8_t texel[4] = {level, level, level, 255};
+        glGenTextures(1, &texture_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    }
+    ~OneTexel() {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &texture_);
+    }
+    OneTexel(const OneTexel&) = delete;
+    OneTexel& operator=(const OneTexel&) = delete;
+
+private:
+    GLuint texture_ = 0;
+};
+
+// The unit's program multiplies by the bound texture when tessarin_textured is 1: a white one
+// changes nothing, a black one blackens every pixel.
+void checkTexturing(const EglContext& context, const Unit& unit, const BindingGuard& guard,
+                    GLuint own, const Pixels& lit) {
+    const GLint textured = glGetUniformLocation(own, "tessarin_textured");
+    if (textured < 0) {
+        return;
+    }
+    glUniform1i(glGetUniformLocation(own, "tessarin_texture"), 0);
+    glUniform1i(textured, 1);
+    Pixels white;
+    Pixels black;
+    {
+        const OneTexel texel(255);
+        white = drawWith(context, unit, guard);
+    }
+    {
+        const OneTexel texel(0);
+        black = drawWith(context, unit, guard);
+    }
+    glUniform1i(textured, 0);
+    check("texturing", unit);
+    bool allBlack = true;
+    for (std::size_t i = 0; i < black.size(); i += 4) {
+        allBlack = allBlack && black[i] == 0 && black[i + 1] == 0 && black[i + 2] == 0;
+    }
+    if (white != lit || !allBlack) {
+        throw Failure{std::string(unit.name) + ": its shader pair does not apply the texture"};
+    }
+}
+
+// Draws the unit's silhouette and releases it: the picture the first context saw.
+Pixels drawUnit(const EglContext& context, const Unit& unit, GLuint program, const fs::path& dir) {
     const std::array<double, 6> frame = frameOf(unit);
     const std::array<float, 16> matrix = orthoMatrix(frame);
     {
@@ -276,6 +334,7 @@ void drawUnit(const EglContext& context, const Unit& unit, GLuint program, const
     }
     check("setting the unit's program up", unit);
     const Pixels lit = drawWith(context, unit, guard);
+    checkTexturing(context, unit, guard, own, lit);
     glUseProgram(0);
     glDeleteProgram(own);
     unit.release();
@@ -289,25 +348,52 @@ void drawUnit(const EglContext& context, const Unit& unit, GLuint program, const
         !writePicture(lit, size, 1, stem + ".unit.pgm")) {
         throw Failure{"cannot write the pictures of " + std::string(unit.name)};
     }
+    return silhouette;
+}
+
+// In a new context, after the first one is gone (each unit released in it), every unit makes its
+// objects anew and draws the same silhouette.
+void drawAgainInANewContext(const std::vector<Pixels>& silhouettes, int size) {
+    const EglContext context(kApi, size);
+    if (!context.failure().empty()) {
+        throw Failure{"the second context: " + context.failure()};
+    }
+    glEnable(GL_DEPTH_TEST);
+    const GLuint program = testProgram();
+    const BindingGuard guard;
+    for (std::size_t i = 0; i < std::size(kUnits); ++i) {
+        const Unit& unit = kUnits[i];
+        const std::array<float, 16> matrix = orthoMatrix(frameOf(unit));
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "matrix"), 1, GL_FALSE, matrix.data());
+        if (drawMode(context, unit, guard, program, kSilhouette) != silhouettes[i]) {
+            throw Failure{std::string(unit.name) + ": drawn in a new context it looks different"};
+        }
+        unit.release();
+        check("the release in the new context", unit);
+    }
+    glUseProgram(0);
+    glDeleteProgram(program);
+}
+
+std::vector<Pixels> drawInFirstContext(const fs::path& dir, int size) {
+    const EglContext context(kApi, size);
+    if (!context.failure().empty()) {
+        throw Failure{context.failure()};
+    }
+    glEnable(GL_DEPTH_TEST);
+    const GLuint program = testProgram();
+    std::vector<Pixels> silhouettes;
+    for (const Unit& unit : kUnits) {
+        silhouettes.push_back(drawUnit(context, unit, program, dir));
+    }
+    glDeleteProgram(program);
+    return silhouettes;
 }
 
 int run(const fs::path& dir, int size) {
-#ifdef TESSARIN_TEST_GLES
-    const EglContext context(Api::Gles3, size);
-#else
-    const EglContext context(Api::Gl33, size);
-#endif
-    if (!context.failure().empty()) {
-        std::cerr << "modern host: " << context.failure() << '\n';
-        return 1;
-    }
     try {
-        glEnable(GL_DEPTH_TEST);
-        const GLuint program = testProgram();
-        for (const Unit& unit : kUnits) {
-            drawUnit(context, unit, program, dir);
-        }
-        glDeleteProgram(program);
+        drawAgainInANewContext(drawInFirstContext(dir, size), size);
     } catch (const Failure& failure) {
         std::cerr << "modern host: " << failure.text << '\n';
         return 1;
