@@ -355,6 +355,9 @@ private:
         const std::string name = "--target " + std::string(targetName(target));
         if (!result_.header.empty() && !result_.writer.wrapped()) {
             refuse("--header holds the declarations of a unit, which needs --wrap NAME");
+        } else if (!result_.header.empty() && result_.output == kStandardOutputName) {
+            refuse("--header and -o - cannot go together: code on standard output cannot be "
+                   "withdrawn when its header fails");
         } else if (!result_.header.empty() && result_.inputs.size() > 1) {
             refuse("--header names the header of one input, but " +
                    std::to_string(result_.inputs.size()) + " were given");

@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"header without wrap", {"--header", "h.h"}, "needs --wrap NAME"},
         Refusal{"header without name", {"--header", "dir/", "--wrap", "d"}, "needs a file name"},
         Refusal{"header on standard output", {"--header", "-", "--wrap", "d"}, "needs a file name"},
+        Refusal{"header with code on standard output",
+                {"--header", "h.h", "--wrap", "d", "-o", "-"},
+                "--header and -o - cannot go together",
+                false},
         Refusal{"header of two inputs", {"--header", "h.h", "--wrap", "d", kSphere}, "one input"}),
     [](const ::testing::TestParamInfo<Refusal>& param) {
         std::string name = param.param.what;
