@@ -150,7 +150,8 @@ bool AseConverter::convert() {
         return false;
     case ConversionOutcome::WriteFailed:
         discard();
-        messages_.cannotWrite(output_->displayName());
+        messages_.cannotWrite(result_.headerFailed && header_ ? header_->displayName()
+                                                              : output_->displayName());
         return false;
     }
     return false;

@@ -26,8 +26,10 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
     }
     writeLayout(result.mesh, request.kind, request.writer, sink, header);
     const bool headerWritten = header == nullptr || header->finish();
-    if (!sink.finish() || !headerWritten) {
+    const bool codeWritten = sink.finish();
+    if (!codeWritten || !headerWritten) {
         result.outcome = ConversionOutcome::WriteFailed;
+        result.headerFailed = codeWritten;
     }
     return result;
 }

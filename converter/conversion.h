@@ -35,6 +35,8 @@ struct ConversionResult {
     ConversionOutcome outcome = ConversionOutcome::Converted;
     Mesh mesh;
     ReadReport report;
+    // With WriteFailed: true when the code was written whole and the header sink failed.
+    bool headerFailed = false;
 };
 
 // Reads the input, then, unless that failed, writes the requested code into the sink and
