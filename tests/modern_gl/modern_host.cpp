@@ -39,7 +39,8 @@ struct Unit {
     const float* boundsMax;
 };
 
-// NOLINTNEXTLINE(bugprone-macro-parentheses): n is a name, stringified and pasted.
+// n is a name, stringified and pasted: it cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TESSARIN_UNIT(n)                                                                           \
     {#n,                                                                                           \
      &n,                                                                                           \
@@ -52,6 +53,7 @@ constexpr Unit kUnits[] = {
 #include "units.inc"
 };
 #undef TESSARIN_UNIT
+// NOLINTEND(bugprone-macro-parentheses)
 
 #ifdef TESSARIN_TEST_GLES
 constexpr Api kApi = Api::Gles3;
@@ -311,7 +313,7 @@ Pixels drawUnit(const EglContext& context, const Unit& unit, GLuint program, con
     glUniformMatrix4fv(glGetUniformLocation(program, "matrix"), 1, GL_FALSE, matrix.data());
     check("setting the host's program up", unit);
     const BindingGuard guard;
-    const Pixels silhouette = drawMode(context, unit, guard, program, kSilhouette);
+    Pixels silhouette = drawMode(context, unit, guard, program, kSilhouette);
     const Pixels normals = drawMode(context, unit, guard, program, kNormals);
     const Pixels texCoords = drawMode(context, unit, guard, program, kTexCoords);
 
