@@ -248,17 +248,17 @@ void putAttribute(SourceSink& sink, int location, std::size_t size, std::size_t 
 
 void putGlData(SourceSink& sink, const UnitMesh& mesh) {
     const std::string& n = mesh.name;
-    sink.putText("const float " + n + "_vertices[] = {\n");
+    sink.putText("static const float " + n + "_vertices[] = {\n");
     putFloatElements(sink, mesh.vertices);
     sink.putText("};\n");
     if (mesh.vertices.indexed) {
-        sink.putText(std::string("const ") + (mesh.shortIndices() ? "GLushort " : "GLuint ") + n +
+        sink.putText(std::string("static const ") + (mesh.shortIndices() ? "GLushort " : "GLuint ") + n +
                      "_indices[] = {\n");
         putIndexElements(sink, mesh.vertices);
         sink.putText("};\n");
     }
-    sink.putText("GLuint " + n + "_vertex_array = 0;\n");
-    sink.putText("GLuint " + n + "_buffers[2] = {0, 0};\n\n");
+    sink.putText("static GLuint " + n + "_vertex_array = 0;\n");
+    sink.putText("static GLuint " + n + "_buffers[2] = {0, 0};\n\n");
 }
 
 void putGlMake(SourceSink& sink, const UnitMesh& mesh) {
@@ -266,7 +266,7 @@ void putGlMake(SourceSink& sink, const UnitMesh& mesh) {
     const VertexFormat& format = mesh.vertices.format;
     sink.putText("// Makes and fills the vertex array and buffers, leaving the vertex array "
                  "bound and the array\n// buffer binding as it was.\n");
-    sink.putText("void " + n + "_make()\n{\n");
+    sink.putText("static void " + n + "_make()\n{\n");
     sink.putText("\tGLint arrayBuffer = 0;\n\tglGetIntegerv(GL_ARRAY_BUFFER_BINDING, "
                  "&arrayBuffer);\n");
     sink.putText("\tglGenVertexArrays(1, &" + n + "_vertex_array);\n\tglBindVertexArray(" + n +
@@ -296,7 +296,6 @@ void putGlMake(SourceSink& sink, const UnitMesh& mesh) {
 
 void putGlFunctions(SourceSink& sink, const UnitMesh& mesh) {
     const std::string& n = mesh.name;
-    sink.putText("} // namespace\n\n");
     sink.putText("void " + n + "()\n{\n");
     sink.putText("\tGLint previous = 0;\n\tglGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);\n");
     sink.putText("\t// A name that is no vertex array here: the first call in this context.\n");
@@ -348,7 +347,6 @@ void writeGlUnit(const std::vector<UnitMesh>& meshes, const GlApi& api,
     for (const UnitMesh& mesh : meshes) {
         putVertexShader(unit, api, mesh);
         putFragmentShader(unit, api, mesh);
-        unit.putText("namespace {\n\n");
         putGlData(unit, mesh);
         putGlMake(unit, mesh);
         putGlFunctions(unit, mesh);
