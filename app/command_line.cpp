@@ -365,6 +365,9 @@ private:
             return;
         } else if (!result_.writer.wrapped()) {
             refuse(name + " writes a complete unit, which needs --wrap NAME");
+        } else if (target == Target::Data && result_.writer.wrapName == "std") {
+            // Names may not be added to namespace std.
+            refuse("--target data cannot use 'std' as the namespace of --wrap");
         } else if (result_.kind == OutputKind::DisplayList) {
             refuse(name + " takes --kind 2 (vertex-array) or 3 (indexed), not 1");
         } else if (result_.kind == OutputKind::IndexedVertexArray) {

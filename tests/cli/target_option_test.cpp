@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"data display list",
                 {"--target", "data", "-k", "display-list", "--wrap", "d"},
                 "not 1"},
+        Refusal{"data in namespace std", {"--target", "data", "--wrap", "std"}, "cannot use 'std'"},
         Refusal{"unknown target", {"--target", "vulkan", "--wrap", "d"}, "unknown target"},
         Refusal{"empty target", {"--target=", "--wrap", "d"}, "unknown target"},
         Refusal{"header without wrap", {"--header", "h.h"}, "needs --wrap NAME"},
