@@ -53,9 +53,12 @@ void Messages::line(std::string_view text) const {
 // One line from its pieces, written before the flush so no other output can come between them.
 void Messages::joined(std::string_view first, std::string_view second,
                       std::string_view third) const {
-    std::fwrite(first.data(), 1, first.size(), stream_);
-    std::fwrite(second.data(), 1, second.size(), stream_);
-    std::fwrite(third.data(), 1, third.size(), stream_);
+    for (const std::string_view piece : {first, second, third}) {
+        // An empty piece may have no storage at all, which fwrite must not be handed.
+        if (!piece.empty()) {
+            std::fwrite(piece.data(), 1, piece.size(), stream_);
+        }
+    }
     std::fputc('\n', stream_);
     std::fflush(stream_);
 }
