@@ -85,7 +85,8 @@ EglContext::~EglContext() {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
     }
-    eglTerminate(display_);
+    // The display is not terminated: the driver stays loaded until the process ends, so that
+    // LeakSanitizer can name the library of what Mesa keeps (tools/lsan-suppressions.txt).
 }
 
 std::vector<std::uint8_t> EglContext::readPixels() const {
