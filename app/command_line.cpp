@@ -27,6 +27,8 @@ enum class OptionId {
     Force,
     Center,
     Fit,
+    Target,
+    Header,
 };
 
 struct OptionSpec {
@@ -48,8 +50,44 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Force, '\0', "force", false},
     {OptionId::Center, '\0', "center", false},
     {OptionId::Fit, '\0', "fit", true},
+    {OptionId::Target, '\0', "target", true},   {OptionId::Header, '\0', "header", true},
 };
 // clang-format on
+
+struct TargetName {
+    std::string_view name;
+    Target target;
+};
+
+constexpr TargetName kTargetNames[] = {
+    {"legacy", Target::Legacy},
+    {"gl33", Target::Gl33},
+    {"gles3", Target::Gles3},
+    {"data", Target::Data},
+};
+
+std::optional<Target> targetNamed(std::string_view name) {
+    for (const TargetName& entry : kTargetNames) {
+        if (entry.name == name) {
+            return entry.target;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view targetName(Target target) {
+    for (const TargetName& entry : kTargetNames) {
+        if (entry.target == target) {
+            return entry.name;
+        }
+    }
+    return {};
+}
+
+// The name a unit includes its header by: the header's file name.
+std::string_view fileNameOf(std::string_view path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 struct KindName {
     std::string_view name;
@@ -279,6 +317,17 @@ private:
         case OptionId::Fit:
             applyFit(value);
             return;
+        case OptionId::Target:
+            applyTarget(value);
+            return;
+        case OptionId::Header:
+            if (fileNameOf(value).empty() || value == kStandardOutputName) {
+                refuse("option " + quoted(spelling) + " needs a file name");
+                return;
+            }
+            result_.header = value;
+            result_.writer.headerName = fileNameOf(value);
+            return;
         }
     }
 
@@ -300,6 +349,15 @@ private:
             return;
         }
         result_.placement.fitSide = side;
+    }
+
+    void applyTarget(std::string_view value) {
+        const std::optional<Target> target = targetNamed(value);
+        if (!target) {
+            refuse("unknown target " + quoted(value) + ": use legacy, gl33, gles3 or data");
+            return;
+        }
+        result_.writer.target = *target;
     }
 
     void applyPreviewSize(std::string_view value) {
@@ -334,6 +392,35 @@ private:
     void checkKindOptions() {
         if (result_.writer.splitVertices && result_.kind != OutputKind::IndexedVertexArray) {
             refuse("--split applies to the indexed kind only (--kind indexed)");
+            return;
+        }
+        checkTargetOptions();
+    }
+
+    // The buffer targets write complete units of kinds 2 and 3 only; their indexed kind always
+    // gives every corner its own normal and texture coordinate, as --split does.
+    void checkTargetOptions() {
+        const Target target = result_.writer.target;
+        const std::string name = "--target " + std::string(targetName(target));
+        if (!result_.header.empty() && !result_.writer.wrapped()) {
+            refuse("--header holds the declarations of a unit, which needs --wrap NAME");
+        } else if (!result_.header.empty() && result_.output == kStandardOutputName) {
+            refuse("--header and -o - cannot go together: code on standard output cannot be "
+                   "withdrawn when its header fails");
+        } else if (!result_.header.empty() && result_.inputs.size() > 1) {
+            refuse("--header names the header of one input, but " +
+                   std::to_string(result_.inputs.size()) + " were given");
+        } else if (target == Target::Legacy) {
+            return;
+        } else if (!result_.writer.wrapped()) {
+            refuse(name + " writes a complete unit, which needs --wrap NAME");
+        } else if (target == Target::Data && result_.writer.wrapName == "std") {
+            // Names may not be added to namespace std.
+            refuse("--target data cannot use 'std' as the namespace of --wrap");
+        } else if (result_.kind == OutputKind::DisplayList) {
+            refuse(name + " takes --kind 2 (vertex-array) or 3 (indexed), not 1");
+        } else if (result_.kind == OutputKind::IndexedVertexArray) {
+            result_.writer.splitVertices = true;
         }
     }
 

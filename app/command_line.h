@@ -30,6 +30,8 @@ struct CommandLine {
     std::string output;
     WriterOptions writer;
     std::vector<std::string> inputs;
+    // Empty: no header. Otherwise the file --header names for the unit's declarations.
+    std::string header;
     // Empty: no preview. kStandardOutputName: the PNG goes to standard output. Otherwise the
     // file it is created as.
     std::string preview;

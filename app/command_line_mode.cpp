@@ -51,6 +51,22 @@ Options:
                      every number written as the shortest float literal
       --flip-v       texture coordinates as (u, 1 - v), for a texture origin
                      at the top left
+      --target API   the API the code is written for; API is one of
+                       legacy  fixed-function OpenGL, as the kinds above
+                               describe (the default)
+                       gl33    OpenGL 3.3 core: an interleaved vertex buffer,
+                               an index buffer with kind 3, a vertex array
+                               object, void NAME() and void NAME_release(),
+                               and a minimal shader pair
+                       gles3   the same for OpenGL ES 3.0 (WebGL 2)
+                       data    no GL: the interleaved vertices, the indices,
+                               counts, offsets, stride and box in namespace
+                               NAME, for any renderer
+                     every target but legacy needs --wrap NAME and takes kind
+                     2 or 3; their kind 3 keeps seams as --split does
+      --header FILE.h
+                     with --wrap: the declarations go into the new header
+                     FILE.h, which the code includes; both files or neither
       --preview PNG  draw the mesh as the code of KIND does into the new picture
                      PNG (- for standard output): a front and a three-quarter
                      view side by side. Takes one input, and writes no code
@@ -111,6 +127,7 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.messageDetail = MessageDetail::WithReasons;
     options.replaceExisting = commandLine.force;
     options.placement = commandLine.placement;
+    options.headerPath = commandLine.header;
     return options;
 }
 

@@ -2,7 +2,8 @@
 # into a target. Comes with the installed package and works in Tessarin's own build as well.
 #
 #   tessarin_add_mesh(TARGET target NAME function INPUT model.ase
-#                     [KIND kind] [OUTPUT file] [OPTIONS option...])
+#                     [KIND kind] [OUTPUT file] [OPTIONS option...]
+#                     [API legacy|gl33|gles3|data] [HEADER file.h])
 #
 # TARGET   the target the generated source is added to; it declares void function(); and
 #          calls it with a GL context current
@@ -11,13 +12,19 @@
 # KIND     1, 2, 3, display-list, vertex-array (the default) or indexed, as tessarin --kind
 # OUTPUT   the generated file, relative to the current binary folder; by default
 #          tessarin/NAME.cpp there
+# API      the API the code is written for, as tessarin --target: legacy (the default), gl33,
+#          gles3 or data
+# HEADER   the declarations go into this header (relative to the current binary folder), as
+#          tessarin --header; the target's sources include it by its file name, so its folder is
+#          added to the target's include path
 # OPTIONS  further options for tessarin, passed as they are: --split (with KIND indexed),
 #          --float, --flip-v
 #
 # The source is made again whenever the model or the tessarin program changes. The target links
 # the GL library itself (for example OpenGL::GL from find_package(OpenGL)).
 function(tessarin_add_mesh)
-    cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;NAME;INPUT;KIND;OUTPUT" "OPTIONS")
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER"
+        "OPTIONS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "tessarin_add_mesh: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -47,16 +54,28 @@ function(tessarin_add_mesh)
     if(ARG_KIND)
         set(kind --kind "${ARG_KIND}")
     endif()
+    if(ARG_API)
+        list(APPEND kind --target "${ARG_API}")
+    endif()
+    set(header)
+    set(headerOption)
+    if(ARG_HEADER)
+        cmake_path(ABSOLUTE_PATH ARG_HEADER BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE
+            OUTPUT_VARIABLE header)
+        set(headerOption --header "${header}")
+        cmake_path(GET header PARENT_PATH headerFolder)
+        target_include_directories(${ARG_TARGET} PRIVATE "${headerFolder}")
+    endif()
 
     # tessarin never overwrites a file, so the old source is removed first; a failed conversion
     # leaves no source behind, and the next build tries again.
-    add_custom_command(OUTPUT "${output}"
+    add_custom_command(OUTPUT "${output}" ${header}
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
-        COMMAND "${CMAKE_COMMAND}" -E rm -f "${output}"
-        COMMAND tessarin::tessarin ${kind} ${ARG_OPTIONS} --wrap "${ARG_NAME}" -o "${output}"
-            -- "${input}"
+        COMMAND "${CMAKE_COMMAND}" -E rm -f "${output}" ${header}
+        COMMAND tessarin::tessarin ${kind} ${ARG_OPTIONS} ${headerOption} --wrap "${ARG_NAME}"
+            -o "${output}" -- "${input}"
         DEPENDS "${input}" tessarin::tessarin
         COMMENT "Generating ${ARG_NAME}() from ${ARG_INPUT}"
         VERBATIM)
-    target_sources(${ARG_TARGET} PRIVATE "${output}")
+    target_sources(${ARG_TARGET} PRIVATE "${output}" ${header})
 endfunction()

@@ -64,7 +64,8 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
       inputPath_(name.substr(0, name.find('\0'))), writerOptions_(options.writer),
       refuseEmpty_(options.refuseEmpty), placement_(options.placement),
       existing_(options.replaceExisting ? OutputFile::Existing::Replace
-                                        : OutputFile::Existing::Keep) {
+                                        : OutputFile::Existing::Keep),
+      headerPath_(options.headerPath) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
         messages_.wrongExtension(inputPath_);
@@ -107,6 +108,14 @@ void AseConverter::prepareOutput() {
     }
     if (!output_->report(output_->prepare(), messages_)) {
         fail();
+        return;
+    }
+    if (!headerPath_.empty()) {
+        header_.emplace(headerPath_, OutputFile::Staging::Best, existing_);
+        if (!header_->report(header_->prepare(), messages_)) {
+            output_->discard();
+            fail();
+        }
     }
 }
 
@@ -129,22 +138,29 @@ bool AseConverter::convert() {
     }
     TextSource source(inputFile_.get());
     SourceSink sink(output_->descriptor());
-    result_ = tessarin::convert(
-        source, CodeRequest{*kind_, writerOptions_, refuseEmpty_, placement_}, sink);
+    std::optional<SourceSink> headerSink;
+    if (header_) {
+        headerSink.emplace(header_->descriptor());
+    }
+    result_ =
+        tessarin::convert(source, CodeRequest{*kind_, writerOptions_, refuseEmpty_, placement_},
+                          sink, headerSink ? &*headerSink : nullptr);
     switch (result_.outcome) {
     case ConversionOutcome::Converted:
         return true;
     case ConversionOutcome::ReadFailed:
         // Gone before the message appears, so whoever reads it finds nothing under the name.
-        output_->discard();
+        discard();
         messages_.cannotRead(inputPath_, result_.systemError);
         return false;
     case ConversionOutcome::WriteFailed:
-        output_->discard();
-        messages_.cannotWrite(output_->displayName(), result_.systemError);
+        discard();
+        messages_.cannotWrite(result_.headerFailed && header_ ? header_->displayName()
+                                                              : output_->displayName(),
+                              result_.systemError);
         return false;
     case ConversionOutcome::NoMesh:
-        output_->discard();
+        discard();
         messages_.holdsNoMesh(inputPath_);
         return false;
     }
@@ -155,12 +171,23 @@ bool AseConverter::publish() {
     if (failed_ || !converted_ || result_.outcome != ConversionOutcome::Converted) {
         return false;
     }
-    return output_->report(output_->publish(), messages_);
+    if (!output_->report(output_->publish(), messages_)) {
+        discard();
+        return false;
+    }
+    if (header_ && !header_->report(header_->publish(), messages_)) {
+        discard();
+        return false;
+    }
+    return true;
 }
 
 void AseConverter::discard() {
     if (output_) {
         output_->discard();
+    }
+    if (header_) {
+        header_->discard();
     }
 }
 

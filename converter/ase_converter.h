@@ -28,6 +28,9 @@ struct ConverterOptions {
     bool replaceExisting = false;
     // Centring and fitting of the mesh before the code is written.
     PlacementRequest placement;
+    // Empty: no header. Otherwise the file the unit's declarations are written into, made and
+    // published with the code: both or neither.
+    std::string headerPath;
     // Where problems are printed, each line followed by a flush (not owned), and in what words.
     std::FILE* messages = stdout;
     MessageDetail messageDetail = MessageDetail::Classic;
@@ -96,6 +99,8 @@ private:
     OutputFile::Existing existing_ = OutputFile::Existing::Keep;
     FileDescriptor inputFile_;
     std::optional<OutputFile> output_; // made once the output has a name
+    std::optional<OutputFile> header_; // made with the output when a header is asked for
+    std::string headerPath_;
     bool failed_ = false;
     bool converted_ = false;
     ConversionResult result_;

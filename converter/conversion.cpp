@@ -16,6 +16,11 @@ ReadResult readInput(TextSource& source, const PlacementRequest& placement) {
 }
 
 ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink) {
+    return convert(source, request, sink, nullptr);
+}
+
+ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink,
+                         SourceSink* header) {
     ReadResult read;
     readMesh(source, read.mesh, read.report);
     ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
@@ -30,17 +35,21 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
     }
     if (request.writer.lfLineEnds) {
         sink.useLineFeeds();
+        if (header != nullptr) {
+            header->useLineFeeds();
+        }
     }
+    WriterOptions writer = request.writer;
     if (request.placement.any()) {
-        WriterOptions writer = request.writer;
         writer.placement = placeMesh(result.mesh, request.placement);
-        writeLayout(result.mesh, request.kind, writer, sink);
-    } else {
-        writeLayout(result.mesh, request.kind, request.writer, sink);
     }
-    if (!sink.finish()) {
+    writeLayout(result.mesh, request.kind, writer, sink, header);
+    const bool headerWritten = header == nullptr || header->finish();
+    const bool codeWritten = sink.finish();
+    if (!codeWritten || !headerWritten) {
         result.outcome = ConversionOutcome::WriteFailed;
-        result.systemError = sink.writeError();
+        result.headerFailed = codeWritten;
+        result.systemError = codeWritten ? header->writeError() : sink.writeError();
     }
     return result;
 }

@@ -42,11 +42,18 @@ struct ConversionResult {
     ReadReport report;
     // With ReadFailed or WriteFailed: the errno the system gave, or 0 when it gave none.
     int systemError = 0;
+    // With WriteFailed: true when the code was written whole and the header sink failed.
+    bool headerFailed = false;
 };
 
 // Reads the input, then, unless that failed, writes the requested code into the sink and
 // finishes it. Code from part of a model would claim to be the whole model, so a failed read
 // writes nothing.
 ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink);
+
+// The same, with the declarations of a unit written into header (when not null) and finished
+// with it; WriteFailed when either sink could not take every byte.
+ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink,
+                         SourceSink* header);
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
-// The generated code of a kind: the one entry to the three layouts.
+// The generated code of a kind: the one entry to the three layouts and the buffer targets.
 #include "writer/layout_writer.h"
 
+#include "writer/buffer_unit_writer.h"
 #include "writer/display_list_writer.h"
 #include "writer/indexed_array_writer.h"
 #include "writer/translation_unit.h"
@@ -31,6 +32,19 @@ void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options
     if (options.wrapped() && options.placement) {
         putPlacementConstants(sink, options, *options.placement);
     }
+}
+
+void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options, SourceSink& sink,
+                 SourceSink* header) {
+    if (options.target != Target::Legacy) {
+        const NamedMesh single[] = {{"", mesh}};
+        writeBufferUnit(single, kind, options, sink, header);
+        return;
+    }
+    if (header != nullptr) {
+        writeLegacyHeader(options, *header);
+    }
+    writeLayout(mesh, kind, options, sink);
 }
 
 } // namespace tessarin

@@ -11,4 +11,9 @@ namespace tessarin {
 // unit, into the sink. Reports nothing: whether every byte arrived is the sink's to tell.
 void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options, SourceSink& sink);
 
+// The same for any options.target; with a header sink (and options.headerName), a unit's
+// declarations are written there and the unit includes them.
+void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options, SourceSink& sink,
+                 SourceSink* header);
+
 } // namespace tessarin

@@ -18,6 +18,8 @@ constexpr std::string_view kIncludes = "#ifdef _WIN32\n"
                                        "\n";
 // The declaration callers need, which also lets the definition pass -Wmissing-declarations.
 constexpr std::string_view kDeclarationComment = "// Declare it where it is called:\n";
+constexpr std::string_view kHeaderIncludeStart = "#include \"";
+constexpr std::string_view kHeaderIncludeEnd = "\"\n\n";
 constexpr std::string_view kDeclarationEnd = "();\n\n";
 constexpr std::string_view kFunctionStart = "void ";
 constexpr std::string_view kFunctionOpen = "()\n{\n";
@@ -32,6 +34,13 @@ void putUnitStart(SourceSink& sink, const WriterOptions& options) {
     sink.putText(options.wrapName);
     sink.putText(kCommentEnd);
     sink.putText(kIncludes);
+    // With a header the declaration stands there, and the unit includes it.
+    if (!options.headerName.empty()) {
+        sink.putText(kHeaderIncludeStart);
+        sink.putText(options.headerName);
+        sink.putText(kHeaderIncludeEnd);
+        return;
+    }
     sink.putText(kDeclarationComment);
     sink.putText(kFunctionStart);
     sink.putText(options.wrapName);

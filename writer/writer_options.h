@@ -9,6 +9,11 @@
 
 namespace tessarin {
 
+// The API the generated code is written for. Legacy is the fixed-function OpenGL of the three
+// layouts; Gl33 and Gles3 a unit of buffers and a vertex array object for an OpenGL 3.3 core or
+// OpenGL ES 3.0 context; Data plain arrays for any renderer, without GL.
+enum class Target { Legacy, Gl33, Gles3, Data };
+
 // The variations every writer takes. The default is the classic fragment, byte for byte.
 struct WriterOptions {
     // Empty: a fragment to paste into a function body. Otherwise a complete translation unit
@@ -29,6 +34,11 @@ struct WriterOptions {
     // Set by the conversion when --center or --fit placed the mesh: a wrapped unit then ends
     // with constants of the box the mesh fills and the placement applied.
     std::optional<Placement> placement;
+    // The API written for; every target but Legacy needs wrapName.
+    Target target = Target::Legacy;
+    // Empty: the declarations of a unit stand in the unit. Otherwise the name the unit includes
+    // them by, as written into a separate header.
+    std::string headerName;
 
     bool wrapped() const { return !wrapName.empty(); }
 };

@@ -62,14 +62,14 @@ TEST(HelpAndManual, NameTheSameOptions) {
     ASSERT_EQ(help.exitCode, 0);
     const std::set<std::string> inHelp = optionsIn(help.standardOutput);
     const std::set<std::string> inManual = optionsIn(manualText());
-    const std::set<std::string> expected = {"-k",        "--kind",         "-o",      "--output",
-                                            "--wrap",    "--split",        "--float", "--flip-v",
-                                            "--preview", "--preview-size", "-h",      "--help",
-                                            "-V",        "--version"};
-    std::set<std::string> withOutputOptions = expected;
-    withOutputOptions.insert({"--allow-empty", "--lf", "--force", "--center", "--fit"});
-    EXPECT_EQ(inHelp, withOutputOptions);
-    EXPECT_EQ(inManual, withOutputOptions);
+    const std::set<std::string> expected = {
+        "-k",      "--kind",  "-o",       "--output",  "--wrap",
+        "--split", "--float", "--flip-v", "--preview", "--preview-size",
+        "-h",      "--help",  "-V",       "--version", "--allow-empty",
+        "--lf",    "--force", "--center", "--fit",     "--target",
+        "--header"};
+    EXPECT_EQ(inHelp, expected);
+    EXPECT_EQ(inManual, expected);
 }
 
 // Each option the help shows is one the program takes: none is refused as unknown.

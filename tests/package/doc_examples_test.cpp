@@ -84,6 +84,7 @@ void fillModelFolder(const fs::path& folder) {
         fs::copy_file(kExamples / (name.ends_with("ball.ase") ? "sphere.ase" : "cube.ase"),
                       folder / name);
     }
+    fs::copy_file(kExamples / "sphere.ase", folder / "model.ase");
     fs::copy_file(kExamples / "torus_crlf.ase", folder / "examples/torus_crlf.ase");
 }
 
