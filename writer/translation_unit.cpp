@@ -26,6 +26,12 @@ constexpr std::string_view kFunctionEnd = "}\n";
 } // namespace
 
 void putUnitStart(SourceSink& sink, const WriterOptions& options) {
+    if (!options.sceneArraysScope.empty()) {
+        sink.putText("namespace ");
+        sink.putText(options.sceneArraysScope);
+        sink.putText(" {\n\n");
+        return;
+    }
     sink.putText(kCommentStart);
     sink.putText(options.wrapName);
     sink.putText(kCommentEnd);
@@ -37,9 +43,19 @@ void putUnitStart(SourceSink& sink, const WriterOptions& options) {
 }
 
 void putFunctionStart(SourceSink& sink, const WriterOptions& options) {
+    if (!options.sceneArraysScope.empty()) {
+        sink.putText("} // namespace ");
+        sink.putText(options.sceneArraysScope);
+        sink.putText("\n\n");
+    }
     sink.putText(kFunctionStart);
     sink.putText(options.wrapName);
     sink.putText(kFunctionOpen);
+    if (!options.sceneArraysScope.empty()) {
+        sink.putText("\tusing namespace ");
+        sink.putText(options.sceneArraysScope);
+        sink.putText(";\n");
+    }
 }
 
 void putFunctionEnd(SourceSink& sink) {

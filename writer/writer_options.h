@@ -21,6 +21,11 @@ struct WriterOptions {
     bool floatNumbers = false;
     // Texture coordinates written as (u, 1 - v), for a texture origin at the top left.
     bool flipV = false;
+    // With wrapName, one object of a scene unit: empty for a unit of its own. Otherwise the
+    // unit's start (comment, includes, declaration) is the scene's, written before; the arrays
+    // are declared in the namespace of this name, which closes before void wrapName() and is
+    // used by it, so the arrays of several objects can stand in one unit.
+    std::string sceneArraysScope;
 
     bool wrapped() const { return !wrapName.empty(); }
 };

@@ -1,0 +1,62 @@
+// The conversion of a scene's objects, in memory: the command line's --object and --all. Each
+// object's mesh is read by the classic rules confined to its block, and the code is written
+// object by object, so the memory the meshes take stays that of the largest one.
+#pragma once
+
+#include "converter/conversion.h"
+#include "reader/scene_reader.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessarin {
+
+// The objects asked for: every one (all), or those named, in the order given. A name matches
+// a node name exactly; "#N" (N decimal, from 1) is the N-th object whatever its name.
+struct SceneChoice {
+    std::vector<std::string> objects;
+    bool all = false;
+
+    bool chosen() const { return all || !objects.empty(); }
+};
+
+// What one object's reading met, for the warnings.
+struct ObjectReport {
+    std::string name;
+    ReadReport report;
+    bool closed = true; // its block's closing brace was found
+};
+
+struct SceneConversionResult {
+    ConversionOutcome outcome = ConversionOutcome::Converted;
+    // Not empty when the choice names no object or several: what is wrong, in one line
+    // (nothing was written then, and outcome is ReadFailed's sibling: no code).
+    std::string choiceProblem;
+    std::vector<ObjectReport> objects; // of the objects converted, in their order
+    // With keepScene: every converted object's mesh joined into one, as the preview draws it.
+    Mesh scene;
+};
+
+// The objects of the choice as indices into the reader's objects, or a problem line naming
+// what is wrong and listing the objects.
+struct ChosenObjects {
+    std::vector<std::size_t> indices;
+    std::string problem;
+};
+ChosenObjects chooseObjects(const SceneReader& scene, const SceneChoice& choice);
+
+// Reads the input as a scene and writes the chosen objects' code: one object without --wrap
+// exactly as the classic conversion of its text alone; several, each in a block of its own; with
+// --wrap, a unit with a function per object and the scene's function. A choice that matches no
+// object or several writes nothing.
+SceneConversionResult convertScene(TextSource& source, const SceneChoice& choice,
+                                   const CodeRequest& request, SourceSink& sink,
+                                   bool keepScene = false);
+
+// Joins a mesh to the end of another: its vertices, texture vertices after the earlier ones and
+// its faces renumbered to them, so the joined mesh draws both in every kind.
+void appendMesh(Mesh& into, const Mesh& part);
+
+} // namespace tessarin
