@@ -20,7 +20,10 @@ enum class OptionId {
     Preview,
     PreviewSize,
     Help,
-    Version
+    Version,
+    List,
+    Object,
+    All
 };
 
 struct OptionSpec {
@@ -36,6 +39,8 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Float, '\0', "float", false},    {OptionId::FlipV, '\0', "flip-v", false},
     {OptionId::Help, 'h', "help", false},       {OptionId::Version, 'V', "version", false},
     {OptionId::Preview, '\0', "preview", true}, {OptionId::PreviewSize, '\0', "preview-size", true},
+    {OptionId::List, '\0', "list", false},      {OptionId::Object, '\0', "object", true},
+    {OptionId::All, '\0', "all", false},
 };
 
 struct KindName {
@@ -123,6 +128,9 @@ public:
         }
         if (!finished()) {
             checkKindOptions();
+        }
+        if (!finished()) {
+            checkObjectOptions();
         }
         return std::move(result_);
     }
@@ -240,6 +248,15 @@ private:
         case OptionId::Version:
             result_.action = CommandLine::Action::ShowVersion;
             return;
+        case OptionId::List:
+            result_.listObjects = true;
+            return;
+        case OptionId::Object:
+            result_.objects.emplace_back(value);
+            return;
+        case OptionId::All:
+            result_.allObjects = true;
+            return;
         }
     }
 
@@ -285,6 +302,17 @@ private:
     void checkKindOptions() {
         if (result_.writer.splitVertices && result_.kind != OutputKind::IndexedVertexArray) {
             refuse("--split applies to the indexed kind only (--kind indexed)");
+        }
+    }
+
+    // --list only lists; --object and --all choose in two ways that exclude each other.
+    void checkObjectOptions() {
+        if (result_.listObjects &&
+            (result_.choosesObjects() || result_.previews() || !result_.output.empty())) {
+            refuse("--list prints the objects and converts nothing: it takes no --object, --all, "
+                   "-o or --preview");
+        } else if (result_.allObjects && !result_.objects.empty()) {
+            refuse("--all converts every object; --object chooses some: give one of them");
         }
     }
 

@@ -52,6 +52,13 @@ Options:
                      unless -o or --wrap asks for the code as well
       --preview-size PIXELS
                      the width and height of each view, 1 to 4096 (default 512)
+      --list         print each file's objects, one line each: name, counts,
+                     normals, vertex colours, material; converts nothing
+      --object NAME  convert only the object whose node name is NAME, or the
+                     N-th object for #N; repeated, the objects form a scene
+      --all          convert every object: each in its own block, or with
+                     --wrap NAME a function NAME_<object> for each and NAME()
+                     drawing them all
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
@@ -91,6 +98,8 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.messages = stderr;
     options.writer = commandLine.writer;
     options.outputPath = commandLine.output;
+    options.scene = SceneChoice{commandLine.objects, commandLine.allObjects};
+    options.keepScene = commandLine.previews();
     return options;
 }
 
@@ -111,6 +120,50 @@ void printWarnings(const std::string& input, const ReadReport& report,
     }
 }
 
+// The warnings of each object of a scene, named "FILE object 'NAME'", and the blocks whose
+// closing brace is missing.
+void printSceneWarnings(const std::string& input, const std::vector<ObjectReport>& objects,
+                        const CommandLine& commandLine, const Messages& messages) {
+    for (const ObjectReport& object : objects) {
+        const std::string name = input + " object '" + object.name + "'";
+        if (!object.closed) {
+            messages.line("Warning: " + name +
+                          " has no closing brace; its block ends where the next object starts "
+                          "or at the end of the file");
+        }
+        printWarnings(name, object.report, commandLine, messages);
+    }
+}
+
+// --list: every object of each input, one line each, on standard output.
+int listObjects(const CommandLine& commandLine) {
+    const Messages messages(stderr);
+    bool allListed = true;
+    for (const std::string& input : commandLine.inputs) {
+        const FileDescriptor file = openAseInput(input, messages);
+        if (!file.isOpen()) {
+            allListed = false;
+            continue;
+        }
+        TextSource source(file.get());
+        const SceneText scene = readSceneText(source);
+        if (scene.readFailed) {
+            messages.cannotRead(input);
+            allListed = false;
+            continue;
+        }
+        for (const std::string& line : objectListing(scene.text)) {
+            const std::string shown = input + " " + line + "\n";
+            std::fwrite(shown.data(), 1, shown.size(), stdout);
+        }
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        messages.cannotWrite(kStandardOutputWords);
+        return kSomeFailed;
+    }
+    return allListed ? kAllConverted : kSomeFailed;
+}
+
 // Encodes the picture of the mesh as PNG and writes it whole into the unpublished picture file;
 // false, reported, when not every byte reached it (the file is dropped then).
 bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& commandLine,
@@ -129,6 +182,26 @@ bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& comm
     return true;
 }
 
+// --preview alone of a scene's chosen objects, joined into one picture.
+bool previewObjects(const std::string& input, TextSource& source, OutputFile& picture,
+                    const CommandLine& commandLine, const Messages& messages) {
+    const SceneConversionResult read =
+        readChosenObjects(source, SceneChoice{commandLine.objects, commandLine.allObjects});
+    if (read.outcome == ConversionOutcome::ReadFailed) {
+        picture.discard();
+        messages.cannotRead(input);
+        return false;
+    }
+    if (!read.choiceProblem.empty()) {
+        picture.discard();
+        messages.line("Error: " + input + ": " + read.choiceProblem);
+        return false;
+    }
+    printSceneWarnings(input, read.objects, commandLine, messages);
+    return writePicture(picture, read.scene, commandLine, messages) &&
+           picture.report(picture.publish(), messages);
+}
+
 // --preview alone: the input is read through the core and drawn; no code is written.
 bool previewOnly(const std::string& input, const CommandLine& commandLine,
                  const Messages& messages) {
@@ -141,6 +214,9 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
         return false;
     }
     TextSource source(file.get());
+    if (commandLine.choosesObjects()) {
+        return previewObjects(input, source, picture, commandLine, messages);
+    }
     const ReadResult read = readInput(source);
     if (read.report.readFailed) {
         picture.discard();
@@ -179,7 +255,9 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     const bool converted = converter.convert();
     // An input that could not be read is reported by the converter; the warnings are about
     // what a read file holds.
-    if (!converter.readReport().readFailed) {
+    if (commandLine.choosesObjects()) {
+        printSceneWarnings(input, converter.sceneObjects(), commandLine, messages);
+    } else if (!converter.readReport().readFailed) {
         printWarnings(input, converter.readReport(), commandLine, messages);
     }
     if (!converted) {
@@ -230,6 +308,9 @@ int runCommandLine(std::string_view edition, std::span<const char* const> argv) 
         return kUsageError;
     case CommandLine::Action::Convert:
         break;
+    }
+    if (commandLine.listObjects) {
+        return listObjects(commandLine);
     }
     return convertAll(commandLine);
 }

@@ -61,7 +61,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* 
 AseConverter::AseConverter(std::string_view name, std::int32_t kind,
                            const ConverterOptions& options)
     : messages_(options.messages), inputPath_(name.substr(0, name.find('\0'))),
-      writerOptions_(options.writer) {
+      writerOptions_(options.writer), scene_(options.scene), keepScene_(options.keepScene) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
         messages_.wrongExtension();
@@ -126,7 +126,31 @@ bool AseConverter::convert() {
     }
     TextSource source(inputFile_.get());
     SourceSink sink(output_->descriptor());
+    if (scene_.chosen()) {
+        return convertChosenObjects(source, sink);
+    }
     result_ = tessarin::convert(source, CodeRequest{*kind_, writerOptions_}, sink);
+    return reportOutcome();
+}
+
+bool AseConverter::convertChosenObjects(TextSource& source, SourceSink& sink) {
+    SceneConversionResult scene =
+        convertScene(source, scene_, CodeRequest{*kind_, writerOptions_}, sink, keepScene_);
+    result_.outcome = scene.outcome;
+    result_.mesh = std::move(scene.scene);
+    result_.report.readFailed = scene.outcome == ConversionOutcome::ReadFailed;
+    sceneObjects_ = std::move(scene.objects);
+    if (!scene.choiceProblem.empty()) {
+        output_->discard();
+        messages_.line("Error: " + inputPath_ + ": " + scene.choiceProblem);
+        result_.outcome = ConversionOutcome::ReadFailed;
+        failed_ = true;
+        return false;
+    }
+    return reportOutcome();
+}
+
+bool AseConverter::reportOutcome() {
     switch (result_.outcome) {
     case ConversionOutcome::Converted:
         return true;

@@ -51,7 +51,10 @@ std::optional<std::size_t> objectNamed(const SceneReader& scene, const std::stri
         if (*position >= 1 && *position <= scene.objectCount()) {
             return *position - 1;
         }
-        problem = "no object " + wanted + " among " + std::to_string(scene.objectCount());
+        problem = "no object ";
+        problem += wanted;
+        problem += " among ";
+        problem += std::to_string(scene.objectCount());
         return std::nullopt;
     }
     std::optional<std::size_t> found;
@@ -110,8 +113,11 @@ ChosenObjects chooseObjects(const SceneReader& scene, const SceneChoice& choice)
     return chosen;
 }
 
-SceneConversionResult convertScene(TextSource& source, const SceneChoice& choice,
-                                   const CodeRequest& request, SourceSink& sink, bool keepScene) {
+namespace {
+
+// The chosen objects' code into the sink when there is one; joined into result.scene when kept.
+SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
+                               const CodeRequest& request, SourceSink* sink, bool keepScene) {
     SceneConversionResult result;
     const SceneText text = readSceneText(source);
     if (text.readFailed) {
@@ -131,34 +137,92 @@ SceneConversionResult convertScene(TextSource& source, const SceneChoice& choice
         names.push_back(scene.name(index));
     }
     std::vector<std::string> functions;
-    if (wrapped && !single) {
+    const bool unit = sink != nullptr && wrapped && !single;
+    if (unit) {
         functions = sceneFunctionNames(request.writer.wrapName, names);
-        putSceneUnitStart(sink, request.writer.wrapName, functions);
+        putSceneUnitStart(*sink, request.writer.wrapName, functions);
     }
     for (std::size_t k = 0; k < chosen.indices.size(); ++k) {
         const SceneObject object = scene.read(chosen.indices[k]);
         result.objects.push_back({names[k], object.report, scene.span(chosen.indices[k]).closed});
-        if (single) {
-            writeObject(object, request, sink, {}, {});
-        } else if (wrapped) {
-            writeObject(object, request, sink, functions[k],
+        if (unit) {
+            writeObject(object, request, *sink, functions[k],
                         sceneArraysScope(request.writer.wrapName, k));
-        } else {
-            putObjectBlockStart(sink, names[k]);
-            writeObject(object, request, sink, {}, {});
-            putObjectBlockEnd(sink);
+        } else if (sink != nullptr && single) {
+            writeObject(object, request, *sink, {}, {});
+        } else if (sink != nullptr) {
+            putObjectBlockStart(*sink, names[k]);
+            writeObject(object, request, *sink, {}, {});
+            putObjectBlockEnd(*sink);
         }
         if (keepScene) {
             appendMesh(result.scene, object.mesh);
         }
     }
-    if (wrapped && !single) {
-        putSceneFunction(sink, request.writer.wrapName, functions);
+    if (unit) {
+        putSceneFunction(*sink, request.writer.wrapName, functions);
     }
-    if (!sink.finish()) {
+    if (sink != nullptr && !sink->finish()) {
         result.outcome = ConversionOutcome::WriteFailed;
     }
     return result;
+}
+
+std::string materialNamed(const std::vector<Material>& materials,
+                          const std::optional<std::int32_t>& reference) {
+    if (!reference) {
+        return "none";
+    }
+    if (*reference < 0 || static_cast<std::size_t>(*reference) >= materials.size()) {
+        std::string text(1, '#');
+        text += std::to_string(*reference);
+        text += ", not in the material list";
+        return text;
+    }
+    return quoted(materials[static_cast<std::size_t>(*reference)].name);
+}
+
+std::string_view yesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+} // namespace
+
+SceneConversionResult convertScene(TextSource& source, const SceneChoice& choice,
+                                   const CodeRequest& request, SourceSink& sink, bool keepScene) {
+    return runScene(source, choice, request, &sink, keepScene);
+}
+
+SceneConversionResult readChosenObjects(TextSource& source, const SceneChoice& choice) {
+    return runScene(source, choice, CodeRequest{}, nullptr, true);
+}
+
+std::vector<std::string> objectListing(std::string_view text) {
+    const SceneReader scene(text);
+    const std::vector<Material> materials = readMaterials(text);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < scene.objectCount(); ++i) {
+        const SceneObject object = scene.read(i);
+        const Mesh& mesh = object.mesh;
+        std::string line(1, '#');
+        line += std::to_string(i + 1);
+        line += ' ';
+        line += quoted(object.name);
+        line += ": ";
+        line += std::to_string(mesh.numFaces);
+        line += " faces, ";
+        line += std::to_string(mesh.numVertices);
+        line += " vertices, ";
+        line += std::to_string(mesh.numTexVertices);
+        line += " texture vertices, normals ";
+        line += yesNo(mesh.hasNormals());
+        line += ", colours ";
+        line += yesNo(mesh.hasColors());
+        line += ", material ";
+        line += materialNamed(materials, object.materialRef);
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 namespace {

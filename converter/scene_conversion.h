@@ -31,8 +31,8 @@ struct ObjectReport {
 
 struct SceneConversionResult {
     ConversionOutcome outcome = ConversionOutcome::Converted;
-    // Not empty when the choice names no object or several: what is wrong, in one line
-    // (nothing was written then, and outcome is ReadFailed's sibling: no code).
+    // Not empty when the choice names no object or several: what is wrong, in one line (the
+    // sink is then given nothing).
     std::string choiceProblem;
     std::vector<ObjectReport> objects; // of the objects converted, in their order
     // With keepScene: every converted object's mesh joined into one, as the preview draws it.
@@ -54,6 +54,14 @@ ChosenObjects chooseObjects(const SceneReader& scene, const SceneChoice& choice)
 SceneConversionResult convertScene(TextSource& source, const SceneChoice& choice,
                                    const CodeRequest& request, SourceSink& sink,
                                    bool keepScene = false);
+
+// The same reading without code: the chosen objects joined into result.scene, for a picture.
+SceneConversionResult readChosenObjects(TextSource& source, const SceneChoice& choice);
+
+// One line per object of the text, in file order: "#N 'NAME': F faces, V vertices, T texture
+// vertices, normals yes|no, colours yes|no, material 'M'" (material none without
+// *MATERIAL_REF, and "#R, not in the material list" when it names none).
+std::vector<std::string> objectListing(std::string_view text);
 
 // Joins a mesh to the end of another: its vertices, texture vertices after the earlier ones and
 // its faces renumbered to them, so the joined mesh draws both in every kind.

@@ -127,8 +127,8 @@ constexpr OutputKind kVertexArray = OutputKind::VertexArray;
 constexpr OutputKind kIndexed = OutputKind::IndexedVertexArray;
 
 std::vector<CommandCase> commandCases() {
-    const std::string twoObjects =
-        "Warning: two.ase holds 2 objects; only the last one is converted";
+    const std::string twoObjects = "Warning: two.ase holds 2 objects; only the last one is "
+                                   "converted (--list names them, --all converts every one)";
     return {
         // Conversions.
         {"DefaultKindIsVertexArray", {"box.ase"}, 0, {}, {{"box.cpp", {"box.ase"}}}},
@@ -501,7 +501,8 @@ TEST(CommandLine, OnlyTheFileOfTwoObjectsIsWarnedAbout) {
             EXPECT_EQ(result.exitCode, 0);
             const std::string warning =
                 name == "two_objects.ase" ? "Warning: " + entry.path().string() +
-                                                " holds 2 objects; only the last one is converted\n"
+                                                " holds 2 objects; only the last one is converted "
+                                                "(--list names them, --all converts every one)\n"
                                           : "";
             EXPECT_EQ(result.standardError, warning);
         }

@@ -62,10 +62,10 @@ TEST(HelpAndManual, NameTheSameOptions) {
     ASSERT_EQ(help.exitCode, 0);
     const std::set<std::string> inHelp = optionsIn(help.standardOutput);
     const std::set<std::string> inManual = optionsIn(manualText());
-    const std::set<std::string> expected = {"-k",        "--kind",         "-o",      "--output",
-                                            "--wrap",    "--split",        "--float", "--flip-v",
-                                            "--preview", "--preview-size", "-h",      "--help",
-                                            "-V",        "--version"};
+    const std::set<std::string> expected = {
+        "-k",      "--kind",    "-o",        "--output",       "--wrap", "--split",
+        "--float", "--flip-v",  "--preview", "--preview-size", "-h",     "--help",
+        "-V",      "--version", "--list",    "--object",       "--all"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }

@@ -1,0 +1,181 @@
+// Scenes from the command line, through the real binary: --list, --object, --all.
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = TESSARIN_EXAMPLES;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Two texts equal; on a difference only their sizes and where they first differ are shown.
+::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                         << ", first difference at " << at;
+}
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(SceneCommand, ListPrintsEveryObject) {
+    const ProcessResult result =
+        runProgram(TESSARIN_BINARY, {"--list", (kExamples / "two_objects.ase").string()}, "");
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string file = (kExamples / "two_objects.ase").string();
+    EXPECT_EQ(result.standardOutput,
+              file +
+                  " #1 'Torus01': 338 faces, 169 vertices, 196 texture vertices, normals yes, "
+                  "colours no, material '01 - Default'\n" +
+                  file +
+                  " #2 'Sphere02': 180 faces, 92 vertices, 121 texture vertices, normals "
+                  "yes, colours no, material '01 - Default'\n");
+    EXPECT_EQ(result.standardError, "");
+}
+
+// --object of each object of two_objects.ase, by name and by position, in every kind, is byte
+// for byte the classic conversion of a file holding the text before the first object and that
+// object's block.
+TEST(SceneCommand, ObjectIsTheClassicConversionOfItsTextAlone) {
+    const std::string text = fileText(kExamples / "two_objects.ase");
+    const std::size_t first = text.find("*GEOMOBJECT");
+    const std::size_t second = text.find("*GEOMOBJECT", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    struct Case {
+        std::string choice;
+        std::string alone;
+    };
+    const std::vector<Case> cases = {
+        {"Torus01", text.substr(0, second)},
+        {"#1", text.substr(0, second)},
+        {"Sphere02", text.substr(0, first) + text.substr(second)},
+        {"#2", text.substr(0, first) + text.substr(second)},
+    };
+    const TempDir folder;
+    writeFile(folder.path() / "scene.ase", text);
+    for (const Case& c : cases) {
+        writeFile(folder.path() / "alone.ase", c.alone);
+        for (const std::string kind : {"1", "2", "3"}) {
+            const ProcessResult classic = runProgram(
+                TESSARIN_BINARY, {"-k", kind, "-o", "-", "alone.ase"}, "", folder.path());
+            const ProcessResult chosen = runProgram(
+                TESSARIN_BINARY, {"-k", kind, "-o", "-", "--object", c.choice, "scene.ase"}, "",
+                folder.path());
+            EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
+            EXPECT_EQ(chosen.standardError, "");
+            EXPECT_TRUE(sameText(chosen.standardOutput, classic.standardOutput))
+                << c.choice << " kind " << kind;
+        }
+    }
+}
+
+TEST(SceneCommand, ChoiceMatchingNoneOrSeveralMakesNoFile) {
+    const TempDir folder;
+    std::string text = fileText(kExamples / "two_objects.ase");
+    const std::size_t sphere = text.find("\"Sphere02\"");
+    text.replace(sphere, 10, "\"Torus01\"");
+    writeFile(folder.path() / "twins.ase", text);
+    struct Case {
+        std::string name;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"Nothing", "Error: twins.ase: no object named 'Nothing' (objects: #1 'Torus01', #2 "
+                    "'Torus01')\n"},
+        {"Torus01", "Error: twins.ase: 2 objects are named 'Torus01'; choose one with '#N' "
+                    "(objects: #1 'Torus01', #2 'Torus01')\n"},
+        {"#3", "Error: twins.ase: no object #3 among 2 (objects: #1 'Torus01', #2 'Torus01')\n"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult result =
+            runProgram(TESSARIN_BINARY, {"--object", c.name, "twins.ase"}, "", folder.path());
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.standardError, c.error);
+        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"twins.ase"});
+    }
+}
+
+TEST(SceneCommand, RefusedCombinations) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--list", "--all", "a.ase"},
+        {"--list", "-o", "x.cpp", "a.ase"},
+        {"--all", "--object", "x", "a.ase"},
+        {"--object"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        const ProcessResult result = runProgram(TESSARIN_BINARY, args, "");
+        EXPECT_EQ(result.exitCode, 2) << args.front();
+    }
+}
+
+// --all without --wrap: every object in its own block, named in a comment.
+TEST(SceneCommand, AllWithoutWrapBlocksEachObject) {
+    const ProcessResult result = runProgram(
+        TESSARIN_BINARY, {"--all", "-o", "-", (kExamples / "two_objects.ase").string()}, "");
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string& code = result.standardOutput;
+    const std::size_t torus = code.find("\t// object Torus01\r\n\t{\r\n");
+    const std::size_t sphere = code.find("\t// object Sphere02\r\n\t{\r\n");
+    EXPECT_EQ(torus, 0U);
+    ASSERT_NE(sphere, std::string::npos);
+    EXPECT_LT(torus, sphere);
+    EXPECT_NE(code.rfind("\t}\r\n"), std::string::npos);
+}
+
+// --all --wrap in every kind: a unit that compiles with the warnings a careful user turns on
+// and defines the scene's function and one per object.
+TEST(SceneCommand, AllWrappedCompilesInEveryKind) {
+    const TempDir folder;
+    fs::copy_file(kExamples / "two_objects.ase", folder.path() / "scene.ase");
+    for (const std::vector<std::string>& kind :
+         {std::vector<std::string>{"-k", "1"}, {"-k", "2", "--float"}, {"-k", "3", "--split"}}) {
+        fs::remove(folder.path() / "scene.cpp");
+        std::vector<std::string> args = kind;
+        args.insert(args.end(), {"--all", "--wrap", "drawScene", "scene.ase"});
+        const ProcessResult conversion = runProgram(TESSARIN_BINARY, args, "", folder.path());
+        ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
+        const std::string code = fileText(folder.path() / "scene.cpp");
+        for (const std::string declared :
+             {"void drawScene();", "void drawScene_Torus01();", "void drawScene_Sphere02();"}) {
+            EXPECT_NE(code.find(declared), std::string::npos) << declared;
+        }
+        const ProcessResult compile =
+            runProgram(TESSARIN_CXX,
+                       {"-std=c++11", "-Wall", "-Wextra", "-Wmissing-declarations", "-Werror",
+                        "-pedantic", "-c", "-o", "scene.o", "scene.cpp"},
+                       "", folder.path());
+        EXPECT_EQ(compile.exitCode, 0) << kind[1] << ": " << compile.standardError.substr(0, 2000);
+    }
+}
+
+} // namespace
+} // namespace tessarin::test
