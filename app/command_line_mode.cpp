@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,7 +132,22 @@ void printSceneWarnings(const std::string& input, const std::vector<ObjectReport
                           " has no closing brace; its block ends where the next object starts "
                           "or at the end of the file");
         }
+        if (object.missingMaterial) {
+            messages.line("Warning: " + name + " refers to material #" +
+                          std::to_string(*object.missingMaterial) +
+                          ", which the material list does not hold");
+        }
         printWarnings(name, object.report, commandLine, messages);
+    }
+    std::map<std::string, int> uses;
+    for (const ObjectReport& object : objects) {
+        ++uses[object.name];
+    }
+    for (const auto& [name, count] : uses) {
+        if (count > 1) {
+            messages.line("Warning: " + input + " holds " + std::to_string(count) +
+                          " objects named '" + name + "'; --object '#N' chooses one of them");
+        }
     }
 }
 

@@ -125,6 +125,7 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         return result;
     }
     const SceneReader scene(text.text);
+    const std::size_t materials = readMaterials(text.text).size();
     const ChosenObjects chosen = chooseObjects(scene, choice);
     if (!chosen.problem.empty()) {
         result.choiceProblem = chosen.problem;
@@ -144,7 +145,12 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     }
     for (std::size_t k = 0; k < chosen.indices.size(); ++k) {
         const SceneObject object = scene.read(chosen.indices[k]);
-        result.objects.push_back({names[k], object.report, scene.span(chosen.indices[k]).closed});
+        result.objects.push_back(
+            {names[k], object.report, scene.span(chosen.indices[k]).closed, std::nullopt});
+        if (object.materialRef && (*object.materialRef < 0 ||
+                                   static_cast<std::size_t>(*object.materialRef) >= materials)) {
+            result.objects.back().missingMaterial = object.materialRef;
+        }
         if (unit) {
             writeObject(object, request, *sink, functions[k],
                         sceneArraysScope(request.writer.wrapName, k));

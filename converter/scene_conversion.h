@@ -27,6 +27,8 @@ struct ObjectReport {
     std::string name;
     ReadReport report;
     bool closed = true; // its block's closing brace was found
+    // Its *MATERIAL_REF when that names no entry of the material list.
+    std::optional<std::int32_t> missingMaterial;
 };
 
 struct SceneConversionResult {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -175,6 +176,52 @@ TEST(SceneCommand, AllWrappedCompilesInEveryKind) {
                        "", folder.path());
         EXPECT_EQ(compile.exitCode, 0) << kind[1] << ": " << compile.standardError.substr(0, 2000);
     }
+}
+
+TEST(SceneCommand, MalformedScenesAreWarnedAbout) {
+    const TempDir folder;
+    const std::string text = "*GEOMOBJECT {\n*NODE_NAME \"a\"\n*MESH { *MESH_NUMFACES 0\n"
+                             "*GEOMOBJECT { *NODE_NAME \"b\" *MATERIAL_REF 3 }\n";
+    writeFile(folder.path() / "bad.ase", text + text);
+    const ProcessResult result =
+        runProgram(TESSARIN_BINARY, {"--all", "-o", "-", "bad.ase"}, "", folder.path());
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string unclosed = "Warning: bad.ase object 'a' has no closing brace; its block "
+                                 "ends where the next object starts or at the end of the file\n";
+    const std::string material = "Warning: bad.ase object 'b' refers to material #3, which the "
+                                 "material list does not hold\n";
+    EXPECT_EQ(result.standardError,
+              unclosed + material + unclosed + material +
+                  "Warning: bad.ase holds 2 objects named 'a'; --object '#N' chooses one of them\n"
+                  "Warning: bad.ase holds 2 objects named 'b'; --object '#N' chooses one of "
+                  "them\n");
+}
+
+// A scene of 10,000 objects lists and converts (its speed is a benchmark figure, not tested).
+TEST(SceneCommand, TenThousandObjectsListAndConvert) {
+    const TempDir folder;
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        text += "*GEOMOBJECT {\n*NODE_NAME \"Part " + std::to_string(i) +
+                "\"\n*MESH {\n*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n*MESH_VERTEX_LIST {\n"
+                "*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 " +
+                std::to_string(i) +
+                "\n}\n*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 "
+                "*MESH_SMOOTHING 1 *MESH_MTLID 0\n}\n}\n}\n";
+    }
+    writeFile(folder.path() / "many.ase", text);
+    const ProcessResult list =
+        runProgram(TESSARIN_BINARY, {"--list", "many.ase"}, "", folder.path());
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(std::count(list.standardOutput.begin(), list.standardOutput.end(), '\n'), 10000);
+    EXPECT_TRUE(list.standardOutput.ends_with(
+        "many.ase #10000 'Part 9999': 1 faces, 3 vertices, 0 texture vertices, normals no, "
+        "colours no, material none\n"));
+    const ProcessResult all = runProgram(
+        TESSARIN_BINARY, {"--all", "-k", "3", "--wrap", "drawMany", "many.ase"}, "", folder.path());
+    EXPECT_EQ(all.exitCode, 0) << all.standardError.substr(0, 500);
+    const std::string code = fileText(folder.path() / "many.cpp");
+    EXPECT_NE(code.find("\tdrawMany_Part_9999();\r\n}\r\n"), std::string::npos);
 }
 
 } // namespace
