@@ -499,11 +499,14 @@ TEST(CommandLine, OnlyTheFileOfTwoObjectsIsWarnedAbout) {
             const ProcessResult result =
                 runProgram(TESSARIN_BINARY, {"-k", kind, "-o", "-", entry.path().string()}, "");
             EXPECT_EQ(result.exitCode, 0);
+            // The two files of several objects: two_objects.ase, and the example scene.
+            const int objects = name == "two_objects.ase" ? 2 : (name == "scene.ase" ? 3 : 1);
             const std::string warning =
-                name == "two_objects.ase" ? "Warning: " + entry.path().string() +
-                                                " holds 2 objects; only the last one is converted "
-                                                "(--list names them, --all converts every one)\n"
-                                          : "";
+                objects > 1 ? "Warning: " + entry.path().string() + " holds " +
+                                  std::to_string(objects) +
+                                  " objects; only the last one is converted (--list names "
+                                  "them, --all converts every one)\n"
+                            : "";
             EXPECT_EQ(result.standardError, warning);
         }
     }
