@@ -76,9 +76,11 @@ std::optional<std::size_t> objectNamed(const SceneReader& scene, const std::stri
 }
 
 // The mesh of one object, written as the kind's code: a scene unit's part when scope is given.
+// Its vertex colours are written unless it stands for the classic conversion of its text.
 void writeObject(const SceneObject& object, const CodeRequest& request, SourceSink& sink,
-                 const std::string& functionName, const std::string& scope) {
+                 const std::string& functionName, const std::string& scope, bool classic) {
     WriterOptions options = request.writer;
+    options.vertexColors = !classic;
     if (!scope.empty()) {
         options.wrapName = functionName;
         options.sceneArraysScope = scope;
@@ -153,12 +155,12 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         }
         if (unit) {
             writeObject(object, request, *sink, functions[k],
-                        sceneArraysScope(request.writer.wrapName, k));
+                        sceneArraysScope(request.writer.wrapName, k), false);
         } else if (sink != nullptr && single) {
-            writeObject(object, request, *sink, {}, {});
+            writeObject(object, request, *sink, {}, {}, !wrapped);
         } else if (sink != nullptr) {
             putObjectBlockStart(*sink, names[k]);
-            writeObject(object, request, *sink, {}, {});
+            writeObject(object, request, *sink, {}, {}, false);
             putObjectBlockEnd(*sink);
         }
         if (keepScene) {

@@ -19,6 +19,11 @@ constexpr std::string_view kIncludes = "#ifdef _WIN32\n"
                                        "#endif\n"
                                        "\n";
 
+constexpr std::string_view kDisableArrays = "\tglDisableClientState(GL_NORMAL_ARRAY);\n"
+                                            "\tglDisableClientState(GL_TEXTURE_COORD_ARRAY);\n"
+                                            "\tglDisableClientState(GL_COLOR_ARRAY);\n"
+                                            "\tglDisableClientState(GL_VERTEX_ARRAY);\n";
+
 bool isIdentifierCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -98,6 +103,8 @@ void putSceneFunction(SourceSink& sink, std::string_view wrapName,
         sink.putText("\t");
         sink.putText(name);
         sink.putText("();\n");
+        // The next object may bind fewer arrays: none of this one's may stay bound for it.
+        sink.putText(kDisableArrays);
     }
     sink.putText("}\n");
 }

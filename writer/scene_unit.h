@@ -27,7 +27,8 @@ std::string sceneArraysScope(std::string_view wrapName, std::size_t index);
 void putSceneUnitStart(SourceSink& sink, std::string_view wrapName,
                        std::span<const std::string> functionNames);
 
-// void wrapName() calling every object's function in order; the unit's end.
+// void wrapName() calling every object's function in order, the client arrays disabled after
+// each; the unit's end.
 void putSceneFunction(SourceSink& sink, std::string_view wrapName,
                       std::span<const std::string> functionNames);
 

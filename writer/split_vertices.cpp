@@ -29,7 +29,9 @@ std::uint64_t hashOf(const CornerKey& key) {
     const std::uint64_t indices = (std::uint64_t{static_cast<std::uint32_t>(key.vertex)} << 32) |
                                   static_cast<std::uint32_t>(key.texVertex);
     const std::uint64_t normalXY = (std::uint64_t{key.normalX} << 32) | key.normalY;
-    return mixBits(indices ^ mixBits(normalXY ^ mixBits(key.normalZ)));
+    const std::uint64_t normalZColor =
+        (std::uint64_t{key.normalZ} << 32) | static_cast<std::uint32_t>(key.colorVertex);
+    return mixBits(indices ^ mixBits(normalXY ^ mixBits(normalZColor)));
 }
 
 // The numbers of the keys met so far: open addressing with linear probing over a power-of-two
@@ -86,7 +88,8 @@ struct FaceKeys {
     CornerKey corners[kCornersPerFace];
 };
 
-FaceKeys faceKeys(const Mesh& mesh, const std::vector<MeshFace>& faces, std::int64_t face) {
+FaceKeys faceKeys(const Mesh& mesh, const std::vector<MeshFace>& faces, std::int64_t face,
+                  bool keyColors) {
     FaceKeys keys;
     const MeshFace vertices = entryOrZero(faces, face);
     for (int corner = 0; corner < kCornersPerFace; ++corner) {
@@ -108,11 +111,17 @@ FaceKeys faceKeys(const Mesh& mesh, const std::vector<MeshFace>& faces, std::int
             keys.corners[corner].texVertex = cornerOf(texVertices, corner);
         }
     }
+    if (keyColors) {
+        const TexFace colorVertices = entryOrZero(*mesh.colorFaces, face);
+        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+            keys.corners[corner].colorVertex = cornerOf(colorVertices, corner);
+        }
+    }
     return keys;
 }
 
 // The faces any list holds a record of; past them every face reads as zeros.
-std::int64_t listedFaceCount(const Mesh& mesh, const std::vector<MeshFace>& faces) {
+std::int64_t listedFaceCount(const Mesh& mesh, const std::vector<MeshFace>& faces, bool keyColors) {
     std::int64_t listed = std::ssize(faces);
     if (mesh.hasNormals()) {
         listed = std::max<std::int64_t>(listed, std::ssize(*mesh.cornerNormals));
@@ -120,29 +129,34 @@ std::int64_t listedFaceCount(const Mesh& mesh, const std::vector<MeshFace>& face
     if (mesh.hasTexture()) {
         listed = std::max<std::int64_t>(listed, std::ssize(*mesh.texFaces));
     }
+    if (keyColors) {
+        listed = std::max<std::int64_t>(listed, std::ssize(*mesh.colorFaces));
+    }
     return listed;
 }
 
 } // namespace
 
-SplitVertices::SplitVertices(const Mesh& mesh, std::int64_t faceCount) {
+SplitVertices::SplitVertices(const Mesh& mesh, std::int64_t faceCount, bool keyColors) {
+    keyColors = keyColors && mesh.hasColors();
     static const std::vector<MeshFace> kNoFaces;
     const std::vector<MeshFace>& faces = mesh.faces ? *mesh.faces : kNoFaces;
-    listedFaces_ = std::min(
-        {listedFaceCount(mesh, faces), std::max<std::int64_t>(faceCount, 0), kMostListedFaces});
+    listedFaces_ = std::min({listedFaceCount(mesh, faces, keyColors),
+                             std::max<std::int64_t>(faceCount, 0), kMostListedFaces});
     // A closed smooth mesh has about half as many vertices as faces; seams and hard edges add
     // to that, and the table grows when they do.
     KeyNumbers numbers(keys_, static_cast<std::size_t>(listedFaces_ / 2 + 1));
     cornerVertices_.resize(static_cast<std::size_t>(listedFaces_ * kCornersPerFace));
     for (std::int64_t face = 0; face < listedFaces_; ++face) {
-        const FaceKeys keys = faceKeys(mesh, faces, face);
+        const FaceKeys keys = faceKeys(mesh, faces, face, keyColors);
         for (int corner = 0; corner < kCornersPerFace; ++corner) {
             cornerVertices_[static_cast<std::size_t>(face * kCornersPerFace + corner)] =
                 numbers.numberOf(keys.corners[corner]);
         }
     }
     if (faceCount > listedFaces_) {
-        unlistedVertex_ = numbers.numberOf(faceKeys(mesh, faces, listedFaces_).corners[0]);
+        unlistedVertex_ =
+            numbers.numberOf(faceKeys(mesh, faces, listedFaces_, keyColors).corners[0]);
     }
 }
 

@@ -221,7 +221,8 @@ TEST(SceneCommand, TenThousandObjectsListAndConvert) {
         TESSARIN_BINARY, {"--all", "-k", "3", "--wrap", "drawMany", "many.ase"}, "", folder.path());
     EXPECT_EQ(all.exitCode, 0) << all.standardError.substr(0, 500);
     const std::string code = fileText(folder.path() / "many.cpp");
-    EXPECT_NE(code.find("\tdrawMany_Part_9999();\r\n}\r\n"), std::string::npos);
+    EXPECT_NE(code.find("\tdrawMany_Part_9999();\r\n"), std::string::npos);
+    EXPECT_TRUE(code.ends_with("\tglDisableClientState(GL_VERTEX_ARRAY);\r\n}\r\n"));
 }
 
 } // namespace
