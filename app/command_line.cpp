@@ -23,7 +23,8 @@ enum class OptionId {
     Version,
     List,
     Object,
-    All
+    All,
+    WorldNormals
 };
 
 struct OptionSpec {
@@ -34,13 +35,20 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {OptionId::Kind, 'k', "kind", true},        {OptionId::Output, 'o', "output", true},
-    {OptionId::Wrap, '\0', "wrap", true},       {OptionId::Split, '\0', "split", false},
-    {OptionId::Float, '\0', "float", false},    {OptionId::FlipV, '\0', "flip-v", false},
-    {OptionId::Help, 'h', "help", false},       {OptionId::Version, 'V', "version", false},
-    {OptionId::Preview, '\0', "preview", true}, {OptionId::PreviewSize, '\0', "preview-size", true},
-    {OptionId::List, '\0', "list", false},      {OptionId::Object, '\0', "object", true},
+    {OptionId::Kind, 'k', "kind", true},
+    {OptionId::Output, 'o', "output", true},
+    {OptionId::Wrap, '\0', "wrap", true},
+    {OptionId::Split, '\0', "split", false},
+    {OptionId::Float, '\0', "float", false},
+    {OptionId::FlipV, '\0', "flip-v", false},
+    {OptionId::Help, 'h', "help", false},
+    {OptionId::Version, 'V', "version", false},
+    {OptionId::Preview, '\0', "preview", true},
+    {OptionId::PreviewSize, '\0', "preview-size", true},
+    {OptionId::List, '\0', "list", false},
+    {OptionId::Object, '\0', "object", true},
     {OptionId::All, '\0', "all", false},
+    {OptionId::WorldNormals, '\0', "world-normals", false},
 };
 
 struct KindName {
@@ -257,6 +265,9 @@ private:
         case OptionId::All:
             result_.allObjects = true;
             return;
+        case OptionId::WorldNormals:
+            result_.worldNormals = true;
+            return;
         }
     }
 
@@ -311,6 +322,8 @@ private:
             (result_.choosesObjects() || result_.previews() || !result_.output.empty())) {
             refuse("--list prints the objects and converts nothing: it takes no --object, --all, "
                    "-o or --preview");
+        } else if (result_.worldNormals && !result_.choosesObjects()) {
+            refuse("--world-normals turns the normals of the objects --object or --all choose");
         } else if (result_.allObjects && !result_.objects.empty()) {
             refuse("--all converts every object; --object chooses some: give one of them");
         }

@@ -41,6 +41,8 @@ struct CommandLine {
     // --object NAME (repeatable, in order) and --all: the objects of a scene to convert.
     std::vector<std::string> objects;
     bool allObjects = false;
+    // --world-normals: each chosen object's normals turned by its node's rotation.
+    bool worldNormals = false;
 
     bool previews() const { return !preview.empty(); }
     bool choosesObjects() const { return allObjects || !objects.empty(); }

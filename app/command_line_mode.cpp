@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ Options:
       --all          convert every object: each in its own block, or with
                      --wrap NAME a function NAME_<object> for each and NAME()
                      drawing them all
+      --world-normals
+                     with --object or --all: turn each object's normals by the
+                     rotation of its node (*NODE_TM), for files whose normals
+                     are in object space
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
@@ -99,7 +104,8 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.messages = stderr;
     options.writer = commandLine.writer;
     options.outputPath = commandLine.output;
-    options.scene = SceneChoice{commandLine.objects, commandLine.allObjects};
+    options.scene =
+        SceneChoice{commandLine.objects, commandLine.allObjects, commandLine.worldNormals};
     options.keepScene = commandLine.previews();
     return options;
 }
@@ -121,21 +127,35 @@ void printWarnings(const std::string& input, const ReadReport& report,
     }
 }
 
+// The parts one after another, as one string.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
 // The warnings of each object of a scene, named "FILE object 'NAME'", and the blocks whose
 // closing brace is missing.
 void printSceneWarnings(const std::string& input, const std::vector<ObjectReport>& objects,
                         const CommandLine& commandLine, const Messages& messages) {
     for (const ObjectReport& object : objects) {
-        const std::string name = input + " object '" + object.name + "'";
+        const std::string name = joined({input, " object '", object.name, "'"});
         if (!object.closed) {
-            messages.line("Warning: " + name +
-                          " has no closing brace; its block ends where the next object starts "
-                          "or at the end of the file");
+            messages.line(joined({"Warning: ", name,
+                                  " has no closing brace; its block ends where the next object "
+                                  "starts or at the end of the file"}));
+        }
+        if (object.normalsInObjectSpace) {
+            messages.line(joined({"Warning: ", name,
+                                  ": most face normals point against the winding but agree once "
+                                  "turned by the node's rotation; --world-normals turns them"}));
         }
         if (object.missingMaterial) {
-            messages.line("Warning: " + name + " refers to material #" +
-                          std::to_string(*object.missingMaterial) +
-                          ", which the material list does not hold");
+            messages.line(joined({"Warning: ", name, " refers to material #",
+                                  std::to_string(*object.missingMaterial),
+                                  ", which the material list does not hold"}));
         }
         printWarnings(name, object.report, commandLine, messages);
     }
@@ -145,8 +165,9 @@ void printSceneWarnings(const std::string& input, const std::vector<ObjectReport
     }
     for (const auto& [name, count] : uses) {
         if (count > 1) {
-            messages.line("Warning: " + input + " holds " + std::to_string(count) +
-                          " objects named '" + name + "'; --object '#N' chooses one of them");
+            messages.line(
+                joined({"Warning: ", input, " holds ", std::to_string(count), " objects named '",
+                        name, "'; --object '#N' chooses one of them"}));
         }
     }
 }
@@ -169,7 +190,7 @@ int listObjects(const CommandLine& commandLine) {
             continue;
         }
         for (const std::string& line : objectListing(scene.text)) {
-            const std::string shown = input + " " + line + "\n";
+            const std::string shown = joined({input, " ", line, "\n"});
             std::fwrite(shown.data(), 1, shown.size(), stdout);
         }
     }
@@ -201,8 +222,8 @@ bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& comm
 // --preview alone of a scene's chosen objects, joined into one picture.
 bool previewObjects(const std::string& input, TextSource& source, OutputFile& picture,
                     const CommandLine& commandLine, const Messages& messages) {
-    const SceneConversionResult read =
-        readChosenObjects(source, SceneChoice{commandLine.objects, commandLine.allObjects});
+    const SceneConversionResult read = readChosenObjects(
+        source, SceneChoice{commandLine.objects, commandLine.allObjects, commandLine.worldNormals});
     if (read.outcome == ConversionOutcome::ReadFailed) {
         picture.discard();
         messages.cannotRead(input);

@@ -107,7 +107,10 @@ ChosenObjects chooseObjects(const SceneReader& scene, const SceneChoice& choice)
         const std::optional<std::size_t> index = objectNamed(scene, wanted, problem);
         if (!index) {
             chosen.indices.clear();
-            chosen.problem = problem + " (objects: " + objectList(scene) + ")";
+            chosen.problem = std::move(problem);
+            chosen.problem += " (objects: ";
+            chosen.problem += objectList(scene);
+            chosen.problem += ')';
             return chosen;
         }
         chosen.indices.push_back(*index);
@@ -146,13 +149,20 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         putSceneUnitStart(*sink, request.writer.wrapName, functions);
     }
     for (std::size_t k = 0; k < chosen.indices.size(); ++k) {
-        const SceneObject object = scene.read(chosen.indices[k]);
+        SceneObject object = scene.read(chosen.indices[k]);
+        bool objectSpace = false;
+        if (object.transform && choice.worldNormals) {
+            turnNormalsToWorld(object.mesh, *object.transform);
+        } else if (object.transform) {
+            objectSpace = normalAgreement(object.mesh, *object.transform).suggestsTurning();
+        }
         result.objects.push_back(
             {names[k], object.report, scene.span(chosen.indices[k]).closed, std::nullopt});
         if (object.materialRef && (*object.materialRef < 0 ||
                                    static_cast<std::size_t>(*object.materialRef) >= materials)) {
             result.objects.back().missingMaterial = object.materialRef;
         }
+        result.objects.back().normalsInObjectSpace = objectSpace;
         if (unit) {
             writeObject(object, request, *sink, functions[k],
                         sceneArraysScope(request.writer.wrapName, k), false);

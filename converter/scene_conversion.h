@@ -18,6 +18,8 @@ namespace tessarin {
 struct SceneChoice {
     std::vector<std::string> objects;
     bool all = false;
+    // Each object's normals turned by its node's rotation (--world-normals).
+    bool worldNormals = false;
 
     bool chosen() const { return all || !objects.empty(); }
 };
@@ -29,6 +31,9 @@ struct ObjectReport {
     bool closed = true; // its block's closing brace was found
     // Its *MATERIAL_REF when that names no entry of the material list.
     std::optional<std::int32_t> missingMaterial;
+    // Most of its face normals point against the winding but agree once turned by its node's
+    // rotation (told only when they were not turned).
+    bool normalsInObjectSpace = false;
 };
 
 struct SceneConversionResult {

@@ -127,7 +127,8 @@ std::string findSceneFault(std::string_view bytes, const CodeRequest& request,
         SourceSink sink(chosen);
         convertScene(source, SceneChoice{{position}, false}, fragment, sink);
         if (chosen != convertBytes(alone, fragment, chunkSize)) {
-            return "object " + position + " differs from its classic conversion";
+            position += " differs from its classic conversion";
+            return position;
         }
     }
     return {};

@@ -63,12 +63,16 @@ std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
     std::vector<std::string> names;
     names.reserve(objectNames.size());
     for (const std::string& objectName : objectNames) {
-        const std::string base = std::string(wrapName) + "_" + identifierPart(objectName);
+        std::string base(wrapName);
+        base += '_';
+        base += identifierPart(objectName);
         std::string name = base;
         for (int number = 2;
              taken.count(name) != 0 || checkFunctionName(name) != FunctionNameProblem::None;
              ++number) {
-            name = base + "_" + std::to_string(number);
+            name = base;
+            name += '_';
+            name += std::to_string(number);
         }
         taken.insert(name);
         names.push_back(std::move(name));

@@ -65,7 +65,7 @@ TEST(HelpAndManual, NameTheSameOptions) {
     const std::set<std::string> expected = {
         "-k",      "--kind",    "-o",        "--output",       "--wrap", "--split",
         "--float", "--flip-v",  "--preview", "--preview-size", "-h",     "--help",
-        "-V",      "--version", "--list",    "--object",       "--all"};
+        "-V",      "--version", "--list",    "--object",       "--all",  "--world-normals"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }

@@ -197,6 +197,35 @@ TEST(SceneCommand, MalformedScenesAreWarnedAbout) {
                   "them\n");
 }
 
+TEST(SceneCommand, ObjectSpaceNormalsAreWarnedAboutAndTurnedOnRequest) {
+    const TempDir folder;
+    writeFile(folder.path() / "turned.ase",
+              "*GEOMOBJECT {\n*NODE_NAME \"Arm\"\n*NODE_TM {\n*TM_ROW0 1 0 0\n*TM_ROW1 0 -1 0\n"
+              "*TM_ROW2 0 0 -1\n*TM_ROW3 0 0 0\n}\n*MESH {\n*MESH_NUMVERTEX 3\n"
+              "*MESH_NUMFACES 1\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n"
+              "*MESH_VERTEX 2 0 1 0\n}\n*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 "
+              "BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n}\n*MESH_NORMALS {\n"
+              "*MESH_FACENORMAL 0 0 0 -1\n*MESH_VERTEXNORMAL 0 0 0 -1\n"
+              "*MESH_VERTEXNORMAL 1 0 0 -1\n*MESH_VERTEXNORMAL 2 0 0 -1\n}\n}\n}\n");
+    const ProcessResult warned = runProgram(
+        TESSARIN_BINARY, {"-k", "1", "--all", "-o", "-", "turned.ase"}, "", folder.path());
+    EXPECT_EQ(warned.exitCode, 0);
+    EXPECT_EQ(warned.standardError,
+              "Warning: turned.ase object 'Arm': most face normals point against the winding but "
+              "agree once turned by the node's rotation; --world-normals turns them\n");
+    EXPECT_NE(warned.standardOutput.find("\tglNormal3f(0.,-1.,0.);"), std::string::npos);
+    const ProcessResult turned = runProgram(
+        TESSARIN_BINARY, {"-k", "1", "--all", "--world-normals", "-o", "-", "turned.ase"}, "",
+        folder.path());
+    EXPECT_EQ(turned.exitCode, 0);
+    EXPECT_EQ(turned.standardError, "");
+    EXPECT_EQ(turned.standardOutput.find("\tglNormal3f(0.,-1.,0.);"), std::string::npos);
+    EXPECT_NE(turned.standardOutput.find("\tglNormal3f(0.,1."), std::string::npos);
+    EXPECT_EQ(
+        runProgram(TESSARIN_BINARY, {"--world-normals", "turned.ase"}, "", folder.path()).exitCode,
+        2);
+}
+
 // A scene of 10,000 objects lists and converts (its speed is a benchmark figure, not tested).
 TEST(SceneCommand, TenThousandObjectsListAndConvert) {
     const TempDir folder;

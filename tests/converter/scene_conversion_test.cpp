@@ -284,5 +284,57 @@ TEST(SceneConversion, MaterialsWithSubMaterialsAndBitmap) {
     EXPECT_EQ(wood.shine, 0.3F);
 }
 
+// A triangle whose winding faces +z in the file, with its normals written in the space of a node
+// turned 180 degrees about x (so they read (0, 0, -1)); rows gives the node's rows 0 to 2.
+std::string turnedNodeObject(const std::string& rows) {
+    return "*GEOMOBJECT {\n*NODE_NAME \"Turned\"\n*NODE_TM {\n" + rows +
+           "*TM_ROW3 0 0 0\n}\n*MESH {\n*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n"
+           "*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n"
+           "*MESH_VERTEX 2 0 1 0\n}\n*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 "
+           "CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n}\n*MESH_NORMALS {\n"
+           "*MESH_FACENORMAL 0 0 0 -1\n*MESH_VERTEXNORMAL 0 0 0 -1\n"
+           "*MESH_VERTEXNORMAL 1 0 0 -1\n*MESH_VERTEXNORMAL 2 0 0 -1\n}\n}\n}\n";
+}
+
+TEST(SceneConversion, WorldNormalsTurnByTheNodeRotation) {
+    struct Case {
+        const char* label;
+        std::string rows;
+        bool suggested;   // the warning's condition, before turning
+        Vec3f faceNormal; // after --world-normals, Y-up
+    };
+    const std::vector<Case> cases = {
+        {"rotation", "*TM_ROW0 1 0 0\n*TM_ROW1 0 -1 0\n*TM_ROW2 0 0 -1\n", true, {0, 1, 0}},
+        // Scale in the rows: the inverse transpose, made unit length, turns the normal alike.
+        {"rotation and scale",
+         "*TM_ROW0 2 0 0\n*TM_ROW1 0 -2 0\n*TM_ROW2 0 0 -4\n",
+         true,
+         {0, 1, 0}},
+        // No turn: the normals stay against the winding, and nothing suggests turning.
+        {"identity", "*TM_ROW0 1 0 0\n*TM_ROW1 0 1 0\n*TM_ROW2 0 0 1\n", false, {0, -1, 0}},
+        // No inverse: the normals are left alone.
+        {"singular", "*TM_ROW0 1 0 0\n*TM_ROW1 1 0 0\n*TM_ROW2 0 0 1\n", false, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = turnedNodeObject(c.rows);
+        const SceneReader scene(text);
+        SceneObject object = scene.read(0);
+        ASSERT_TRUE(object.transform.has_value()) << c.label;
+        EXPECT_EQ(normalAgreement(object.mesh, *object.transform).suggestsTurning(), c.suggested)
+            << c.label;
+        const Vec3f before = (*object.mesh.cornerNormals)[0].b;
+        turnNormalsToWorld(object.mesh, *object.transform);
+        const Vec3f face = (*object.mesh.faceNormals)[0];
+        EXPECT_EQ(face.x, c.faceNormal.x) << c.label;
+        EXPECT_EQ(face.y, c.faceNormal.y) << c.label;
+        EXPECT_EQ(face.z, c.faceNormal.z) << c.label;
+        const Vec3f corner = (*object.mesh.cornerNormals)[0].b;
+        EXPECT_EQ(corner.y, c.faceNormal.y) << c.label;
+        // Positions never move.
+        EXPECT_EQ((*object.mesh.vertices)[2].z, -1.0F) << c.label;
+        EXPECT_EQ(before.y, -1.0F) << c.label;
+    }
+}
+
 } // namespace
 } // namespace tessarin::test

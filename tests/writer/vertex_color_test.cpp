@@ -27,7 +27,7 @@ Mesh colouredQuad() {
     return mesh;
 }
 
-std::string code(const Mesh& mesh, OutputKind kind, WriterOptions options) {
+std::string code(const Mesh& mesh, OutputKind kind, const WriterOptions& options) {
     std::string text;
     SourceSink sink(text);
     writeLayout(mesh, kind, options, sink);
