@@ -507,6 +507,8 @@ Vec3f turnedBy(const Vec3f& n, const Matrix& m) {
 
 } // namespace
 
+// The normals are changed through the mesh's optional arrays, which cppcheck does not follow.
+// cppcheck-suppress constParameter
 bool turnNormalsToWorld(Mesh& mesh, const NodeTransform& transform) {
     const std::optional<Matrix> matrix = normalMatrix(transform);
     if (!matrix) {

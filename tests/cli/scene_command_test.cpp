@@ -226,6 +226,47 @@ TEST(SceneCommand, ObjectSpaceNormalsAreWarnedAboutAndTurnedOnRequest) {
         2);
 }
 
+// A UTF-16 file's node names are listed and matched in UTF-8.
+TEST(SceneCommand, Utf16NamesAreUtf8) {
+    const TempDir folder;
+    const std::u16string text = u"*GEOMOBJECT {\n*NODE_NAME \"K\u00f6rper\"\n*MESH {\n"
+                                u"*MESH_NUMFACES 0\n}\n}\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    writeFile(folder.path() / "wide.ase", bytes);
+    const ProcessResult list = runProgram(TESSARIN_BINARY, {"--list", "wide.ase"}, "", folder.path());
+    EXPECT_EQ(list.standardOutput, "wide.ase #1 'K\xC3\xB6rper': 0 faces, 0 vertices, 0 texture "
+                                   "vertices, normals no, colours no, material none\n");
+    const ProcessResult chosen = runProgram(
+        TESSARIN_BINARY, {"--object", "K\xC3\xB6rper", "-o", "-", "wide.ase"}, "", folder.path());
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
+}
+
+// The picture of --all shows every object: it differs from the picture of each one alone.
+TEST(SceneCommand, PreviewShowsTheChosenObjects) {
+    const TempDir folder;
+    fs::copy_file(kExamples / "scene.ase", folder.path() / "scene.ase");
+    const std::vector<std::vector<std::string>> choices = {
+        {"--all"}, {"--object", "#1"}, {"--object", "#3"}, {"--object", "#1", "--object", "#3"}};
+    std::vector<std::string> pictures;
+    for (const std::vector<std::string>& choice : choices) {
+        std::vector<std::string> args = choice;
+        args.insert(args.end(), {"--preview", "-", "--preview-size", "32", "scene.ase"});
+        const ProcessResult result = runProgram(TESSARIN_BINARY, args, "", folder.path());
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        EXPECT_TRUE(result.standardOutput.starts_with("\x89PNG\r\n\x1a\n"));
+        pictures.push_back(result.standardOutput);
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[0], pictures[2]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    EXPECT_NE(pictures[3], pictures[0]);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"scene.ase"});
+}
+
 // A scene of 10,000 objects lists and converts (its speed is a benchmark figure, not tested).
 TEST(SceneCommand, TenThousandObjectsListAndConvert) {
     const TempDir folder;
