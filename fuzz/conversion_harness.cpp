@@ -126,7 +126,8 @@ std::string findSceneFault(std::string_view bytes, const CodeRequest& request,
         std::string chosen;
         SourceSink sink(chosen);
         convertScene(source, SceneChoice{{position}, false}, fragment, sink);
-        if (chosen != convertBytes(alone, fragment, chunkSize)) {
+        // The scene's own readings take the program's block size; so does the reference.
+        if (chosen != convertBytes(alone, fragment, TextSource::kDefaultChunkSize)) {
             position += " differs from its classic conversion";
             return position;
         }

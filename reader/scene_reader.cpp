@@ -291,6 +291,11 @@ bool readMeshRecord(WordCursor& words, std::string_view word, SceneObject& objec
     return true;
 }
 
+bool hasExactBounds(std::string_view text) {
+    return text.size() <= TextSource::kDefaultChunkSize ||
+           text.find('\r') == std::string_view::npos;
+}
+
 } // namespace
 
 std::vector<ObjectSpan> findObjects(std::string_view text) {
@@ -407,7 +412,15 @@ std::string_view SceneReader::block(std::size_t index) const {
 // The classic reading of the prefix alone leaves the state the reading of prefix and block has
 // where the block begins, unless the prefix ended inside a section (the block's words would
 // have been taken by it) or a count was clamped (the bound grows with the text that follows).
+//
+// The bound a count is clamped to is exact for a text that the source takes in one block or that
+// holds no CR (a CR LF pair in a block not yet taken counts as two bytes); only such a prefix or
+// block is read on its own, so that a count the part alone leaves whole is whole in the joined
+// text too.
 void SceneReader::readPrefix() {
+    if (!hasExactBounds(prefix_)) {
+        return;
+    }
     TextSource source(prefix_);
     MeshReader reader(source, prefixMesh_);
     reader.readWords();
@@ -418,15 +431,21 @@ void SceneReader::readPrefix() {
     }
 }
 
+// A count clamped inside the block is bounded by what the text source can tell of the rest,
+// which depends on where its blocks begin; such an object is read again from the joined text,
+// whose blocks begin where those of a file holding that text would.
 void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
-    if (reusePrefix_) {
+    if (reusePrefix_ && hasExactBounds(block(index))) {
         object.mesh = prefixMesh_;
         TextSource source(block(index));
         MeshReader reader(source, object.mesh, prefixReport_);
         reader.readWords();
-        reader.finish();
-        object.report = reader.report();
-        return;
+        if (reader.report().clampedCounts == prefixReport_.clampedCounts) {
+            reader.finish();
+            object.report = reader.report();
+            return;
+        }
+        object.mesh = Mesh{};
     }
     std::string joined(prefix_);
     joined.append(block(index));

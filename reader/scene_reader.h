@@ -58,7 +58,8 @@ public:
     SceneObject read(std::size_t index) const;
 
     // True when the text before the first object was read once and its state is reused for
-    // every object (its reading needs nothing of the text that follows).
+    // the objects (its reading needs nothing of the text that follows, and the bound of its
+    // counts is exact: it fits one block of the text source or holds no CR).
     bool reusesPrefix() const { return reusePrefix_; }
 
 private:

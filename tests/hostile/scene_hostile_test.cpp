@@ -41,6 +41,21 @@ std::string deepMaterials() {
     return text;
 }
 
+// CR LF lines of an object larger than the reader's block, whose face count is beyond what the
+// rest of the text can hold: its clamp must be the one of the text cut out alone.
+std::string largeCrLfObject() {
+    std::string text = "*MATERIAL_LIST {\r\n}\r\n*GEOMOBJECT {\r\n*NODE_NAME \"Big\"\r\n"
+                       "*MESH {\r\n*MESH_NUMVERTEX 4000\r\n*MESH_VERTEX_LIST {\r\n";
+    for (int i = 0; i < 4000; ++i) {
+        text += "*MESH_VERTEX " + std::to_string(i) + " 1.5 2.5 3.5\r\n";
+    }
+    text += "}\r\n*MESH_NUMFACES 999999\r\n*MESH_FACE_LIST {\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        text += "*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1\r\n";
+    }
+    return text + "}\r\n}\r\n}\r\n" + text.substr(text.find("*GEOMOBJECT"));
+}
+
 struct SceneCase {
     std::string name;
     std::string bytes;
@@ -68,6 +83,7 @@ std::vector<SceneCase> sceneCases() {
         {"DeeplyNestedSubMaterials", deepMaterials() + plain},
         {"ObjectsInsideOtherBlocks", "*GROUP \"g\" {\n" + plain + plain + "}\n"},
         {"OnlyKeywords", "*GEOMOBJECT *GEOMOBJECT { { { *GEOMOBJECT } } }"},
+        {"LargeCrLfObjectWithClampedCount", largeCrLfObject()},
     };
 }
 
