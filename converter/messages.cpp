@@ -1,6 +1,8 @@
 // The lines the program prints about a conversion request.
 #include "converter/messages.h"
 
+#include <initializer_list>
+
 namespace tessarin {
 namespace {
 
@@ -53,9 +55,12 @@ void Messages::line(std::string_view text) const {
 // One line from its pieces, written before the flush so no other output can come between them.
 void Messages::joined(std::string_view first, std::string_view second,
                       std::string_view third) const {
-    std::fwrite(first.data(), 1, first.size(), stream_);
-    std::fwrite(second.data(), 1, second.size(), stream_);
-    std::fwrite(third.data(), 1, third.size(), stream_);
+    // An empty piece may have no data at all, which fwrite must not be given.
+    for (const std::string_view piece : {first, second, third}) {
+        if (!piece.empty()) {
+            std::fwrite(piece.data(), 1, piece.size(), stream_);
+        }
+    }
     std::fputc('\n', stream_);
     std::fflush(stream_);
 }
