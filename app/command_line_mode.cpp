@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,11 +160,13 @@ void printSceneWarnings(const std::string& input, const std::vector<ObjectReport
         }
         printWarnings(name, object.report, commandLine, messages);
     }
-    std::map<std::string, int> uses;
+    // Objects of one name, each counted once however often it was chosen.
+    std::map<std::string, std::set<std::size_t>> uses;
     for (const ObjectReport& object : objects) {
-        ++uses[object.name];
+        uses[object.name].insert(object.position);
     }
-    for (const auto& [name, count] : uses) {
+    for (const auto& [name, positions] : uses) {
+        const std::size_t count = positions.size();
         if (count > 1) {
             messages.line(
                 joined({"Warning: ", input, " holds ", std::to_string(count), " objects named '",

@@ -163,6 +163,7 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
             result.objects.back().missingMaterial = object.materialRef;
         }
         result.objects.back().normalsInObjectSpace = objectSpace;
+        result.objects.back().position = chosen.indices[k];
         if (unit) {
             writeObject(object, request, *sink, functions[k],
                         sceneArraysScope(request.writer.wrapName, k), false);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace tessarin::test {
@@ -190,6 +192,10 @@ TEST(SceneCommand, MalformedScenesAreWarnedAbout) {
                                  "ends where the next object starts or at the end of the file\n";
     const std::string material = "Warning: bad.ase object 'b' refers to material #3, which the "
                                  "material list does not hold\n";
+    const ProcessResult twice =
+        runProgram(TESSARIN_BINARY, {"--object", "#2", "--object", "#2", "-o", "-", "bad.ase"}, "",
+                   folder.path());
+    EXPECT_EQ(twice.standardError, material + material);
     EXPECT_EQ(result.standardError,
               unclosed + material + unclosed + material +
                   "Warning: bad.ase holds 2 objects named 'a'; --object '#N' chooses one of them\n"
@@ -226,6 +232,35 @@ TEST(SceneCommand, ObjectSpaceNormalsAreWarnedAboutAndTurnedOnRequest) {
         2);
 }
 
+// A scene read from a FIFO (a pipe of unknown size) lists and converts as from a file.
+TEST(SceneCommand, SceneFromAFifo) {
+    const TempDir folder;
+    const std::string text = fileText(kExamples / "scene.ase");
+    writeFile(folder.path() / "file.ase", text);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"},
+                                                 {"--all", "-k", "3", "--split", "-o", "-"},
+                                                 {"--object", "#2", "-k", "1", "-o", "-"}}) {
+        const fs::path pipe = folder.path() / "pipe.ase";
+        fs::remove(pipe);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << text; });
+        std::vector<std::string> fromPipe = args;
+        fromPipe.push_back("pipe.ase");
+        const ProcessResult piped = runProgram(TESSARIN_BINARY, fromPipe, "", folder.path());
+        writer.join();
+        std::vector<std::string> fromFile = args;
+        fromFile.push_back("file.ase");
+        const ProcessResult stored = runProgram(TESSARIN_BINARY, fromFile, "", folder.path());
+        EXPECT_EQ(piped.exitCode, 0) << piped.standardError;
+        std::string expected = stored.standardOutput;
+        for (std::size_t at = expected.find("file.ase"); at != std::string::npos;
+             at = expected.find("file.ase", at + 1)) {
+            expected.replace(at, 8, "pipe.ase");
+        }
+        EXPECT_TRUE(sameText(piped.standardOutput, expected)) << args.front();
+    }
+}
+
 // A UTF-16 file's node names are listed and matched in UTF-8.
 TEST(SceneCommand, Utf16NamesAreUtf8) {
     const TempDir folder;
@@ -237,7 +272,8 @@ TEST(SceneCommand, Utf16NamesAreUtf8) {
         bytes += static_cast<char>(unit >> 8);
     }
     writeFile(folder.path() / "wide.ase", bytes);
-    const ProcessResult list = runProgram(TESSARIN_BINARY, {"--list", "wide.ase"}, "", folder.path());
+    const ProcessResult list =
+        runProgram(TESSARIN_BINARY, {"--list", "wide.ase"}, "", folder.path());
     EXPECT_EQ(list.standardOutput, "wide.ase #1 'K\xC3\xB6rper': 0 faces, 0 vertices, 0 texture "
                                    "vertices, normals no, colours no, material none\n");
     const ProcessResult chosen = runProgram(
