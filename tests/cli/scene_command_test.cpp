@@ -245,11 +245,11 @@ TEST(SceneCommand, SceneFromAFifo) {
         ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
         std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << text; });
         std::vector<std::string> fromPipe = args;
-        fromPipe.push_back("pipe.ase");
+        fromPipe.emplace_back("pipe.ase");
         const ProcessResult piped = runProgram(TESSARIN_BINARY, fromPipe, "", folder.path());
         writer.join();
         std::vector<std::string> fromFile = args;
-        fromFile.push_back("file.ase");
+        fromFile.emplace_back("file.ase");
         const ProcessResult stored = runProgram(TESSARIN_BINARY, fromFile, "", folder.path());
         EXPECT_EQ(piped.exitCode, 0) << piped.standardError;
         std::string expected = stored.standardOutput;
