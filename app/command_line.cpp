@@ -29,6 +29,10 @@ enum class OptionId {
     Fit,
     Target,
     Header,
+    List,
+    Object,
+    All,
+    WorldNormals
 };
 
 struct OptionSpec {
@@ -51,6 +55,10 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Center, '\0', "center", false},
     {OptionId::Fit, '\0', "fit", true},
     {OptionId::Target, '\0', "target", true},   {OptionId::Header, '\0', "header", true},
+    {OptionId::List, '\0', "list", false},
+    {OptionId::Object, '\0', "object", true},
+    {OptionId::All, '\0', "all", false},
+    {OptionId::WorldNormals, '\0', "world-normals", false},
 };
 // clang-format on
 
@@ -185,6 +193,9 @@ public:
         }
         if (!finished()) {
             checkKindOptions();
+        }
+        if (!finished()) {
+            checkObjectOptions();
         }
         return std::move(result_);
     }
@@ -328,6 +339,18 @@ private:
             result_.header = value;
             result_.writer.headerName = fileNameOf(value);
             return;
+        case OptionId::List:
+            result_.listObjects = true;
+            return;
+        case OptionId::Object:
+            result_.objects.emplace_back(value);
+            return;
+        case OptionId::All:
+            result_.allObjects = true;
+            return;
+        case OptionId::WorldNormals:
+            result_.worldNormals = true;
+            return;
         }
     }
 
@@ -421,6 +444,19 @@ private:
             refuse(name + " takes --kind 2 (vertex-array) or 3 (indexed), not 1");
         } else if (result_.kind == OutputKind::IndexedVertexArray) {
             result_.writer.splitVertices = true;
+        }
+    }
+
+    // --list only lists; --object and --all choose in two ways that exclude each other.
+    void checkObjectOptions() {
+        if (result_.listObjects &&
+            (result_.choosesObjects() || result_.previews() || !result_.output.empty())) {
+            refuse("--list prints the objects and converts nothing: it takes no --object, --all, "
+                   "-o or --preview");
+        } else if (result_.worldNormals && !result_.choosesObjects()) {
+            refuse("--world-normals turns the normals of the objects --object or --all choose");
+        } else if (result_.allObjects && !result_.objects.empty()) {
+            refuse("--all converts every object; --object chooses some: give one of them");
         }
     }
 

@@ -45,15 +45,24 @@ struct CommandLine {
     PlacementRequest placement;
     // With Refuse: what is wrong, as one line without the program's name.
     std::string problem;
+    // --list: print each input's objects instead of converting.
+    bool listObjects = false;
+    // --object NAME (repeatable, in order) and --all: the objects of a scene to convert.
+    std::vector<std::string> objects;
+    bool allObjects = false;
+    // --world-normals: each chosen object's normals turned by its node's rotation.
+    bool worldNormals = false;
 
     bool previews() const { return !preview.empty(); }
+    bool choosesObjects() const { return allObjects || !objects.empty(); }
     // A preview alone makes only the picture; an option about the code asks for the code too.
     bool writesCode() const { return !previews() || !output.empty() || writer.wrapped(); }
 };
 
 // Parses the arguments that follow the program's name. Options and files may come in any
 // order; "--" ends the options, and "-" is a file name. An option's value follows it as the
-// next argument, or joined: "--kind=3", "-k3". The last of a repeated option counts. --help and
+// next argument, or joined: "--kind=3", "-k3". The last of a repeated option counts (--object adds
+// one more). --help and
 // --version act as soon as they are met. --preview takes one input, and --preview-size needs
 // --preview. Never throws.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments);

@@ -14,7 +14,10 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,17 @@ Options:
       --force        replace an existing output (the code, the picture) once the
                      new one is complete, in one step; without it an existing
                      file is never touched
+      --list         print each file's objects, one line each: name, counts,
+                     normals, vertex colours, material; converts nothing
+      --object NAME  convert only the object whose node name is NAME, or the
+                     N-th object for #N; repeated, the objects form a scene
+      --all          convert every object: each in its own block, or with
+                     --wrap NAME a function NAME_<object> for each and NAME()
+                     drawing them all
+      --world-normals
+                     with --object or --all: turn each object's normals by the
+                     rotation of its node (*NODE_TM), for files whose normals
+                     are in object space
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
@@ -128,6 +142,9 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.replaceExisting = commandLine.force;
     options.placement = commandLine.placement;
     options.headerPath = commandLine.header;
+    options.scene =
+        SceneChoice{commandLine.objects, commandLine.allObjects, commandLine.worldNormals};
+    options.keepScene = commandLine.previews();
     return options;
 }
 
@@ -179,6 +196,82 @@ void printPreviewFacts(const std::string& input, const Mesh& mesh, const Command
                   numberText(box.minimum.z) + " to " + numberText(box.maximum.z));
 }
 
+// The parts one after another, as one string.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
+// The warnings of each object of a scene, named "FILE object 'NAME'", and the blocks whose
+// closing brace is missing.
+void printSceneWarnings(const std::string& input, const std::vector<ObjectReport>& objects,
+                        const CommandLine& commandLine, const Messages& messages) {
+    for (const ObjectReport& object : objects) {
+        const std::string name = joined({input, " object '", object.name, "'"});
+        if (!object.closed) {
+            messages.line(joined({"Warning: ", name,
+                                  " has no closing brace; its block ends where the next object "
+                                  "starts or at the end of the file"}));
+        }
+        if (object.normalsInObjectSpace) {
+            messages.line(joined({"Warning: ", name,
+                                  ": most face normals point against the winding but agree once "
+                                  "turned by the node's rotation; --world-normals turns them"}));
+        }
+        if (object.missingMaterial) {
+            messages.line(joined({"Warning: ", name, " refers to material #",
+                                  std::to_string(*object.missingMaterial),
+                                  ", which the material list does not hold"}));
+        }
+        printWarnings(name, object.report, commandLine, messages);
+    }
+    // Objects of one name, each counted once however often it was chosen.
+    std::map<std::string, std::set<std::size_t>> uses;
+    for (const ObjectReport& object : objects) {
+        uses[object.name].insert(object.position);
+    }
+    for (const auto& [name, positions] : uses) {
+        const std::size_t count = positions.size();
+        if (count > 1) {
+            messages.line(
+                joined({"Warning: ", input, " holds ", std::to_string(count), " objects named '",
+                        name, "'; --object '#N' chooses one of them"}));
+        }
+    }
+}
+
+// --list: every object of each input, one line each, on standard output.
+int listObjects(const CommandLine& commandLine) {
+    const Messages messages(stderr);
+    bool allListed = true;
+    for (const std::string& input : commandLine.inputs) {
+        const FileDescriptor file = openAseInput(input, messages);
+        if (!file.isOpen()) {
+            allListed = false;
+            continue;
+        }
+        TextSource source(file.get());
+        const SceneText scene = readSceneText(source);
+        if (scene.readFailed) {
+            messages.cannotRead(input);
+            allListed = false;
+            continue;
+        }
+        for (const std::string& line : objectListing(scene.text)) {
+            const std::string shown = joined({input, " ", line, "\n"});
+            std::fwrite(shown.data(), 1, shown.size(), stdout);
+        }
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        messages.cannotWrite(kStandardOutputWords);
+        return kSomeFailed;
+    }
+    return allListed ? kAllConverted : kSomeFailed;
+}
+
 // Encodes the picture of the mesh as PNG and writes it whole into the unpublished picture file;
 // false, reported, when not every byte reached it (the file is dropped then).
 bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& commandLine,
@@ -198,6 +291,26 @@ bool writePicture(OutputFile& picture, const Mesh& mesh, const CommandLine& comm
     return true;
 }
 
+// --preview alone of a scene's chosen objects, joined into one picture.
+bool previewObjects(const std::string& input, TextSource& source, OutputFile& picture,
+                    const CommandLine& commandLine, const Messages& messages) {
+    const SceneConversionResult read = readChosenObjects(
+        source, SceneChoice{commandLine.objects, commandLine.allObjects, commandLine.worldNormals});
+    if (read.outcome == ConversionOutcome::ReadFailed) {
+        picture.discard();
+        messages.cannotRead(input);
+        return false;
+    }
+    if (!read.choiceProblem.empty()) {
+        picture.discard();
+        messages.line("Error: " + input + ": " + read.choiceProblem);
+        return false;
+    }
+    printSceneWarnings(input, read.objects, commandLine, messages);
+    return writePicture(picture, read.scene, commandLine, messages) &&
+           picture.report(picture.publish(), messages);
+}
+
 // --preview alone: the input is read through the core and drawn; no code is written.
 bool previewOnly(const std::string& input, const CommandLine& commandLine,
                  const Messages& messages) {
@@ -210,6 +323,9 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
         return false;
     }
     TextSource source(file.get());
+    if (commandLine.choosesObjects()) {
+        return previewObjects(input, source, picture, commandLine, messages);
+    }
     const ReadResult read = readInput(source, commandLine.placement);
     if (read.report.readFailed) {
         picture.discard();
@@ -254,7 +370,9 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     const bool converted = converter.convert();
     // An input that could not be read is reported by the converter; the warnings are about
     // what a read file holds.
-    if (!converter.readReport().readFailed) {
+    if (commandLine.choosesObjects()) {
+        printSceneWarnings(input, converter.sceneObjects(), commandLine, messages);
+    } else if (!converter.readReport().readFailed) {
         printWarnings(input, converter.readReport(), commandLine, messages);
     }
     if (!converted) {
@@ -308,6 +426,9 @@ int runCommandLine(std::string_view edition, std::span<const char* const> argv) 
         return kUsageError;
     case CommandLine::Action::Convert:
         break;
+    }
+    if (commandLine.listObjects) {
+        return listObjects(commandLine);
     }
     return convertAll(commandLine);
 }

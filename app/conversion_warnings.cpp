@@ -49,7 +49,8 @@ std::vector<std::string> conversionWarnings(std::string_view inputName, const Re
     if (report.objects > 1) {
         lines.push_back(std::string(kWarning) + std::string(inputName) + " holds " +
                         std::to_string(report.objects) +
-                        " objects; only the last one is converted");
+                        " objects; only the last one is converted (--list names them, --all "
+                        "converts every one)");
     }
     if (report.breaksLimits(perVertexArraysEndAtCount)) {
         lines.push_back(limitsLine(inputName, report, perVertexArraysEndAtCount));

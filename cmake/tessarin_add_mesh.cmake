@@ -3,7 +3,8 @@
 #
 #   tessarin_add_mesh(TARGET target NAME function INPUT model.ase
 #                     [KIND kind] [OUTPUT file] [OPTIONS option...]
-#                     [API legacy|gl33|gles3|data] [HEADER file.h])
+#                     [API legacy|gl33|gles3|data] [HEADER file.h]
+#                     [OBJECT name... | ALL])
 #
 # TARGET   the target the generated source is added to; it declares void function(); and
 #          calls it with a GL context current
@@ -19,12 +20,15 @@
 #          added to the target's include path
 # OPTIONS  further options for tessarin, passed as they are: --split (with KIND indexed),
 #          --float, --flip-v
+# OBJECT   the objects of a scene to convert, by node name or as #N (tessarin --object); two or
+#          more make a unit with void NAME_<object>() for each and void NAME() drawing them all
+# ALL      every object of the scene (tessarin --all), in the same form
 #
 # The source is made again whenever the model or the tessarin program changes. The target links
 # the GL library itself (for example OpenGL::GL from find_package(OpenGL)).
 function(tessarin_add_mesh)
-    cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER"
-        "OPTIONS")
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "ALL" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER"
+        "OPTIONS;OBJECT")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "tessarin_add_mesh: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -66,14 +70,24 @@ function(tessarin_add_mesh)
         cmake_path(GET header PARENT_PATH headerFolder)
         target_include_directories(${ARG_TARGET} PRIVATE "${headerFolder}")
     endif()
+    if(ARG_ALL AND ARG_OBJECT)
+        message(FATAL_ERROR "tessarin_add_mesh: give OBJECT or ALL, not both")
+    endif()
+    set(objects)
+    foreach(object IN LISTS ARG_OBJECT)
+        list(APPEND objects --object "${object}")
+    endforeach()
+    if(ARG_ALL)
+        list(APPEND objects --all)
+    endif()
 
     # tessarin never overwrites a file, so the old source is removed first; a failed conversion
     # leaves no source behind, and the next build tries again.
     add_custom_command(OUTPUT "${output}" ${header}
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
         COMMAND "${CMAKE_COMMAND}" -E rm -f "${output}" ${header}
-        COMMAND tessarin::tessarin ${kind} ${ARG_OPTIONS} ${headerOption} --wrap "${ARG_NAME}"
-            -o "${output}" -- "${input}"
+        COMMAND tessarin::tessarin ${kind} ${ARG_OPTIONS} ${objects} ${headerOption}
+            --wrap "${ARG_NAME}" -o "${output}" -- "${input}"
         DEPENDS "${input}" tessarin::tessarin
         COMMENT "Generating ${ARG_NAME}() from ${ARG_INPUT}"
         VERBATIM)

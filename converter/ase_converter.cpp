@@ -65,7 +65,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
       refuseEmpty_(options.refuseEmpty), placement_(options.placement),
       existing_(options.replaceExisting ? OutputFile::Existing::Replace
                                         : OutputFile::Existing::Keep),
-      headerPath_(options.headerPath) {
+      headerPath_(options.headerPath), scene_(options.scene), keepScene_(options.keepScene) {
     checkKind(kind);
     if (!hasAseEnding(inputPath_)) {
         messages_.wrongExtension(inputPath_);
@@ -138,13 +138,38 @@ bool AseConverter::convert() {
     }
     TextSource source(inputFile_.get());
     SourceSink sink(output_->descriptor());
+    if (scene_.chosen()) {
+        return convertChosenObjects(source, sink);
+    }
     std::optional<SourceSink> headerSink;
     if (header_) {
         headerSink.emplace(header_->descriptor());
     }
-    result_ =
-        tessarin::convert(source, CodeRequest{*kind_, writerOptions_, refuseEmpty_, placement_},
-                          sink, headerSink ? &*headerSink : nullptr);
+    result_ = tessarin::convert(source, codeRequest(), sink, headerSink ? &*headerSink : nullptr);
+    return reportOutcome();
+}
+
+CodeRequest AseConverter::codeRequest() const {
+    return CodeRequest{*kind_, writerOptions_, refuseEmpty_, placement_};
+}
+
+bool AseConverter::convertChosenObjects(TextSource& source, SourceSink& sink) {
+    SceneConversionResult scene = convertScene(source, scene_, codeRequest(), sink, keepScene_);
+    result_.outcome = scene.outcome;
+    result_.mesh = std::move(scene.scene);
+    result_.report.readFailed = scene.outcome == ConversionOutcome::ReadFailed;
+    sceneObjects_ = std::move(scene.objects);
+    if (!scene.choiceProblem.empty()) {
+        output_->discard();
+        messages_.line("Error: " + inputPath_ + ": " + scene.choiceProblem);
+        result_.outcome = ConversionOutcome::ReadFailed;
+        failed_ = true;
+        return false;
+    }
+    return reportOutcome();
+}
+
+bool AseConverter::reportOutcome() {
     switch (result_.outcome) {
     case ConversionOutcome::Converted:
         return true;

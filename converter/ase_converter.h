@@ -7,6 +7,7 @@
 #include "converter/file_descriptor.h"
 #include "converter/messages.h"
 #include "converter/output_file.h"
+#include "converter/scene_conversion.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,10 @@ struct ConverterOptions {
     // Where problems are printed, each line followed by a flush (not owned), and in what words.
     std::FILE* messages = stdout;
     MessageDetail messageDetail = MessageDetail::Classic;
+    // The objects of a scene to convert; none chosen: the classic conversion of the whole file.
+    SceneChoice scene;
+    // With a scene: keep the converted objects joined into one mesh, for mesh().
+    bool keepScene = false;
 };
 
 // True when the name ends in a full stop and the letters a, s, e, each letter in either case.
@@ -80,12 +85,18 @@ public:
     const std::string& inputPath() const { return inputPath_; }
     // Empty until the name has passed the extension check.
     const std::string& outputPath() const { return outputPath_; }
-    // What convert() read; empty until then.
+    // What convert() read; empty until then. With a scene, the chosen objects joined when the
+    // options keep them.
     const Mesh& mesh() const { return result_.mesh; }
+    // With a scene: what reading each converted object met, in their order.
+    const std::vector<ObjectReport>& sceneObjects() const { return sceneObjects_; }
     const ReadReport& readReport() const { return result_.report; }
 
 private:
     void checkKind(std::int32_t kind);
+    CodeRequest codeRequest() const;
+    bool convertChosenObjects(TextSource& source, SourceSink& sink);
+    bool reportOutcome();
     void prepareOutput();
     void fail();
 
@@ -104,6 +115,9 @@ private:
     bool failed_ = false;
     bool converted_ = false;
     ConversionResult result_;
+    SceneChoice scene_;
+    bool keepScene_ = false;
+    std::vector<ObjectReport> sceneObjects_;
 };
 
 } // namespace tessarin

@@ -2,6 +2,7 @@
 #include "converter/messages.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace tessarin {

@@ -2,6 +2,7 @@
 // generated text must pass whatever the input was.
 #include "fuzz/conversion_harness.h"
 
+#include "converter/scene_conversion.h"
 #include "reader/text_source.h"
 #include "writer/source_sink.h"
 
@@ -101,6 +102,37 @@ std::string convertBytes(std::string_view bytes, const CodeRequest& request,
 
 std::string convertBytes(std::string_view bytes, OutputKind kind, std::size_t chunkSize) {
     return convertBytes(bytes, CodeRequest{kind, {}}, chunkSize);
+}
+
+std::string findSceneFault(std::string_view bytes, const CodeRequest& request,
+                           std::size_t chunkSize) {
+    {
+        TextSource source(bytes, chunkSize);
+        std::string output;
+        SourceSink sink(output);
+        convertScene(source, SceneChoice{{}, true}, request, sink);
+    }
+    TextSource whole(bytes, chunkSize);
+    const SceneText text = readSceneText(whole);
+    const SceneReader scene(text.text);
+    CodeRequest fragment = request;
+    fragment.writer.wrapName.clear();
+    for (std::size_t i = 0; i < scene.objectCount(); ++i) {
+        std::string alone(text.text.substr(0, scene.span(0).begin));
+        alone += scene.block(i);
+        std::string position(1, '#');
+        position += std::to_string(i + 1);
+        TextSource source(bytes, chunkSize);
+        std::string chosen;
+        SourceSink sink(chosen);
+        convertScene(source, SceneChoice{{position}, false}, fragment, sink);
+        // The scene's own readings take the program's block size; so does the reference.
+        if (chosen != convertBytes(alone, fragment, TextSource::kDefaultChunkSize)) {
+            position += " differs from its classic conversion";
+            return position;
+        }
+    }
+    return {};
 }
 
 CodeRequest requestFor(std::string_view bytes, OutputKind kind) {

@@ -37,4 +37,11 @@ std::string findTextFault(std::string_view output, const CodeRequest& request,
                           std::size_t inputSize);
 std::string findTextFault(std::string_view output, OutputKind kind, std::size_t inputSize);
 
+// Reads the bytes (in blocks of chunkSize) as a scene and converts every object (--all) with
+// the request, then checks that each object chosen alone gives the classic code of the text
+// before the first object followed by its block, read as the program reads a file. Describes
+// the first object that does not; empty when all do.
+std::string findSceneFault(std::string_view bytes, const CodeRequest& request,
+                           std::size_t chunkSize);
+
 } // namespace tessarin

@@ -1,6 +1,7 @@
 // libFuzzer entry point: every input is converted through the core into all three kinds of code,
 // with the writer options its last byte picks, and the generated text is checked against the
-// rules any text must follow.
+// rules any text must follow; read as a scene, every object alone must give the classic code of
+// its text alone.
 #include "fuzz/conversion_harness.h"
 
 #include <cstddef>
@@ -20,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!fault.empty()) {
             std::fprintf(stderr, "kind %d, chunk %zu: %s\n", static_cast<int>(kind), chunkSize,
                          fault.c_str());
+            std::abort();
+        }
+        const std::string sceneFault = tessarin::findSceneFault(bytes, request, chunkSize);
+        if (!sceneFault.empty()) {
+            std::fprintf(stderr, "kind %d, chunk %zu, scene: %s\n", static_cast<int>(kind),
+                         chunkSize, sceneFault.c_str());
             std::abort();
         }
     }

@@ -76,10 +76,25 @@ void storeAt(std::vector<T>& array, std::int32_t index, const T& entry, ReadRepo
 MeshReader::MeshReader(TextSource& source, Mesh& mesh)
     : source_(source), tokens_(source), mesh_(mesh) {}
 
+MeshReader::MeshReader(TextSource& source, Mesh& mesh, const ReadReport& earlier)
+    : source_(source), tokens_(source), mesh_(mesh), report_(earlier) {}
+
 void MeshReader::readMesh() {
+    readWords();
+    finish();
+}
+
+void MeshReader::readWords() {
     while (handleToken(tokens_.nextToken())) {
+        // A section that took the end of the input leaves the main loop's next word the end.
+        if (tokens_.endReported()) {
+            endMetInSection_ = true;
+        }
     }
     report_.readFailed = source_.readFailed();
+}
+
+void MeshReader::finish() {
     countLimitBreaks(mesh_, report_);
     convertAxes(mesh_);
 }

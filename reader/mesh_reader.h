@@ -42,8 +42,20 @@ void readMesh(TextSource& source, Mesh& mesh, ReadReport& report);
 class MeshReader {
 public:
     MeshReader(TextSource& source, Mesh& mesh);
+    // Goes on from a mesh and report that reading earlier text left (before the axis turn).
+    MeshReader(TextSource& source, Mesh& mesh, const ReadReport& earlier);
 
     void readMesh();
+
+    // readMesh in two steps, for a reader that reads a text in parts. readWords runs the main
+    // loop to the end of the input without finishing the mesh; finish counts the limit breaks
+    // and turns the axes, as readMesh does at the end.
+    void readWords();
+    void finish();
+
+    // True when the end of the input was met inside a section (a list, a count, a face line),
+    // where the words that would have followed in a longer text would have been taken.
+    bool endMetInSection() const { return endMetInSection_; }
 
     // Dispatches one main-loop word; false at the end of the input (nullopt), true otherwise.
     bool handleToken(std::optional<std::string_view> token);
@@ -82,6 +94,7 @@ private:
     std::int32_t announcedFaces_ = 0;
     std::int32_t announcedTexVertices_ = 0;
     std::int32_t announcedTexFaces_ = 0;
+    bool endMetInSection_ = false;
 };
 
 } // namespace tessarin

@@ -19,6 +19,7 @@ constexpr std::string_view kTexCoordCall = "\tglTexCoord2f(";
 // The vertex call follows on the same line.
 constexpr std::string_view kTexCoordClose = ");";
 constexpr std::string_view kVertexCall = "\tglVertex3f(";
+constexpr std::string_view kColorCall = "\tglColor3f(";
 constexpr std::string_view kEnd = "glEnd();";
 // Inside a wrapped unit's function the pair is indented like the calls between them.
 constexpr std::string_view kWrappedBegin = "\tglBegin(GL_TRIANGLES);\n";
@@ -45,6 +46,9 @@ void putCorner(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
         sink.putText(kTexCoordCall);
         putTexComponents(sink, entryOrZero(*mesh.texVertices, texVertex), options);
         sink.putText(kTexCoordClose);
+    }
+    if (writesColors(mesh, options)) {
+        putCall(sink, kColorCall, cornerColor(mesh, face, corner), options);
     }
     if (mesh.vertices && mesh.faces) {
         const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);

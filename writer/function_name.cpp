@@ -43,8 +43,8 @@ constexpr std::string_view kKeywords[] = {
 };
 
 // Names the generated unit declares itself: its arrays, and main, which must return int.
-constexpr std::string_view kUnitNames[] = {"Farray",  "Varray",  "Narray",
-                                           "VNarray", "TCarray", "main"};
+constexpr std::string_view kUnitNames[] = {"Farray",  "Varray", "Narray", "VNarray",
+                                           "TCarray", "Carray", "main"};
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';

@@ -25,6 +25,8 @@ constexpr std::string_view kBlocksEnd = " \n\n";
 constexpr std::string_view kEnableVertices = "\tglEnableClientState(GL_VERTEX_ARRAY);\n";
 constexpr std::string_view kEnableNormals = "\tglEnableClientState(GL_NORMAL_ARRAY);\n";
 constexpr std::string_view kEnableTexCoords = "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);\n";
+constexpr std::string_view kEnableColors = "\tglEnableClientState(GL_COLOR_ARRAY);\n";
+constexpr std::string_view kColorComment = "\t//Vertex colour array\n";
 constexpr std::string_view kDrawCall = "\tglDrawElements( GL_TRIANGLES,";
 constexpr std::string_view kLineEnd = "\n";
 constexpr std::string_view kWrappedBlocksEnd = "\n";
@@ -40,6 +42,8 @@ struct ArrayTexts {
     std::string_view vertexPointer;
     std::string_view normalPointer;
     std::string_view texCoordPointer;
+    std::string_view colorHeader;
+    std::string_view colorPointer;
 };
 
 constexpr ArrayTexts kDoubleArrays = {
@@ -50,6 +54,8 @@ constexpr ArrayTexts kDoubleArrays = {
     "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\n",
     "\tglNormalPointer( GL_DOUBLE, 0, VNarray);\n",
     "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\n",
+    "double Carray[] = {\n",
+    "\tglColorPointer( 3, GL_DOUBLE, 0, Carray);\n",
 };
 
 constexpr ArrayTexts kFloatArrays = {
@@ -60,6 +66,8 @@ constexpr ArrayTexts kFloatArrays = {
     "\tglVertexPointer( 3, GL_FLOAT, 0, Varray);\n",
     "\tglNormalPointer( GL_FLOAT, 0, VNarray);\n",
     "\tglTexCoordPointer( 2, GL_FLOAT, 0, TCarray);\n",
+    "GLfloat Carray[] = {\n",
+    "\tglColorPointer( 3, GL_FLOAT, 0, Carray);\n",
 };
 
 const ArrayTexts& arrayTexts(const WriterOptions& options) {
@@ -155,6 +163,12 @@ public:
         });
     }
 
+    void gatherColors(PerVertex& perVertex) const {
+        gatherFirstUse(mesh_, faceCount_, perVertex, [&](std::int64_t face, int corner) {
+            return cornerColor(mesh_, face, corner);
+        });
+    }
+
 private:
     const Mesh& mesh_;
     std::int64_t faceCount_ = 0;
@@ -166,8 +180,9 @@ private:
 // file vertex, corner normal and texture vertex, so every corner draws with exactly its own.
 class SplitVertexArrays {
 public:
-    explicit SplitVertexArrays(const Mesh& mesh)
-        : mesh_(mesh), faceCount_(elementCount(mesh.numFaces)), split_(mesh, faceCount_) {}
+    SplitVertexArrays(const Mesh& mesh, bool keyColors)
+        : mesh_(mesh), faceCount_(elementCount(mesh.numFaces)),
+          split_(mesh, faceCount_, keyColors) {}
 
     std::int64_t faceCount() const { return faceCount_; }
     std::int64_t vertexCount() const { return split_.count(); }
@@ -200,6 +215,13 @@ public:
         for (std::size_t vertex = 0; vertex < perVertex.size(); ++vertex) {
             const CornerKey& key = split_.key(static_cast<std::int64_t>(vertex));
             perVertex[vertex] = entryOrZero(*mesh_.texVertices, key.texVertex);
+        }
+    }
+
+    void gatherColors(PerVertex& perVertex) const {
+        for (std::size_t vertex = 0; vertex < perVertex.size(); ++vertex) {
+            const CornerKey& key = split_.key(static_cast<std::int64_t>(vertex));
+            perVertex[vertex] = entryOrZero(mesh_.colorVertices, key.colorVertex);
         }
     }
 
@@ -243,12 +265,16 @@ struct Blocks {
     bool flatNormals = false;
     bool smoothNormals = false;
     bool texture = false;
+    bool colors = false;
 
-    bool perVertexAny() const { return positions || flatNormals || smoothNormals || texture; }
+    bool perVertexAny() const {
+        return positions || flatNormals || smoothNormals || texture || colors;
+    }
 };
 
 Blocks chooseBlocks(const Mesh& mesh, std::int64_t faceCount, std::int64_t vertexCount,
-                    bool wrapped) {
+                    const WriterOptions& options) {
+    const bool wrapped = options.wrapped();
     const bool vertexArraysDeclarable = !wrapped || vertexCount > 0;
     Blocks blocks;
     blocks.indices = !wrapped || faceCount > 0;
@@ -256,6 +282,7 @@ Blocks chooseBlocks(const Mesh& mesh, std::int64_t faceCount, std::int64_t verte
     blocks.smoothNormals = vertexArraysDeclarable && mesh.hasNormals();
     blocks.flatNormals = !wrapped && mesh.hasNormals();
     blocks.texture = vertexArraysDeclarable && mesh.hasTexture();
+    blocks.colors = vertexArraysDeclarable && writesColors(mesh, options);
     return blocks;
 }
 
@@ -272,6 +299,10 @@ void putBindings(SourceSink& sink, const Blocks& blocks, const ArrayTexts& texts
         sink.putText(kEnableTexCoords);
         sink.putText(texts.texCoordPointer);
     }
+    if (blocks.colors) {
+        sink.putText(kEnableColors);
+        sink.putText(texts.colorPointer);
+    }
 }
 
 void putDrawCall(SourceSink& sink, std::int64_t faceCount, const IndexType& indexType) {
@@ -287,7 +318,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
     const bool wrapped = options.wrapped();
     const std::int64_t vertexCount = vertices.vertexCount();
     const IndexType& indexType = indexTypeFor(vertexCount);
-    const Blocks blocks = chooseBlocks(mesh, vertices.faceCount(), vertexCount, wrapped);
+    const Blocks blocks = chooseBlocks(mesh, vertices.faceCount(), vertexCount, options);
     const ArrayTexts& texts = arrayTexts(options);
     const auto putTriple = [&](const Vec3f& v) { putComponents(sink, v, options); };
 
@@ -306,7 +337,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
     }
     // One working array serves each gathering in turn.
     PerVertex perVertex;
-    if (blocks.flatNormals || blocks.smoothNormals || blocks.texture) {
+    if (blocks.flatNormals || blocks.smoothNormals || blocks.texture || blocks.colors) {
         perVertex.resize(vertices.workingSize());
     }
     const auto gathered = [&](std::int64_t vertex) { return entryOrZero(perVertex, vertex); };
@@ -334,6 +365,15 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         sink.putText(texts.texHeader);
         putVertexElements(sink, vertexCount, gathered,
                           [&](const Vec3f& uvw) { putTexComponents(sink, uvw, options); });
+    }
+    if (blocks.colors) {
+        vertices.gatherColors(perVertex);
+        if (!wrapped) {
+            sink.putText(kColorComment);
+        }
+        sink.putText(declarationStart(options));
+        sink.putText(texts.colorHeader);
+        putVertexElements(sink, vertexCount, gathered, putTriple);
     }
     if (!wrapped) {
         sink.putText(kBlocksEnd);
@@ -383,7 +423,7 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions&
         return;
     }
     if (options.splitVertices) {
-        putArraysAndDrawing(mesh, sink, options, SplitVertexArrays(mesh));
+        putArraysAndDrawing(mesh, sink, options, SplitVertexArrays(mesh, options.vertexColors));
     } else {
         putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh));
     }

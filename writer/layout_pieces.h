@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mesh/mesh.h"
+#include "mesh/mesh_lookup.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
 
@@ -39,6 +40,17 @@ inline void putTexComponents(SourceSink& sink, const Vec3f& uvw, const WriterOpt
     putNumber(sink, uvw.x, options);
     sink.putChar(kComponentSeparator);
     putNumber(sink, options.flipV ? 1.0F - uvw.y : uvw.y, options);
+}
+
+// Whether the code of the mesh carries its vertex colours.
+inline bool writesColors(const Mesh& mesh, const WriterOptions& options) {
+    return options.vertexColors && mesh.hasColors();
+}
+
+// The vertex colour of a corner: the colour vertex its colour face names, zero where a list
+// holds no entry.
+inline Vec3f cornerColor(const Mesh& mesh, std::int64_t face, int corner) {
+    return entryOrZero(mesh.colorVertices, cornerOf(entryOrZero(mesh.colorFaces, face), corner));
 }
 
 // Starts element number index of an array: the separator after the previous one, the indent.

@@ -104,15 +104,16 @@ private:
     std::uint64_t v3_;
 };
 
-constexpr std::uint64_t kKeyBytes = 20;
+constexpr std::uint64_t kKeyBytes = 24;
 
 std::uint64_t hashOf(const CornerKey& key, const HashKey& hashKey) {
     SipHash hash(hashKey);
     hash.absorb(static_cast<std::uint32_t>(key.vertex) |
                 (std::uint64_t{static_cast<std::uint32_t>(key.texVertex)} << 32));
     hash.absorb(key.normalX | (std::uint64_t{key.normalY} << 32));
-    // The last word holds the remaining four bytes and, in its top byte, the message length.
-    hash.absorb(key.normalZ | (kKeyBytes << 56));
+    hash.absorb(key.normalZ | (std::uint64_t{static_cast<std::uint32_t>(key.colorVertex)} << 32));
+    // The last word holds no bytes of the key, only the message length in its top byte.
+    hash.absorb(kKeyBytes << 56);
     return hash.finish();
 }
 
@@ -190,7 +191,8 @@ int cornerWithKey(const FaceKeys& face, const CornerKey& key) {
     return kNoCorner;
 }
 
-FaceKeys faceKeys(const Mesh& mesh, const std::vector<MeshFace>& faces, std::int64_t face) {
+FaceKeys faceKeys(const Mesh& mesh, const std::vector<MeshFace>& faces, std::int64_t face,
+                  bool keyColors) {
     FaceKeys keys;
     const MeshFace vertices = entryOrZero(faces, face);
     for (int corner = 0; corner < kCornersPerFace; ++corner) {
@@ -212,11 +214,17 @@ FaceKeys faceKeys(const Mesh& mesh, const std::vector<MeshFace>& faces, std::int
             keys.corners[corner].texVertex = cornerOf(texVertices, corner);
         }
     }
+    if (keyColors) {
+        const TexFace colorVertices = entryOrZero(*mesh.colorFaces, face);
+        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+            keys.corners[corner].colorVertex = cornerOf(colorVertices, corner);
+        }
+    }
     return keys;
 }
 
 // The faces any list holds a record of; past them every face reads as zeros.
-std::int64_t listedFaceCount(const Mesh& mesh, const std::vector<MeshFace>& faces) {
+std::int64_t listedFaceCount(const Mesh& mesh, const std::vector<MeshFace>& faces, bool keyColors) {
     std::int64_t listed = std::ssize(faces);
     if (mesh.hasNormals()) {
         listed = std::max<std::int64_t>(listed, std::ssize(*mesh.cornerNormals));
@@ -224,18 +232,21 @@ std::int64_t listedFaceCount(const Mesh& mesh, const std::vector<MeshFace>& face
     if (mesh.hasTexture()) {
         listed = std::max<std::int64_t>(listed, std::ssize(*mesh.texFaces));
     }
+    if (keyColors) {
+        listed = std::max<std::int64_t>(listed, std::ssize(*mesh.colorFaces));
+    }
     return listed;
 }
 
 // The number of every corner of the faces cornerVertices has room for, in face order. Neighbouring
 // faces share corners (two of three, in a strip or a grid): a corner that repeats one of the
 // previous face's takes its number without a look into the table.
-void numberListedCorners(const Mesh& mesh, const std::vector<MeshFace>& faces, KeyNumbers& numbers,
-                         std::vector<std::uint32_t>& cornerVertices) {
+void numberListedCorners(const Mesh& mesh, const std::vector<MeshFace>& faces, bool keyColors,
+                         KeyNumbers& numbers, std::vector<std::uint32_t>& cornerVertices) {
     FaceKeys previous;
     for (std::size_t first = 0; first < cornerVertices.size(); first += kCornersPerFace) {
         const FaceKeys keys =
-            faceKeys(mesh, faces, static_cast<std::int64_t>(first / kCornersPerFace));
+            faceKeys(mesh, faces, static_cast<std::int64_t>(first / kCornersPerFace), keyColors);
         for (int corner = 0; corner < kCornersPerFace; ++corner) {
             const int shared =
                 first > 0 ? cornerWithKey(previous, keys.corners[corner]) : kNoCorner;
@@ -250,18 +261,20 @@ void numberListedCorners(const Mesh& mesh, const std::vector<MeshFace>& faces, K
 
 } // namespace
 
-SplitVertices::SplitVertices(const Mesh& mesh, std::int64_t faceCount) {
+SplitVertices::SplitVertices(const Mesh& mesh, std::int64_t faceCount, bool keyColors) {
+    keyColors = keyColors && mesh.hasColors();
     static const std::vector<MeshFace> kNoFaces;
     const std::vector<MeshFace>& faces = mesh.faces ? *mesh.faces : kNoFaces;
-    listedFaces_ = std::min(
-        {listedFaceCount(mesh, faces), std::max<std::int64_t>(faceCount, 0), kMostListedFaces});
+    listedFaces_ = std::min({listedFaceCount(mesh, faces, keyColors),
+                             std::max<std::int64_t>(faceCount, 0), kMostListedFaces});
     // A closed smooth mesh has about half as many vertices as faces; seams and hard edges add
     // to that, and the table grows when they do.
     KeyNumbers numbers(keys_, static_cast<std::size_t>(listedFaces_ / 2 + 1));
     cornerVertices_.resize(static_cast<std::size_t>(listedFaces_ * kCornersPerFace));
-    numberListedCorners(mesh, faces, numbers, cornerVertices_);
+    numberListedCorners(mesh, faces, keyColors, numbers, cornerVertices_);
     if (faceCount > listedFaces_) {
-        unlistedVertex_ = numbers.numberOf(faceKeys(mesh, faces, listedFaces_).corners[0]);
+        unlistedVertex_ =
+            numbers.numberOf(faceKeys(mesh, faces, listedFaces_, keyColors).corners[0]);
     }
     slotsVisited_ = numbers.slotsVisited();
 }

@@ -21,6 +21,7 @@ struct CornerKey {
     std::uint32_t normalX = 0;
     std::uint32_t normalY = 0;
     std::uint32_t normalZ = 0;
+    std::int32_t colorVertex = 0; // with keyColors only
 
     bool operator==(const CornerKey&) const = default;
 };
@@ -30,7 +31,8 @@ struct CornerKey {
 // first use.
 class SplitVertices {
 public:
-    SplitVertices(const Mesh& mesh, std::int64_t faceCount);
+    // keyColors: corners of different colour vertices are different output vertices too.
+    SplitVertices(const Mesh& mesh, std::int64_t faceCount, bool keyColors = false);
 
     // The number of output vertices: at most three per face, at least one when there is a face.
     std::int64_t count() const { return static_cast<std::int64_t>(keys_.size()); }

@@ -30,6 +30,12 @@ constexpr std::string_view kClientStateRestore = "\tglPopClientAttrib();\n";
 } // namespace
 
 void putUnitStart(SourceSink& sink, const WriterOptions& options) {
+    if (!options.sceneArraysScope.empty()) {
+        sink.putText("namespace ");
+        sink.putText(options.sceneArraysScope);
+        sink.putText(" {\n\n");
+        return;
+    }
     sink.putText(kCommentStart);
     sink.putText(options.wrapName);
     sink.putText(kCommentEnd);
@@ -48,9 +54,19 @@ void putUnitStart(SourceSink& sink, const WriterOptions& options) {
 }
 
 void putFunctionStart(SourceSink& sink, const WriterOptions& options) {
+    if (!options.sceneArraysScope.empty()) {
+        sink.putText("} // namespace ");
+        sink.putText(options.sceneArraysScope);
+        sink.putText("\n\n");
+    }
     sink.putText(kFunctionStart);
     sink.putText(options.wrapName);
     sink.putText(kFunctionOpen);
+    if (!options.sceneArraysScope.empty()) {
+        sink.putText("\tusing namespace ");
+        sink.putText(options.sceneArraysScope);
+        sink.putText(";\n");
+    }
 }
 
 void putClientStateSave(SourceSink& sink) {

@@ -17,6 +17,8 @@ constexpr std::string_view kBlocksEnd = "\n\n";
 constexpr std::string_view kEnableVertices = "\tglEnableClientState(GL_VERTEX_ARRAY);\n";
 constexpr std::string_view kEnableNormals = "\tglEnableClientState(GL_NORMAL_ARRAY);\n";
 constexpr std::string_view kEnableTexCoords = "\tglEnableClientState(GL_TEXTURE_COORD_ARRAY);\n";
+constexpr std::string_view kEnableColors = "\tglEnableClientState(GL_COLOR_ARRAY);\n";
+constexpr std::string_view kColorComment = "\t//Vertex colour array\n";
 
 // The array headers, which follow the declaration's start, and the pointer calls, for arrays of
 // double and of GLfloat.
@@ -27,6 +29,8 @@ struct ArrayTexts {
     std::string_view vertexPointer;
     std::string_view normalPointer;
     std::string_view texCoordPointer;
+    std::string_view colorHeader;
+    std::string_view colorPointer;
 };
 
 constexpr ArrayTexts kDoubleArrays = {
@@ -36,6 +40,8 @@ constexpr ArrayTexts kDoubleArrays = {
     "\tglVertexPointer( 3, GL_DOUBLE, 0, Varray);\n",
     "\tglNormalPointer( GL_DOUBLE, 0, Narray);\n",
     "\tglTexCoordPointer( 2, GL_DOUBLE, 0, TCarray);\n",
+    "double Carray[] = {\n",
+    "\tglColorPointer( 3, GL_DOUBLE, 0, Carray);\n",
 };
 
 constexpr ArrayTexts kFloatArrays = {
@@ -45,6 +51,8 @@ constexpr ArrayTexts kFloatArrays = {
     "\tglVertexPointer( 3, GL_FLOAT, 0, Varray);\n",
     "\tglNormalPointer( GL_FLOAT, 0, Narray);\n",
     "\tglTexCoordPointer( 2, GL_FLOAT, 0, TCarray);\n",
+    "GLfloat Carray[] = {\n",
+    "\tglColorPointer( 3, GL_FLOAT, 0, Carray);\n",
 };
 
 const ArrayTexts& arrayTexts(const WriterOptions& options) {
@@ -105,6 +113,18 @@ void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
     });
 }
 
+void putColorBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
+                   const WriterOptions& options) {
+    if (!options.wrapped()) {
+        sink.putText(kColorComment);
+    }
+    sink.putText(declarationStart(options));
+    sink.putText(arrayTexts(options).colorHeader);
+    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
+        putComponents(sink, cornerColor(mesh, face, corner), options);
+    });
+}
+
 } // namespace
 
 void writeVertexArrays(const Mesh& mesh, SourceSink& sink) {
@@ -119,6 +139,7 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
     const bool withVertices = declarable && mesh.vertices && mesh.faces;
     const bool withNormals = declarable && mesh.hasNormals();
     const bool withTexture = declarable && mesh.hasTexture();
+    const bool withColors = declarable && writesColors(mesh, options);
 
     if (wrapped) {
         putUnitStart(sink, options);
@@ -134,8 +155,11 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
     if (withTexture) {
         putTexBlock(mesh, sink, faceCount, options);
     }
+    if (withColors) {
+        putColorBlock(mesh, sink, faceCount, options);
+    }
     if (wrapped) {
-        if (withVertices || withNormals || withTexture) {
+        if (withVertices || withNormals || withTexture || withColors) {
             sink.putText(kWrappedBlocksEnd);
         }
         putFunctionStart(sink, options);
@@ -158,6 +182,10 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
     if (withTexture) {
         sink.putText(kEnableTexCoords);
         sink.putText(texts.texCoordPointer);
+    }
+    if (withColors) {
+        sink.putText(kEnableColors);
+        sink.putText(texts.colorPointer);
     }
     if (!wrapped) {
         sink.putText(kDrawCall);

@@ -39,6 +39,15 @@ struct WriterOptions {
     // Empty: the declarations of a unit stand in the unit. Otherwise the name the unit includes
     // them by, as written into a separate header.
     std::string headerName;
+    // With wrapName, one object of a scene unit: empty for a unit of its own. Otherwise the
+    // unit's start (comment, includes, declaration) is the scene's, written before; the arrays
+    // are declared in the namespace of this name, which closes before void wrapName() and is
+    // used by it, so the arrays of several objects can stand in one unit.
+    std::string sceneArraysScope;
+    // Writes the mesh's vertex colours when it has them: glColor3f per corner in the display
+    // list, a colour array bound with glColorPointer in the array layouts (split vertices keyed
+    // by colour too). The classic reading never gives a mesh colours.
+    bool vertexColors = false;
 
     bool wrapped() const { return !wrapName.empty(); }
 };

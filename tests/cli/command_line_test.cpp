@@ -127,8 +127,8 @@ constexpr OutputKind kVertexArray = OutputKind::VertexArray;
 constexpr OutputKind kIndexed = OutputKind::IndexedVertexArray;
 
 std::vector<CommandCase> commandCases() {
-    const std::string twoObjects =
-        "Warning: two.ase holds 2 objects; only the last one is converted";
+    const std::string twoObjects = "Warning: two.ase holds 2 objects; only the last one is "
+                                   "converted (--list names them, --all converts every one)";
     return {
         // Conversions.
         {"DefaultKindIsVertexArray", {"box.ase"}, 0, {}, {{"box.cpp", {"box.ase"}}}},
@@ -506,10 +506,14 @@ TEST(CommandLine, OnlyTheFileOfTwoObjectsIsWarnedAbout) {
             const ProcessResult result =
                 runProgram(TESSARIN_BINARY, {"-k", kind, "-o", "-", entry.path().string()}, "");
             EXPECT_EQ(result.exitCode, 0);
+            // The two files of several objects: two_objects.ase, and the example scene.
+            const int objects = name == "two_objects.ase" ? 2 : (name == "scene.ase" ? 3 : 1);
             const std::string warning =
-                name == "two_objects.ase" ? "Warning: " + entry.path().string() +
-                                                " holds 2 objects; only the last one is converted\n"
-                                          : "";
+                objects > 1 ? "Warning: " + entry.path().string() + " holds " +
+                                  std::to_string(objects) +
+                                  " objects; only the last one is converted (--list names "
+                                  "them, --all converts every one)\n"
+                            : "";
             EXPECT_EQ(result.standardError, warning);
         }
     }

@@ -170,8 +170,8 @@ std::vector<PreviewCase> sizeRefusals() {
 }
 
 std::vector<PreviewCase> previewCases() {
-    const std::string twoObjects =
-        "Warning: two.ase holds 2 objects; only the last one is converted";
+    const std::string twoObjects = "Warning: two.ase holds 2 objects; only the last one is "
+                                   "converted (--list names them, --all converts every one)";
     std::vector<PreviewCase> cases = {
         // Pictures, with code when -o or --wrap asks for it.
         {.title = "PreviewAloneMakesOnlyThePicture",

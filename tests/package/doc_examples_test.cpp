@@ -86,6 +86,8 @@ void fillModelFolder(const fs::path& folder) {
     }
     fs::copy_file(kExamples / "sphere.ase", folder / "model.ase");
     fs::copy_file(kExamples / "torus_crlf.ase", folder / "examples/torus_crlf.ase");
+    fs::copy_file(kExamples / "scene.ase", folder / "examples/scene.ase");
+    fs::copy_file(kExamples / "scene.ase", folder / "scene.ase");
 }
 
 TEST(DocumentedCommands, RunAsShown) {

@@ -74,6 +74,7 @@ TEST_F(InstalledPackage, ConsumerBuildsAndRegeneratesAChangedModel) {
     }
     fs::copy_file(kExamples / "cube.ase", source / "box.ase");
     fs::copy_file(kExamples / "sphere.ase", source / "models/ball.ase");
+    fs::copy_file(kExamples / "scene.ase", source / "models/scene.ase");
 
     const ProcessResult configured =
         run({TESSARIN_CMAKE, "-S", source.string(), "-B", build.string(), "-G", TESSARIN_GENERATOR,

@@ -2,12 +2,18 @@
 void drawBox();
 void drawBall();
 void drawEngineBall();
+void drawScene();
+void drawScene_Red_Pyramid();
+void drawPanel();
 
 int main(int argc, char**) {
     if (argc > 1000) {
         drawBox();
         drawBall();
         drawEngineBall();
+        drawScene();
+        drawScene_Red_Pyramid();
+        drawPanel();
     }
     return 0;
 }

@@ -1,0 +1,578 @@
+// Reads an ASE scene object by object, each mesh by the classic rules confined to its block.
+#include "reader/scene_reader.h"
+
+#include "reader/mesh_reader.h"
+#include "reader/number_parse.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+namespace tessarin {
+namespace {
+
+constexpr std::string_view kGeometryObject = "*GEOMOBJECT";
+// The other objects of a scene: skipped, but their keywords end a block left unclosed.
+constexpr std::array<std::string_view, 5> kOtherObjects = {
+    "*HELPEROBJECT", "*SHAPEOBJECT", "*LIGHTOBJECT", "*CAMERAOBJECT", "*GROUP"};
+
+// The fewest bytes an entry of a colour list takes (5 words), which bounds its count.
+constexpr std::size_t kColorEntryBytes = 10;
+// Material records nest sub-materials; deeper nesting than this is skipped as plain words.
+constexpr int kMostMaterialDepth = 8;
+
+// The words of a text, cut where the token reader cuts them: blanks are space, tab and line
+// feed, and the CR of a CR LF pair (text mode makes the pair one line feed). A word that meets a
+// double quote goes on to the closing quote or to the line's end, blanks and braces included, so a
+// quoted string is part of one word.
+class WordCursor {
+public:
+    explicit WordCursor(std::string_view text) : text_(text) {}
+
+    // The next word, or an empty view at the end.
+    std::string_view next() {
+        while (pos_ < text_.size() && isBlankAt(pos_)) {
+            ++pos_;
+        }
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !isBlankAt(pos_)) {
+            if (text_[pos_] == '"') {
+                skipQuoted();
+            } else {
+                ++pos_;
+            }
+        }
+        wordStart_ = start;
+        return text_.substr(start, pos_ - start);
+    }
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    std::size_t wordStart() const { return wordStart_; }
+    std::size_t size() const { return text_.size(); }
+
+    std::int32_t integer() { return parseInteger(next()); }
+    float real() { return parseReal(next()); }
+    Vec3f vec3() {
+        Vec3f v;
+        v.x = real();
+        v.y = real();
+        v.z = real();
+        return v;
+    }
+
+private:
+    bool isBlankAt(std::size_t pos) const {
+        const char c = text_[pos];
+        return c == ' ' || c == '\t' || c == '\n' ||
+               (c == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n');
+    }
+
+    // From an opening quote to just past its closing quote, or to the line end.
+    void skipQuoted() {
+        ++pos_;
+        while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\n') {
+            ++pos_;
+        }
+        if (pos_ < text_.size() && text_[pos_] == '"') {
+            ++pos_;
+        }
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t wordStart_ = 0;
+};
+
+// A quoted word without its quotes (a missing closing quote leaves the line's end, CR removed).
+std::string unquoted(std::string_view word) {
+    if (word.empty() || word.front() != '"') {
+        return std::string(word);
+    }
+    word.remove_prefix(1);
+    const std::size_t close = word.find('"');
+    if (close != std::string_view::npos) {
+        word = word.substr(0, close);
+    }
+    while (!word.empty() && word.back() == '\r') {
+        word.remove_suffix(1);
+    }
+    return std::string(word);
+}
+
+bool isOtherObject(std::string_view word) {
+    return std::find(kOtherObjects.begin(), kOtherObjects.end(), word) != kOtherObjects.end();
+}
+
+// Skips a brace block whose "{" is the next word: to its matching "}" or the end.
+void skipBlock(WordCursor& words) {
+    if (words.next() != "{") {
+        return;
+    }
+    int depth = 1;
+    while (depth > 0 && !words.atEnd()) {
+        const std::string_view word = words.next();
+        depth += word == "{" ? 1 : (word == "}" ? -1 : 0);
+    }
+}
+
+// Calls take(keyword) for each word of the brace block that the next word opens, at its own
+// level; take consumes the words of its field. Nested blocks are left to take, or skipped.
+template <typename Take> void readBlock(WordCursor& words, Take take) {
+    if (words.next() != "{") {
+        return;
+    }
+    while (!words.atEnd()) {
+        const std::string_view word = words.next();
+        if (word == "}") {
+            return;
+        }
+        if (word == "{") {
+            int depth = 1;
+            while (depth > 0 && !words.atEnd()) {
+                const std::string_view inner = words.next();
+                depth += inner == "{" ? 1 : (inner == "}" ? -1 : 0);
+            }
+            continue;
+        }
+        take(word);
+    }
+}
+
+// A count read for an array of entries of at least entryBytes each: within what the text holds.
+std::size_t boundedCount(std::int32_t value, std::size_t textBytes, std::size_t entryBytes) {
+    if (value <= 0) {
+        return 0;
+    }
+    return std::min(static_cast<std::size_t>(value), textBytes / entryBytes + 1);
+}
+
+void readMap(WordCursor& words, TextureMap& map) {
+    readBlock(words, [&](std::string_view word) {
+        if (word == "*BITMAP") {
+            map.bitmap = unquoted(words.next());
+        } else if (word == "*UVW_U_OFFSET") {
+            map.uOffset = words.real();
+        } else if (word == "*UVW_V_OFFSET") {
+            map.vOffset = words.real();
+        } else if (word == "*UVW_U_TILING") {
+            map.uTiling = words.real();
+        } else if (word == "*UVW_V_TILING") {
+            map.vTiling = words.real();
+        } else if (word == "*UVW_ANGLE") {
+            map.angle = words.real();
+        } else if (word.starts_with("*MAP_")) {
+            skipBlock(words);
+        }
+    });
+}
+
+template <typename T> void storeEntry(std::vector<T>& entries, std::int32_t index, const T& entry) {
+    if (index >= 0 && static_cast<std::size_t>(index) < entries.size()) {
+        entries[static_cast<std::size_t>(index)] = entry;
+    }
+}
+
+void readMaterial(WordCursor& words, Material& material, int depth);
+
+// The simple fields of a material: true when word was one.
+bool readMaterialField(WordCursor& words, std::string_view word, Material& material) {
+    if (word == "*MATERIAL_NAME") {
+        material.name = unquoted(words.next());
+    } else if (word == "*MATERIAL_AMBIENT") {
+        material.ambient = words.vec3();
+    } else if (word == "*MATERIAL_DIFFUSE") {
+        material.diffuse = words.vec3();
+    } else if (word == "*MATERIAL_SPECULAR") {
+        material.specular = words.vec3();
+    } else if (word == "*MATERIAL_SHINE") {
+        material.shine = words.real();
+    } else if (word == "*MATERIAL_SHINESTRENGTH") {
+        material.shineStrength = words.real();
+    } else if (word == "*MATERIAL_TRANSPARENCY") {
+        material.transparency = words.real();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void readMaterial(WordCursor& words, Material& material, int depth) {
+    if (depth > kMostMaterialDepth) {
+        skipBlock(words);
+        return;
+    }
+    readBlock(words, [&](std::string_view word) {
+        if (readMaterialField(words, word, material)) {
+            return;
+        }
+        if (word == "*NUMSUBMTLS") {
+            material.subMaterials.resize(
+                boundedCount(words.integer(), words.size(), kColorEntryBytes));
+        } else if (word == "*SUBMATERIAL") {
+            const std::int32_t index = words.integer();
+            Material sub;
+            readMaterial(words, sub, depth + 1);
+            storeEntry(material.subMaterials, index, sub);
+        } else if (word == "*MAP_DIFFUSE") {
+            TextureMap map;
+            readMap(words, map);
+            material.diffuseMap = std::move(map);
+        } else if (word.starts_with("*MAP_")) {
+            skipBlock(words);
+        }
+    });
+}
+
+void readColorVertices(WordCursor& words, std::vector<Vec3f>& colors) {
+    readBlock(words, [&](std::string_view word) {
+        if (word == "*MESH_VERTCOL") {
+            const std::int32_t index = words.integer();
+            storeEntry(colors, index, words.vec3());
+        }
+    });
+}
+
+void readColorFaces(WordCursor& words, std::vector<TexFace>& faces) {
+    readBlock(words, [&](std::string_view word) {
+        if (word == "*MESH_CFACE") {
+            const std::int32_t index = words.integer();
+            TexFace face;
+            face.a = words.integer();
+            face.b = words.integer();
+            face.c = words.integer();
+            storeEntry(faces, index, face);
+        }
+    });
+}
+
+void readTransform(WordCursor& words, NodeTransform& transform) {
+    readBlock(words, [&](std::string_view word) {
+        constexpr std::string_view kRow = "*TM_ROW";
+        if (word.size() == kRow.size() + 1 && word.starts_with(kRow) && word.back() >= '0' &&
+            word.back() <= '3') {
+            transform.rows[static_cast<std::size_t>(word.back() - '0')] = words.vec3();
+        }
+    });
+}
+
+// Makes a zero-filled array of count entries; one that cannot be made is left empty.
+template <typename T> void makeEntries(std::optional<std::vector<T>>& array, std::size_t count) {
+    array.reset();
+    try {
+        array.emplace(count);
+    } catch (const std::bad_alloc&) {
+        array.emplace();
+    }
+}
+
+// The mesh records of the object: vertex colours and face material ids.
+bool readMeshRecord(WordCursor& words, std::string_view word, SceneObject& object,
+                    std::vector<std::int32_t>& materialIds) {
+    Mesh& mesh = object.mesh;
+    if (word == "*MESH_NUMCVERTEX") {
+        mesh.numColorVertices = static_cast<std::int32_t>(
+            boundedCount(words.integer(), words.size(), kColorEntryBytes));
+    } else if (word == "*MESH_CVERTLIST") {
+        makeEntries(mesh.colorVertices, static_cast<std::size_t>(mesh.numColorVertices));
+        readColorVertices(words, *mesh.colorVertices);
+    } else if (word == "*MESH_NUMCVFACES" || word == "*MESH_NUMCFACES") {
+        mesh.numColorFaces = static_cast<std::int32_t>(
+            boundedCount(words.integer(), words.size(), kColorEntryBytes));
+    } else if (word == "*MESH_CFACELIST") {
+        makeEntries(mesh.colorFaces, static_cast<std::size_t>(mesh.numColorFaces));
+        readColorFaces(words, *mesh.colorFaces);
+    } else if (word == "*MESH_MTLID") {
+        materialIds.push_back(words.integer());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool hasExactBounds(std::string_view text) {
+    return text.size() <= TextSource::kDefaultChunkSize ||
+           text.find('\r') == std::string_view::npos;
+}
+
+} // namespace
+
+std::vector<ObjectSpan> findObjects(std::string_view text) {
+    std::vector<ObjectSpan> spans;
+    WordCursor words(text);
+    bool inObject = false;
+    bool opened = false;
+    int depth = 0;
+    while (!words.atEnd()) {
+        const std::string_view word = words.next();
+        const bool geometry = word == kGeometryObject;
+        if (geometry || (word.size() > 6 && isOtherObject(word))) {
+            if (inObject) {
+                spans.back().end = words.wordStart();
+            }
+            inObject = geometry;
+            if (geometry) {
+                spans.push_back({words.wordStart(), text.size(), false});
+                opened = false;
+                depth = 0;
+            }
+        } else if (inObject && word == "{") {
+            ++depth;
+            opened = true;
+        } else if (inObject && word == "}" && depth > 0 && --depth == 0 && opened) {
+            spans.back().end = words.wordStart() + 1;
+            spans.back().closed = true;
+            inObject = false;
+        }
+    }
+    return spans;
+}
+
+std::string nodeNameOf(std::string_view block) {
+    WordCursor words(block);
+    while (!words.atEnd()) {
+        if (words.next() == "*NODE_NAME") {
+            return unquoted(words.next());
+        }
+    }
+    return {};
+}
+
+SceneText readSceneText(TextSource& source) {
+    SceneText scene;
+    for (std::string_view block = source.nextBlockKeepingCrLf(); !block.empty();
+         block = source.nextBlockKeepingCrLf()) {
+        scene.text.append(block);
+    }
+    scene.readFailed = source.readFailed();
+    return scene;
+}
+
+std::vector<Material> readMaterials(std::string_view text) {
+    std::vector<Material> materials;
+    WordCursor words(text);
+    while (!words.atEnd()) {
+        if (words.next() != "*MATERIAL_LIST") {
+            continue;
+        }
+        readBlock(words, [&](std::string_view word) {
+            if (word == "*MATERIAL_COUNT") {
+                materials.resize(boundedCount(words.integer(), text.size(), kColorEntryBytes));
+            } else if (word == "*MATERIAL") {
+                const std::int32_t index = words.integer();
+                Material material;
+                readMaterial(words, material, 0);
+                storeEntry(materials, index, material);
+            }
+        });
+        break;
+    }
+    return materials;
+}
+
+void readObjectRecords(std::string_view block, SceneObject& object) {
+    WordCursor words(block);
+    bool named = false;
+    std::vector<std::int32_t> materialIds;
+    while (!words.atEnd()) {
+        const std::string_view word = words.next();
+        if (word == "*NODE_NAME" && !named) {
+            object.name = unquoted(words.next());
+            named = true;
+        } else if (word == "*MATERIAL_REF") {
+            object.materialRef = words.integer();
+        } else if (word == "*NODE_TM" && !object.transform) {
+            NodeTransform transform;
+            readTransform(words, transform);
+            object.transform = transform;
+        } else {
+            readMeshRecord(words, word, object, materialIds);
+        }
+    }
+    if (!materialIds.empty()) {
+        const std::size_t faces = object.mesh.faces ? object.mesh.faces->size() : 0;
+        materialIds.resize(faces);
+        object.mesh.faceMaterials = std::move(materialIds);
+    }
+}
+
+SceneReader::SceneReader(std::string_view text) : text_(text), spans_(findObjects(text)) {
+    if (!spans_.empty()) {
+        prefix_ = text_.substr(0, spans_.front().begin);
+        readPrefix();
+    }
+}
+
+std::string_view SceneReader::block(std::size_t index) const {
+    const ObjectSpan& s = spans_[index];
+    return text_.substr(s.begin, s.end - s.begin);
+}
+
+// The classic reading of the prefix alone leaves the state the reading of prefix and block has
+// where the block begins, unless the prefix ended inside a section (the block's words would
+// have been taken by it) or a count was clamped (the bound grows with the text that follows).
+//
+// The bound a count is clamped to is exact for a text that the source takes in one block or that
+// holds no CR (a CR LF pair in a block not yet taken counts as two bytes); only such a prefix or
+// block is read on its own, so that a count the part alone leaves whole is whole in the joined
+// text too.
+void SceneReader::readPrefix() {
+    if (!hasExactBounds(prefix_)) {
+        return;
+    }
+    TextSource source(prefix_);
+    MeshReader reader(source, prefixMesh_);
+    reader.readWords();
+    prefixReport_ = reader.report();
+    reusePrefix_ = !reader.endMetInSection() && prefixReport_.clampedCounts == 0;
+    if (!reusePrefix_) {
+        prefixMesh_ = Mesh{};
+    }
+}
+
+// A count clamped inside the block is bounded by what the text source can tell of the rest,
+// which depends on where its blocks begin; such an object is read again from the joined text,
+// whose blocks begin where those of a file holding that text would.
+void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
+    if (reusePrefix_ && hasExactBounds(block(index))) {
+        object.mesh = prefixMesh_;
+        TextSource source(block(index));
+        MeshReader reader(source, object.mesh, prefixReport_);
+        reader.readWords();
+        if (reader.report().clampedCounts == prefixReport_.clampedCounts) {
+            reader.finish();
+            object.report = reader.report();
+            return;
+        }
+        object.mesh = Mesh{};
+    }
+    std::string joined(prefix_);
+    joined.append(block(index));
+    TextSource source(joined);
+    readMesh(source, object.mesh, object.report);
+}
+
+SceneObject SceneReader::read(std::size_t index) const {
+    SceneObject object;
+    readClassic(index, object);
+    readObjectRecords(block(index), object);
+    return object;
+}
+
+namespace {
+
+using Matrix = std::array<Vec3f, 3>;
+
+// The file's axes from Y-up and back: (x, y, z) is turned to (x, z, -y).
+Vec3f unturned(const Vec3f& v) {
+    return {v.x, -v.z, v.y};
+}
+Vec3f turned(const Vec3f& v) {
+    return {v.x, v.z, -v.y};
+}
+
+double wide(float value) {
+    return static_cast<double>(value);
+}
+
+double dot(const Vec3f& a, const Vec3f& b) {
+    return wide(a.x) * wide(b.x) + wide(a.y) * wide(b.y) + wide(a.z) * wide(b.z);
+}
+
+Vec3f cross(const Vec3f& a, const Vec3f& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vec3f minus(const Vec3f& a, const Vec3f& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+// The matrix normals are multiplied by, as rows: the inverse transpose of the rows' 3 by 3
+// part (for a rotation, the rows themselves). Empty when it has no inverse.
+std::optional<Matrix> normalMatrix(const NodeTransform& transform) {
+    const Vec3f& r0 = transform.rows[0];
+    const Vec3f& r1 = transform.rows[1];
+    const Vec3f& r2 = transform.rows[2];
+    const double det = dot(r0, cross(r1, r2));
+    if (!(std::abs(det) > 1e-12)) {
+        return std::nullopt;
+    }
+    // The inverse's columns are the crosses of the rows over det; its transpose has them as rows.
+    const auto scaled = [&](const Vec3f& v) {
+        return Vec3f{static_cast<float>(wide(v.x) / det), static_cast<float>(wide(v.y) / det),
+                     static_cast<float>(wide(v.z) / det)};
+    };
+    return Matrix{scaled(cross(r1, r2)), scaled(cross(r2, r0)), scaled(cross(r0, r1))};
+}
+
+// A normal in the file's axes times the matrix (n.x row 0 + n.y row 1 + n.z row 2), unit length.
+Vec3f times(const Vec3f& n, const Matrix& m) {
+    const double x = wide(n.x) * wide(m[0].x) + wide(n.y) * wide(m[1].x) + wide(n.z) * wide(m[2].x);
+    const double y = wide(n.x) * wide(m[0].y) + wide(n.y) * wide(m[1].y) + wide(n.z) * wide(m[2].y);
+    const double z = wide(n.x) * wide(m[0].z) + wide(n.y) * wide(m[1].z) + wide(n.z) * wide(m[2].z);
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return n;
+    }
+    return {static_cast<float>(x / length), static_cast<float>(y / length),
+            static_cast<float>(z / length)};
+}
+
+// A Y-up normal turned as the matrix turns it in the file's axes.
+Vec3f turnedBy(const Vec3f& n, const Matrix& m) {
+    return turned(times(unturned(n), m));
+}
+
+} // namespace
+
+// The normals are changed through the mesh's optional arrays, which cppcheck does not follow.
+// cppcheck-suppress constParameter
+bool turnNormalsToWorld(Mesh& mesh, const NodeTransform& transform) {
+    const std::optional<Matrix> matrix = normalMatrix(transform);
+    if (!matrix) {
+        return false;
+    }
+    if (mesh.faceNormals) {
+        for (Vec3f& normal : *mesh.faceNormals) {
+            normal = turnedBy(normal, *matrix);
+        }
+    }
+    if (mesh.cornerNormals) {
+        for (CornerNormals& corners : *mesh.cornerNormals) {
+            corners.a = turnedBy(corners.a, *matrix);
+            corners.b = turnedBy(corners.b, *matrix);
+            corners.c = turnedBy(corners.c, *matrix);
+        }
+    }
+    return true;
+}
+
+NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform) {
+    NormalAgreement agreement;
+    const std::optional<Matrix> matrix = normalMatrix(transform);
+    if (!matrix || !mesh.faceNormals || !mesh.faces || !mesh.vertices) {
+        return agreement;
+    }
+    const std::size_t faces = std::min(mesh.faces->size(), mesh.faceNormals->size());
+    const auto vertex = [&](std::int32_t index) {
+        return index >= 0 && static_cast<std::size_t>(index) < mesh.vertices->size()
+                   ? (*mesh.vertices)[static_cast<std::size_t>(index)]
+                   : Vec3f{};
+    };
+    for (std::size_t i = 0; i < faces; ++i) {
+        const MeshFace& face = (*mesh.faces)[i];
+        const Vec3f a = vertex(face.a);
+        const Vec3f winding = cross(minus(vertex(face.b), a), minus(vertex(face.c), a));
+        if (!(dot(winding, winding) > 0.0)) {
+            continue;
+        }
+        const Vec3f& normal = (*mesh.faceNormals)[i];
+        ++agreement.faces;
+        agreement.againstWinding += dot(winding, normal) < 0.0 ? 1 : 0;
+        agreement.agreeOnceTurned += dot(winding, turnedBy(normal, *matrix)) > 0.0 ? 1 : 0;
+    }
+    return agreement;
+}
+
+} // namespace tessarin

@@ -1,0 +1,102 @@
+// Reads an ASE scene: the geometry objects of a text, one at a time, each one's mesh by the
+// classic rules over the text before the first object followed by the object's own block, and
+// the scene records around the meshes (materials, node names and transforms, vertex colours,
+// face material ids).
+#pragma once
+
+#include "mesh/scene.h"
+#include "reader/text_source.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessarin {
+
+// Where one *GEOMOBJECT block lies in the text: from its keyword to just past its closing brace,
+// or, when that brace is missing (closed false), to the next object's keyword or the text's end.
+struct ObjectSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool closed = true;
+};
+
+// The *GEOMOBJECT blocks of the text in file order, found in one pass. Braces count only outside
+// quoted strings, and a quoted string ends at its closing quote or at its line's end. Helper,
+// shape, light and camera objects are not listed, but their keywords end an unclosed block.
+std::vector<ObjectSpan> findObjects(std::string_view text);
+
+// The block's first *NODE_NAME: the quoted string without its quotes (to the line's end when
+// the closing quote is missing), or the word that follows when it is not quoted; empty if none.
+std::string nodeNameOf(std::string_view block);
+
+// The whole text of the source in memory, UTF-16 decoded, CR LF pairs kept (reading it again
+// through a TextSource gives the same words as reading the source itself).
+struct SceneText {
+    std::string text;
+    bool readFailed = false;
+};
+SceneText readSceneText(TextSource& source);
+
+// The *MATERIAL_LIST of the text (the first one), sub-materials included, by index.
+std::vector<Material> readMaterials(std::string_view text);
+
+// The objects of one scene text, read on demand in any order. The text must outlive the reader.
+class SceneReader {
+public:
+    explicit SceneReader(std::string_view text);
+
+    std::size_t objectCount() const { return spans_.size(); }
+    const ObjectSpan& span(std::size_t index) const { return spans_[index]; }
+    std::string_view block(std::size_t index) const;
+    // The object's node name, without reading its mesh.
+    std::string name(std::size_t index) const { return nodeNameOf(block(index)); }
+
+    // Reads object index: its mesh and report exactly as the classic reading of the text before
+    // the first object followed by the object's block would give them, then its scene records.
+    SceneObject read(std::size_t index) const;
+
+    // True when the text before the first object was read once and its state is reused for
+    // the objects (its reading needs nothing of the text that follows, and the bound of its
+    // counts is exact: it fits one block of the text source or holds no CR).
+    bool reusesPrefix() const { return reusePrefix_; }
+
+private:
+    void readPrefix();
+    void readClassic(std::size_t index, SceneObject& object) const;
+
+    std::string_view text_;
+    std::vector<ObjectSpan> spans_;
+    std::string_view prefix_;
+    bool reusePrefix_ = false;
+    Mesh prefixMesh_;
+    ReadReport prefixReport_;
+};
+
+// Turns the normals of a mesh already turned to Y-up as the node's rotation turns them in the
+// file's axes: by rows 0 to 2 of the transform, or by their inverse transpose when the rows
+// carry scale or shear, each result made unit length again. A transform that cannot be inverted
+// leaves the normals alone (false).
+bool turnNormalsToWorld(Mesh& mesh, const NodeTransform& transform);
+
+// Of the faces with an area: how many face normals point against their winding, and how many
+// would agree with it once turned by the node's rotation.
+struct NormalAgreement {
+    std::int64_t faces = 0;
+    std::int64_t againstWinding = 0;
+    std::int64_t agreeOnceTurned = 0;
+
+    // Most point against the winding, and most agree once turned.
+    bool suggestsTurning() const {
+        return againstWinding * 2 > faces && agreeOnceTurned * 2 > faces;
+    }
+};
+NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform);
+
+// Reads the scene records of one object's block into the object: node name, *MATERIAL_REF,
+// *NODE_TM rows, vertex colours and per-face *MESH_MTLID. Leaves the classic arrays alone;
+// faceMaterials gets one entry per face of the mesh (0 where the block gives none).
+void readObjectRecords(std::string_view block, SceneObject& object);
+
+} // namespace tessarin

@@ -1,0 +1,187 @@
+// The ASE scenes of Debian's assimp-testmodels: every one converts with --all in every kind
+// into a unit that compiles, its objects hold the faces an independent reader (assimp) counts,
+// and each uniquely named object alone is the classic conversion of its text cut out alone.
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> modelFiles() {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(TESSARIN_ASSIMP_ASE_MODELS)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (entry.is_regular_file() && extension == ".ase") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct Listed {
+    std::string name;
+    long faces = 0;
+};
+
+// The objects --list prints: "FILE #N 'NAME': F faces, ...".
+std::vector<Listed> listedObjects(const std::string& output) {
+    std::vector<Listed> objects;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find(" '");
+        const std::size_t close = line.rfind("': ");
+        if (open == std::string::npos || close == std::string::npos) {
+            ADD_FAILURE() << line;
+            continue;
+        }
+        objects.push_back(
+            {line.substr(open + 2, close - open - 2), std::stol(line.substr(close + 3))});
+    }
+    return objects;
+}
+
+// "Faces: N" of assimp info; -1 when it reports none.
+long assimpFaces(const fs::path& file) {
+    const ProcessResult info = runProgram(TESSARIN_ASSIMP, {"info", file.string()}, "");
+    std::istringstream lines(info.standardOutput);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Faces:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// assimp 5.2.5 reads no file that starts with a UTF-16 mark, and of the 26 parts of the biped
+// it leaves out two (a foot and its toe, 104 and 28 faces); the file's *MESH_FACE lines count
+// the faces there instead.
+long expectedFaces(const fs::path& file, const std::string& text) {
+    const long fromAssimp = assimpFaces(file);
+    if (fromAssimp >= 0 && file.filename() != "MotionCaptureROM.ase") {
+        return fromAssimp;
+    }
+    // The UTF-16 files hold ASCII text only: without their zero bytes they are that text.
+    std::string ascii = text;
+    ascii.erase(std::remove(ascii.begin(), ascii.end(), '\0'), ascii.end());
+    long lines = 0;
+    for (std::size_t at = ascii.find("*MESH_FACE "); at != std::string::npos;
+         at = ascii.find("*MESH_FACE ", at + 1)) {
+        ++lines;
+    }
+    return lines;
+}
+
+TEST(AssimpModels, EveryModelConvertsCompilesAndHoldsItsFaces) {
+    const std::vector<fs::path> files = modelFiles();
+    ASSERT_GE(files.size(), 14U);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const ProcessResult list = runProgram(TESSARIN_BINARY, {"--list", file.string()}, "");
+        ASSERT_EQ(list.exitCode, 0) << list.standardError;
+        const std::vector<Listed> objects = listedObjects(list.standardOutput);
+        long faces = 0;
+        for (const Listed& object : objects) {
+            faces += object.faces;
+        }
+        if (file.filename() == "empty.ase") {
+            EXPECT_TRUE(objects.empty());
+            continue;
+        }
+        EXPECT_EQ(faces, expectedFaces(file, fileText(file)));
+        const TempDir folder;
+        fs::copy_file(file, folder.path() / "model.ase");
+        for (const std::string kind : {"1", "2", "3"}) {
+            fs::remove(folder.path() / "model.cpp");
+            const ProcessResult conversion = runProgram(
+                TESSARIN_BINARY, {"-k", kind, "--all", "--wrap", "drawModel", "model.ase"}, "",
+                folder.path());
+            ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
+            const ProcessResult compile = runProgram(
+                TESSARIN_CXX,
+                {"-std=c++11", "-Wall", "-Wextra", "-Werror", "-c", "-o", "model.o", "model.cpp"},
+                "", folder.path());
+            EXPECT_EQ(compile.exitCode, 0)
+                << "kind " << kind << ": " << compile.standardError.substr(0, 2000);
+        }
+    }
+}
+
+// Where each *GEOMOBJECT that starts a line begins; an object's text runs to the next one.
+std::vector<std::size_t> objectStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = text.find("*GEOMOBJECT"); at != std::string::npos;
+         at = text.find("*GEOMOBJECT", at + 1)) {
+        if (at == 0 || text[at - 1] == '\n') {
+            starts.push_back(at);
+        }
+    }
+    return starts;
+}
+
+TEST(AssimpModels, EachUniquelyNamedObjectIsItsTextCutOutAlone) {
+    int compared = 0;
+    for (const fs::path& file : modelFiles()) {
+        const std::string text = fileText(file);
+        if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+            continue; // UTF-16: cut out by bytes it would not be text
+        }
+        SCOPED_TRACE(file.filename().string());
+        const ProcessResult list = runProgram(TESSARIN_BINARY, {"--list", file.string()}, "");
+        const std::vector<Listed> objects = listedObjects(list.standardOutput);
+        const std::vector<std::size_t> starts = objectStarts(text);
+        ASSERT_EQ(starts.size(), objects.size());
+        std::map<std::string, int> uses;
+        for (const Listed& object : objects) {
+            ++uses[object.name];
+        }
+        const TempDir folder;
+        fs::copy_file(file, folder.path() / "scene.ase");
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (uses[objects[i].name] != 1) {
+                continue;
+            }
+            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+            std::ofstream(folder.path() / "alone.ase", std::ios::binary)
+                << text.substr(0, starts.front()) << text.substr(starts[i], end - starts[i]);
+            for (const std::string kind : {"1", "3"}) {
+                const ProcessResult alone = runProgram(
+                    TESSARIN_BINARY, {"-k", kind, "-o", "-", "alone.ase"}, "", folder.path());
+                const ProcessResult chosen =
+                    runProgram(TESSARIN_BINARY,
+                               {"-k", kind, "-o", "-", "--object", objects[i].name, "scene.ase"},
+                               "", folder.path());
+                EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
+                EXPECT_TRUE(chosen.standardOutput == alone.standardOutput)
+                    << objects[i].name << " kind " << kind << ": sizes "
+                    << chosen.standardOutput.size() << " and " << alone.standardOutput.size();
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 40);
+}
+
+} // namespace
+} // namespace tessarin::test

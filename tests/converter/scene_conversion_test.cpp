@@ -1,0 +1,340 @@
+// The scene conversion: each object read by the classic rules over the text before the first
+// object and its own block, whatever else the file holds; the choice of objects; the scene's
+// records beside the meshes.
+#include "converter/scene_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Two texts equal; on a difference only their sizes and where they first differ are shown.
+::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    return ::testing::AssertionFailure()
+           << "sizes " << actual.size() << " and " << expected.size() << ", first difference at "
+           << at << ": '" << actual.substr(at, 40) << "' against '" << expected.substr(at, 40)
+           << "'";
+}
+
+std::string classicCode(const std::string& text, const CodeRequest& request) {
+    std::string code;
+    TextSource source(text);
+    SourceSink sink(code);
+    convert(source, request, sink);
+    return code;
+}
+
+SceneConversionResult sceneCode(const std::string& text, const SceneChoice& choice,
+                                const CodeRequest& request, std::string& code) {
+    TextSource source(text);
+    SourceSink sink(code);
+    return convertScene(source, choice, request, sink);
+}
+
+std::vector<CodeRequest> everyRequest() {
+    std::vector<CodeRequest> requests;
+    for (const OutputKind kind :
+         {OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
+        requests.push_back({kind, {}});
+        CodeRequest variant{kind, {}};
+        variant.writer.floatNumbers = true;
+        variant.writer.flipV = true;
+        variant.writer.splitVertices = kind == OutputKind::IndexedVertexArray;
+        requests.push_back(variant);
+    }
+    return requests;
+}
+
+// Every object of the text, chosen by position, gives the classic code of the text before the
+// first object followed by that object's block.
+void expectEveryObjectClassic(const std::string& text, const std::string& label) {
+    const SceneReader scene(text);
+    for (std::size_t i = 0; i < scene.objectCount(); ++i) {
+        std::string alone(text.substr(0, scene.span(0).begin));
+        alone += scene.block(i);
+        for (const CodeRequest& request : everyRequest()) {
+            std::string code;
+            std::string position(1, '#');
+            position += std::to_string(i + 1);
+            const SceneConversionResult result =
+                sceneCode(text, SceneChoice{{position}, false}, request, code);
+            ASSERT_TRUE(result.choiceProblem.empty()) << result.choiceProblem;
+            EXPECT_TRUE(sameText(code, classicCode(alone, request)))
+                << label << " object " << i + 1 << " kind " << static_cast<int>(request.kind);
+        }
+    }
+}
+
+TEST(SceneConversion, EveryExampleObjectIsItsClassicConversion) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(TESSARIN_EXAMPLES)) {
+        if (entry.path().extension() == ".ase") {
+            expectEveryObjectClassic(fileText(entry.path()), entry.path().filename().string());
+        }
+    }
+}
+
+const std::string kHeader = "*3DSMAX_ASCIIEXPORT 200\n*MATERIAL_LIST {\n"
+                            "\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n"
+                            "\t\t*MATERIAL_NAME \"Red { brace\"\n"
+                            "\t\t*MATERIAL_DIFFUSE 1.0 0.0 0.0\n\t}\n}\n";
+
+// A triangle object whose vertex i is shifted by offset, so every object's code differs.
+std::string triangleObject(const std::string& name, int offset) {
+    std::ostringstream text;
+    text << "*GEOMOBJECT {\n\t*NODE_NAME \"" << name << "\"\n\t*MESH {\n"
+         << "\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_NUMFACES 1\n\t\t*MESH_VERTEX_LIST {\n";
+    for (int v = 0; v < 3; ++v) {
+        text << "\t\t\t*MESH_VERTEX " << v << " " << v + offset << ".5 " << offset << " 1\n";
+    }
+    text << "\t\t}\n\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 "
+            "*MESH_SMOOTHING 1 *MESH_MTLID 0\n\t\t}\n\t}\n\t*MATERIAL_REF 0\n}\n";
+    return text.str();
+}
+
+std::string generatedScene(int objects) {
+    std::string text = kHeader;
+    for (int i = 0; i < objects; ++i) {
+        text += triangleObject("Part " + std::to_string(i), i);
+    }
+    return text;
+}
+
+TEST(SceneConversion, GeneratedSceneObjectsAreTheirClassicConversions) {
+    expectEveryObjectClassic(generatedScene(5), "generated");
+}
+
+// Texts that make the scan and the prefix's reading work hard; each one's objects still read
+// exactly as their classic texts.
+TEST(SceneConversion, HostileScenesKeepTheClassicReading) {
+    const std::string two = triangleObject("A", 1) + triangleObject("B", 2);
+    struct Case {
+        const char* label;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"prefix holds a mesh", "*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n" + two},
+        {"prefix ends inside a list",
+         "*MESH_NUMVERTEX 2\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 1 2 3\n" + two},
+        {"prefix count clamped", "*MESH_NUMFACES 99999\n" + two},
+        {"prefix face line without smoothing",
+         "*MESH_NUMFACES 1\n*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2\n" + two},
+        {"closing brace missing", kHeader + triangleObject("A", 1).substr(0, 300) + two},
+        {"brace in a quoted name", "*GEOMOBJECT {\n*NODE_NAME \"x}\"\n" + two.substr(13)},
+        {"unclosed quote", "*COMMENT \"open {\n" + two},
+        {"CR LF lines",
+         [] {
+             std::string crlf;
+             for (const char c : generatedScene(3)) {
+                 crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             }
+             return crlf;
+         }()},
+        {"bare CR before the keyword", "*MESH_NUMFACES 1\r" + two},
+        {"no text after the keyword", two + "*GEOMOBJECT"},
+    };
+    for (const Case& c : cases) {
+        expectEveryObjectClassic(c.text, c.label);
+    }
+}
+
+TEST(SceneConversion, PrefixWithoutSectionsIsReadOnce) {
+    EXPECT_TRUE(SceneReader(generatedScene(3)).reusesPrefix());
+    EXPECT_FALSE(SceneReader("*MESH_NUMFACES 9999999\n" + generatedScene(2)).reusesPrefix());
+    EXPECT_TRUE(SceneReader("*MESH_VERTEX_LIST {\n" + generatedScene(2)).reusesPrefix());
+    EXPECT_FALSE(SceneReader("*MESH_NUMVERTEX 2\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 1 2 3\n" +
+                             triangleObject("A", 1))
+                     .reusesPrefix());
+}
+
+TEST(SceneConversion, ObjectsAreFoundByTheirBlocks) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> names;
+        std::vector<bool> closed;
+    };
+    const std::vector<Case> cases = {
+        {generatedScene(2), {"Part 0", "Part 1"}, {true, true}},
+        {"*GEOMOBJECT { *NODE_NAME \"a\" { }\n*GEOMOBJECT { *NODE_NAME b }",
+         {"a", "b"},
+         {false, true}},
+        {"*HELPEROBJECT { *NODE_NAME \"h\" }\n*GEOMOBJECT {\n*NODE_NAME \"g\"\n*COMMENT \"}\"\n}",
+         {"g"},
+         {true}},
+        {"*GEOMOBJECT { *NODE_NAME \"open\"\n*LIGHTOBJECT { }", {"open"}, {false}},
+        {"*GEOMOBJECT { *NODE_NAME \"no end quote\n}", {"no end quote"}, {true}},
+        {"no objects at all", {}, {}},
+    };
+    for (const Case& c : cases) {
+        const SceneReader scene(c.text);
+        ASSERT_EQ(scene.objectCount(), c.names.size()) << c.text;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(scene.name(i), c.names[i]) << c.text;
+            EXPECT_EQ(scene.span(i).closed, c.closed[i]) << c.text;
+        }
+    }
+}
+
+TEST(SceneConversion, ChoiceProblemsListTheObjects) {
+    const std::string text =
+        triangleObject("A", 1) + triangleObject("B", 2) + triangleObject("B", 3);
+    struct Case {
+        std::vector<std::string> wanted;
+        std::string problem; // empty: chosen
+    };
+    const std::vector<Case> cases = {
+        {{"A"}, ""},
+        {{"#3", "A"}, ""},
+        {{"C"}, "no object named 'C' (objects: #1 'A', #2 'B', #3 'B')"},
+        {{"B"}, "2 objects are named 'B'; choose one with '#N' (objects: #1 'A', #2 'B', #3 'B')"},
+        {{"#4"}, "no object #4 among 3 (objects: #1 'A', #2 'B', #3 'B')"},
+        {{"#0"}, "no object #0 among 3 (objects: #1 'A', #2 'B', #3 'B')"},
+    };
+    const SceneReader scene(text);
+    for (const Case& c : cases) {
+        const ChosenObjects chosen = chooseObjects(scene, SceneChoice{c.wanted, false});
+        EXPECT_EQ(chosen.problem, c.problem);
+        EXPECT_EQ(chosen.indices.empty(), !c.problem.empty());
+    }
+    std::string code;
+    const SceneConversionResult result =
+        sceneCode(text, SceneChoice{{"B"}, false}, CodeRequest{}, code);
+    EXPECT_FALSE(result.choiceProblem.empty());
+    EXPECT_TRUE(code.empty()) << code.size() << " bytes written";
+}
+
+TEST(SceneConversion, RecordsBesideTheMesh) {
+    const std::string text =
+        kHeader + "*GEOMOBJECT {\n*NODE_NAME \"Coloured\"\n*NODE_TM {\n*TM_ROW0 0 1 0\n"
+                  "*TM_ROW1 -1 0 0\n*TM_ROW2 0 0 2\n*TM_ROW3 5 6 7\n}\n*MESH {\n"
+                  "*MESH_NUMVERTEX 3\n*MESH_NUMFACES 2\n"
+                  "*MESH_FACE_LIST {\n"
+                  "*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 4\n"
+                  "*MESH_FACE 1: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING *MESH_MTLID 7\n"
+                  "}\n*MESH_NUMCVERTEX 2\n*MESH_CVERTLIST {\n*MESH_VERTCOL 0 1 0.5 0\n"
+                  "*MESH_VERTCOL 1 0 0 1\n*MESH_VERTCOL 5 1 1 1\n}\n*MESH_NUMCFACES 2\n"
+                  "*MESH_CFACELIST {\n*MESH_CFACE 1 0 1 0\n}\n}\n*MATERIAL_REF 0\n}\n";
+    const SceneReader scene(text);
+    ASSERT_EQ(scene.objectCount(), 1U);
+    const SceneObject object = scene.read(0);
+    EXPECT_EQ(object.name, "Coloured");
+    EXPECT_EQ(object.materialRef, 0);
+    ASSERT_TRUE(object.transform.has_value());
+    EXPECT_EQ(object.transform->rows[1].x, -1.0F);
+    EXPECT_EQ(object.transform->rows[3].z, 7.0F);
+    ASSERT_TRUE(object.mesh.hasColors());
+    EXPECT_EQ(object.mesh.colorVertices->size(), 2U);
+    EXPECT_EQ((*object.mesh.colorVertices)[0].y, 0.5F);
+    EXPECT_EQ((*object.mesh.colorFaces)[1].b, 1);
+    EXPECT_EQ((*object.mesh.colorFaces)[0].b, 0);
+    ASSERT_TRUE(object.mesh.faceMaterials.has_value());
+    EXPECT_EQ(*object.mesh.faceMaterials, (std::vector<std::int32_t>{4, 7}));
+
+    const std::vector<Material> materials = readMaterials(text);
+    ASSERT_EQ(materials.size(), 1U);
+    EXPECT_EQ(materials[0].name, "Red { brace");
+    EXPECT_EQ(materials[0].diffuse.x, 1.0F);
+}
+
+TEST(SceneConversion, MaterialsWithSubMaterialsAndBitmap) {
+    const std::string text =
+        "*MATERIAL_LIST {\n*MATERIAL_COUNT 2\n*MATERIAL 1 {\n*MATERIAL_NAME \"Multi\"\n"
+        "*NUMSUBMTLS 2\n*SUBMATERIAL 0 {\n*MATERIAL_NAME \"Green\"\n*MATERIAL_DIFFUSE 0 1 0\n"
+        "*MATERIAL_TRANSPARENCY 0.25\n}\n*SUBMATERIAL 1 {\n*MATERIAL_NAME \"Wood\"\n"
+        "*MAP_DIFFUSE {\n*MAP_NAME \"Map #1\"\n*BITMAP \"C:\\maps\\wood.bmp\"\n"
+        "*UVW_U_OFFSET 0.5\n*UVW_V_OFFSET 0.25\n*UVW_U_TILING 2\n*UVW_V_TILING 3\n"
+        "*UVW_ANGLE 0.1\n}\n*MATERIAL_SHINE 0.3\n}\n}\n*MATERIAL 0 {\n*MATERIAL_NAME \"Plain\"\n"
+        "*MATERIAL_AMBIENT 0.1 0.2 0.3\n*MATERIAL_SPECULAR 0.9 0.9 0.9\n"
+        "*MATERIAL_SHINESTRENGTH 0.7\n}\n}\n";
+    const std::vector<Material> materials = readMaterials(text);
+    ASSERT_EQ(materials.size(), 2U);
+    EXPECT_EQ(materials[0].name, "Plain");
+    EXPECT_EQ(materials[0].ambient.z, 0.3F);
+    EXPECT_EQ(materials[0].shineStrength, 0.7F);
+    ASSERT_EQ(materials[1].subMaterials.size(), 2U);
+    const Material& green = materials[1].subMaterials[0];
+    EXPECT_EQ(green.name, "Green");
+    EXPECT_EQ(green.transparency, 0.25F);
+    const Material& wood = materials[1].subMaterials[1];
+    ASSERT_TRUE(wood.diffuseMap.has_value());
+    EXPECT_EQ(wood.diffuseMap->bitmap, "C:\\maps\\wood.bmp");
+    EXPECT_EQ(wood.diffuseMap->uOffset, 0.5F);
+    EXPECT_EQ(wood.diffuseMap->vTiling, 3.0F);
+    EXPECT_EQ(wood.diffuseMap->angle, 0.1F);
+    EXPECT_EQ(wood.shine, 0.3F);
+}
+
+// A triangle whose winding faces +z in the file, with its normals written in the space of a node
+// turned 180 degrees about x (so they read (0, 0, -1)); rows gives the node's rows 0 to 2.
+std::string turnedNodeObject(const std::string& rows) {
+    return "*GEOMOBJECT {\n*NODE_NAME \"Turned\"\n*NODE_TM {\n" + rows +
+           "*TM_ROW3 0 0 0\n}\n*MESH {\n*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n"
+           "*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n"
+           "*MESH_VERTEX 2 0 1 0\n}\n*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 "
+           "CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n}\n*MESH_NORMALS {\n"
+           "*MESH_FACENORMAL 0 0 0 -1\n*MESH_VERTEXNORMAL 0 0 0 -1\n"
+           "*MESH_VERTEXNORMAL 1 0 0 -1\n*MESH_VERTEXNORMAL 2 0 0 -1\n}\n}\n}\n";
+}
+
+TEST(SceneConversion, WorldNormalsTurnByTheNodeRotation) {
+    struct Case {
+        const char* label;
+        std::string rows;
+        bool suggested;   // the warning's condition, before turning
+        Vec3f faceNormal; // after --world-normals, Y-up
+    };
+    const std::vector<Case> cases = {
+        {"rotation", "*TM_ROW0 1 0 0\n*TM_ROW1 0 -1 0\n*TM_ROW2 0 0 -1\n", true, {0, 1, 0}},
+        // Scale in the rows: the inverse transpose, made unit length, turns the normal alike.
+        {"rotation and scale",
+         "*TM_ROW0 2 0 0\n*TM_ROW1 0 -2 0\n*TM_ROW2 0 0 -4\n",
+         true,
+         {0, 1, 0}},
+        // No turn: the normals stay against the winding, and nothing suggests turning.
+        {"identity", "*TM_ROW0 1 0 0\n*TM_ROW1 0 1 0\n*TM_ROW2 0 0 1\n", false, {0, -1, 0}},
+        // No inverse: the normals are left alone.
+        {"singular", "*TM_ROW0 1 0 0\n*TM_ROW1 1 0 0\n*TM_ROW2 0 0 1\n", false, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = turnedNodeObject(c.rows);
+        const SceneReader scene(text);
+        SceneObject object = scene.read(0);
+        ASSERT_TRUE(object.transform.has_value()) << c.label;
+        EXPECT_EQ(normalAgreement(object.mesh, *object.transform).suggestsTurning(), c.suggested)
+            << c.label;
+        const Vec3f before = (*object.mesh.cornerNormals)[0].b;
+        turnNormalsToWorld(object.mesh, *object.transform);
+        const Vec3f face = (*object.mesh.faceNormals)[0];
+        EXPECT_EQ(face.x, c.faceNormal.x) << c.label;
+        EXPECT_EQ(face.y, c.faceNormal.y) << c.label;
+        EXPECT_EQ(face.z, c.faceNormal.z) << c.label;
+        const Vec3f corner = (*object.mesh.cornerNormals)[0].b;
+        EXPECT_EQ(corner.y, c.faceNormal.y) << c.label;
+        // Positions never move.
+        EXPECT_EQ((*object.mesh.vertices)[2].z, -1.0F) << c.label;
+        EXPECT_EQ(before.y, -1.0F) << c.label;
+    }
+}
+
+} // namespace
+} // namespace tessarin::test

@@ -1,0 +1,116 @@
+// Vertex colours in the three layouts: written only when asked for, a glColor3f per corner in
+// the display list, a colour array in the array layouts, and split vertices keyed by colour.
+#include "writer/layout_writer.h"
+#include "writer/scene_unit.h"
+
+#include "tests/writer/writer_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace tessarin::test {
+namespace {
+
+// Two faces sharing the edge 0-2, corners of vertex 0 coloured differently in each face.
+Mesh colouredQuad() {
+    Mesh mesh;
+    mesh.numVertices = 4;
+    mesh.numFaces = 2;
+    mesh.vertices = std::vector<Vec3f>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh.faces = std::vector<MeshFace>{{0, 1, 2, 1}, {0, 2, 3, 1}};
+    mesh.numColorVertices = 3;
+    mesh.numColorFaces = 2;
+    mesh.colorVertices = std::vector<Vec3f>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    mesh.colorFaces = std::vector<TexFace>{{0, 1, 1}, {2, 1, 1}};
+    return mesh;
+}
+
+std::string code(const Mesh& mesh, OutputKind kind, const WriterOptions& options) {
+    std::string text;
+    SourceSink sink(text);
+    writeLayout(mesh, kind, options, sink);
+    sink.finish();
+    return text;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(VertexColors, NotAskedForTheCodeIsThatOfTheMeshWithoutColours) {
+    Mesh plain = colouredQuad();
+    plain.colorVertices.reset();
+    plain.colorFaces.reset();
+    for (const OutputKind kind :
+         {OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
+        for (const bool split : {false, true}) {
+            WriterOptions options;
+            options.splitVertices = split && kind == OutputKind::IndexedVertexArray;
+            EXPECT_EQ(code(colouredQuad(), kind, options), code(plain, kind, options));
+        }
+    }
+}
+
+TEST(VertexColors, DisplayListColoursEveryCornerBeforeItsVertex) {
+    WriterOptions options;
+    options.vertexColors = true;
+    const std::string text = code(colouredQuad(), OutputKind::DisplayList, options);
+    EXPECT_EQ(occurrences(text, "\tglColor3f("), 6U);
+    EXPECT_NE(text.find("\tglColor3f(1.,0.,0.);\r\n\tglVertex3f(0.,0.,0.);\r\n"
+                        "\tglColor3f(0.,1.,0.);\r\n\tglVertex3f(1.,0.,0.);\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\tglColor3f(0.,0.,1.);\r\n\tglVertex3f(0.,0.,0.);\r\n"),
+              std::string::npos);
+}
+
+TEST(VertexColors, ArrayLayoutsBindAColourArray) {
+    struct Case {
+        OutputKind kind;
+        bool split;
+        std::string array;
+    };
+    const std::vector<Case> cases = {
+        {OutputKind::VertexArray, false,
+         "double Carray[] = {\r\n\t1.,0.,0.,\r\n\t0.,1.,0.,\r\n\t0.,1.,0.,\r\n\t0.,0.,1.,\r\n"
+         "\t0.,1.,0.,\r\n\t0.,1.,0.\t};\r\n"},
+        // Vertex 0 keeps the colour of its first use.
+        {OutputKind::IndexedVertexArray, false,
+         "double Carray[] = {\r\n\t1.,0.,0.,\r\n\t0.,1.,0.,\r\n\t0.,1.,0.,\r\n\t0.,1.,0.\t};\r\n"},
+        // Vertex 0 is two output vertices, one per colour.
+        {OutputKind::IndexedVertexArray, true,
+         "double Carray[] = {\r\n\t1.,0.,0.,\r\n\t0.,1.,0.,\r\n\t0.,1.,0.,\r\n\t0.,0.,1.,\r\n"
+         "\t0.,1.,0.\t};\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriterOptions options;
+        options.vertexColors = true;
+        options.splitVertices = c.split;
+        const std::string text = code(colouredQuad(), c.kind, options);
+        EXPECT_NE(text.find(c.array), std::string::npos) << text;
+        EXPECT_NE(text.find("\tglEnableClientState(GL_COLOR_ARRAY);\r\n"
+                            "\tglColorPointer( 3, GL_DOUBLE, 0, Carray);\r\n"),
+                  std::string::npos);
+        options.floatNumbers = true;
+        EXPECT_NE(code(colouredQuad(), c.kind, options)
+                      .find("\tglColorPointer( 3, GL_FLOAT, 0, Carray);\r\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(SceneUnit, FunctionNamesAreIdentifiersWithoutClashes) {
+    const std::vector<std::string> objects = {"Box 01", "Box_01", "",       "3ds",
+                                              "_x_",    "mesh_1", "Box 01", "K\xC3\xB6rper"};
+    EXPECT_EQ(
+        sceneFunctionNames("draw", objects),
+        (std::vector<std::string>{"draw_Box_01", "draw_Box_01_2", "draw_object", "draw_object_3ds",
+                                  "draw_x", "draw_mesh_1_2", "draw_Box_01_3", "draw_K_rper"}));
+}
+
+} // namespace
+} // namespace tessarin::test

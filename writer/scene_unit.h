@@ -1,0 +1,40 @@
+// The frame a scene's code puts around its objects' layouts: the object blocks of a fragment,
+// and a unit's per-object functions and the function that draws them all.
+#pragma once
+
+#include "writer/source_sink.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessarin {
+
+// The function that draws each object in a unit whose scene function is wrapName:
+// wrapName + "_" + an identifier made from the object's name (other characters than ASCII
+// letters, digits and '_' become '_', runs of '_' one, '_' at either end dropped, an empty name
+// "object", a leading digit led by "object_"). A name another object or the unit already takes
+// is numbered: "_2", "_3", and so on. Every name passes checkFunctionName.
+std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
+                                            std::span<const std::string> objectNames);
+
+// The namespace of the arrays of the index-th object (from 0) of a scene unit.
+std::string sceneArraysScope(std::string_view wrapName, std::size_t index);
+
+// The unit's opening comment, includes and the declarations of every function it defines.
+void putSceneUnitStart(SourceSink& sink, std::string_view wrapName,
+                       std::span<const std::string> functionNames);
+
+// void wrapName() calling every object's function in order, the client arrays disabled after
+// each; the unit's end.
+void putSceneFunction(SourceSink& sink, std::string_view wrapName,
+                      std::span<const std::string> functionNames);
+
+// A fragment's object: a comment naming it (control characters and backslashes shown as '?',
+// so the name cannot end the comment) and the opening brace; then the closing brace.
+void putObjectBlockStart(SourceSink& sink, std::string_view objectName);
+void putObjectBlockEnd(SourceSink& sink);
+
+} // namespace tessarin
