@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace tessarin {
@@ -76,8 +77,8 @@ void storeAt(std::vector<T>& array, std::int32_t index, const T& entry, ReadRepo
 MeshReader::MeshReader(TextSource& source, Mesh& mesh)
     : source_(source), tokens_(source), mesh_(mesh) {}
 
-MeshReader::MeshReader(TextSource& source, Mesh& mesh, const ReadReport& earlier)
-    : source_(source), tokens_(source), mesh_(mesh), report_(earlier) {}
+MeshReader::MeshReader(TextSource& source, Mesh& mesh, ReadReport earlier)
+    : source_(source), tokens_(source), mesh_(mesh), report_(std::move(earlier)) {}
 
 void MeshReader::readMesh() {
     readWords();

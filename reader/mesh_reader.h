@@ -43,7 +43,7 @@ class MeshReader {
 public:
     MeshReader(TextSource& source, Mesh& mesh);
     // Goes on from a mesh and report that reading earlier text left (before the axis turn).
-    MeshReader(TextSource& source, Mesh& mesh, const ReadReport& earlier);
+    MeshReader(TextSource& source, Mesh& mesh, ReadReport earlier);
 
     void readMesh();
 
