@@ -9,6 +9,18 @@
 namespace tessarin {
 
 // Where a wrapped layout's arrays begin at namespace scope; a fragment's are locals, indented.
+// The includes that make the fixed-function GL names known: windows.h defines what the Windows GL
+// header needs; macOS keeps its header elsewhere.
+inline constexpr std::string_view kLegacyGlIncludes = "#ifdef _WIN32\n"
+                                                      "#include <windows.h>\n"
+                                                      "#endif\n"
+                                                      "#ifdef __APPLE__\n"
+                                                      "#include <OpenGL/gl.h>\n"
+                                                      "#else\n"
+                                                      "#include <GL/gl.h>\n"
+                                                      "#endif\n"
+                                                      "\n";
+
 inline constexpr std::string_view kWrappedDeclaration = "static const ";
 inline constexpr std::string_view kFragmentDeclaration = "\t";
 
