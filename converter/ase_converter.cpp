@@ -138,12 +138,12 @@ bool AseConverter::convert() {
     }
     TextSource source(inputFile_.get());
     SourceSink sink(output_->descriptor());
-    if (scene_.chosen()) {
-        return convertChosenObjects(source, sink);
-    }
     std::optional<SourceSink> headerSink;
     if (header_) {
         headerSink.emplace(header_->descriptor());
+    }
+    if (scene_.chosen()) {
+        return convertChosenObjects(source, sink, headerSink ? &*headerSink : nullptr);
     }
     result_ = tessarin::convert(source, codeRequest(), sink, headerSink ? &*headerSink : nullptr);
     return reportOutcome();
@@ -153,9 +153,11 @@ CodeRequest AseConverter::codeRequest() const {
     return CodeRequest{*kind_, writerOptions_, refuseEmpty_, placement_};
 }
 
-bool AseConverter::convertChosenObjects(TextSource& source, SourceSink& sink) {
-    SceneConversionResult scene = convertScene(source, scene_, codeRequest(), sink, keepScene_);
+bool AseConverter::convertChosenObjects(TextSource& source, SourceSink& sink, SourceSink* header) {
+    SceneConversionResult scene =
+        convertScene(source, scene_, codeRequest(), sink, keepScene_, header);
     result_.outcome = scene.outcome;
+    result_.headerFailed = scene.headerFailed;
     result_.mesh = std::move(scene.scene);
     result_.report.readFailed = scene.outcome == ConversionOutcome::ReadFailed;
     sceneObjects_ = std::move(scene.objects);

@@ -95,7 +95,7 @@ public:
 private:
     void checkKind(std::int32_t kind);
     CodeRequest codeRequest() const;
-    bool convertChosenObjects(TextSource& source, SourceSink& sink);
+    bool convertChosenObjects(TextSource& source, SourceSink& sink, SourceSink* header);
     bool reportOutcome();
     void prepareOutput();
     void fail();

@@ -2,6 +2,7 @@
 #include "converter/scene_conversion.h"
 
 #include "mesh/mesh_lookup.h"
+#include "writer/buffer_unit_writer.h"
 #include "writer/layout_writer.h"
 #include "writer/scene_unit.h"
 
@@ -122,7 +123,8 @@ namespace {
 
 // The chosen objects' code into the sink when there is one; joined into result.scene when kept.
 SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
-                               const CodeRequest& request, SourceSink* sink, bool keepScene) {
+                               const CodeRequest& request, SourceSink* sink, bool keepScene,
+                               SourceSink* header) {
     SceneConversionResult result;
     const SceneText text = readSceneText(source);
     if (text.readFailed) {
@@ -143,8 +145,22 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         names.push_back(scene.name(index));
     }
     std::vector<std::string> functions;
-    const bool unit = sink != nullptr && wrapped && !single;
-    if (unit) {
+    // The buffer targets write one unit of every chosen object, each with its own buffers.
+    const bool buffers = sink != nullptr && request.writer.target != Target::Legacy;
+    std::vector<Mesh> meshes;
+    const bool unit = sink != nullptr && wrapped && !single && !buffers;
+    if (buffers) {
+        functions =
+            sceneFunctionNames(request.writer.wrapName, names, sceneBufferUnitNames(request.writer),
+                               bufferUnitDerivedNames(request.writer.target));
+        meshes.reserve(chosen.indices.size());
+        if (request.writer.lfLineEnds) {
+            sink->useLineFeeds();
+            if (header != nullptr) {
+                header->useLineFeeds();
+            }
+        }
+    } else if (unit) {
         functions = sceneFunctionNames(request.writer.wrapName, names);
         putSceneUnitStart(*sink, request.writer.wrapName, functions);
     }
@@ -164,7 +180,9 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         }
         result.objects.back().normalsInObjectSpace = objectSpace;
         result.objects.back().position = chosen.indices[k];
-        if (unit) {
+        if (buffers) {
+            meshes.push_back(object.mesh);
+        } else if (unit) {
             writeObject(object, request, *sink, functions[k],
                         sceneArraysScope(request.writer.wrapName, k), false);
         } else if (sink != nullptr && single) {
@@ -181,8 +199,19 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     if (unit) {
         putSceneFunction(*sink, request.writer.wrapName, functions);
     }
-    if (sink != nullptr && !sink->finish()) {
+    if (buffers) {
+        std::vector<NamedMesh> named;
+        for (std::size_t k = 0; k < meshes.size(); ++k) {
+            named.push_back(
+                {std::string_view(functions[k]).substr(request.writer.wrapName.size()), meshes[k]});
+        }
+        writeSceneBufferUnit(named, request.kind, request.writer, *sink, header);
+    }
+    const bool headerWritten = !buffers || header == nullptr || header->finish();
+    const bool codeWritten = sink == nullptr || sink->finish();
+    if (!codeWritten || !headerWritten) {
         result.outcome = ConversionOutcome::WriteFailed;
+        result.headerFailed = codeWritten;
     }
     return result;
 }
@@ -208,12 +237,13 @@ std::string_view yesNo(bool value) {
 } // namespace
 
 SceneConversionResult convertScene(TextSource& source, const SceneChoice& choice,
-                                   const CodeRequest& request, SourceSink& sink, bool keepScene) {
-    return runScene(source, choice, request, &sink, keepScene);
+                                   const CodeRequest& request, SourceSink& sink, bool keepScene,
+                                   SourceSink* header) {
+    return runScene(source, choice, request, &sink, keepScene, header);
 }
 
 SceneConversionResult readChosenObjects(TextSource& source, const SceneChoice& choice) {
-    return runScene(source, choice, CodeRequest{}, nullptr, true);
+    return runScene(source, choice, CodeRequest{}, nullptr, true, nullptr);
 }
 
 std::vector<std::string> objectListing(std::string_view text) {

@@ -1,6 +1,7 @@
 // The conversion of a scene's objects, in memory: the command line's --object and --all. Each
 // object's mesh is read by the classic rules confined to its block, and the code is written
-// object by object, so the memory the meshes take stays that of the largest one.
+// object by object, so the memory the meshes take stays that of the largest one (a buffer
+// target's unit, written once every chosen object is read, holds all their meshes).
 #pragma once
 
 #include "converter/conversion.h"
@@ -43,6 +44,8 @@ struct SceneConversionResult {
     // sink is then given nothing).
     std::string choiceProblem;
     std::vector<ObjectReport> objects; // of the objects converted, in their order
+    // With WriteFailed: true when the code was written whole and the header sink failed.
+    bool headerFailed = false;
     // With keepScene: every converted object's mesh joined into one, as the preview draws it.
     Mesh scene;
 };
@@ -57,11 +60,12 @@ ChosenObjects chooseObjects(const SceneReader& scene, const SceneChoice& choice)
 
 // Reads the input as a scene and writes the chosen objects' code: one object without --wrap
 // exactly as the classic conversion of its text alone; several, each in a block of its own; with
-// --wrap, a unit with a function per object and the scene's function. A choice that matches no
-// object or several writes nothing.
+// --wrap, a unit with a function per object and the scene's function. A buffer target (not
+// Legacy) writes one unit of every chosen object, its declarations into header when not null.
+// A choice that matches no object or several writes nothing.
 SceneConversionResult convertScene(TextSource& source, const SceneChoice& choice,
                                    const CodeRequest& request, SourceSink& sink,
-                                   bool keepScene = false);
+                                   bool keepScene = false, SourceSink* header = nullptr);
 
 // The same reading without code: the chosen objects joined into result.scene, for a picture.
 SceneConversionResult readChosenObjects(TextSource& source, const SceneChoice& choice);

@@ -7,7 +7,9 @@
 #include "writer/writer_options.h"
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarin {
 
@@ -24,6 +26,19 @@ struct NamedMesh {
 // without one they stand in the unit. Reports nothing: the sinks tell whether every byte arrived.
 void writeBufferUnit(std::span<const NamedMesh> meshes, OutputKind kind,
                      const WriterOptions& options, SourceSink& unit, SourceSink* header);
+
+// A scene's unit: every mesh (one a chosen object, its suffix "_" and the object's part of its
+// function name) with a buffer set of its own, written as writeBufferUnit writes one mesh, and
+// options.wrapName() drawing them all in order and options.wrapName_release() releasing them
+// all. The data target puts each mesh's arrays and constants into a namespace of its own inside
+// options.wrapName's, named by the suffix without its '_', and lists the objects.
+void writeSceneBufferUnit(std::span<const NamedMesh> meshes, OutputKind kind,
+                          const WriterOptions& options, SourceSink& unit, SourceSink* header);
+
+// The names a GL unit makes of each mesh's name (the name followed by each), and the names of
+// a scene unit beyond its objects' (for options.target, not Legacy).
+std::span<const std::string_view> bufferUnitDerivedNames(Target target);
+std::vector<std::string> sceneBufferUnitNames(const WriterOptions& options);
 
 // The header of a fixed-function unit: the drawing function's declaration.
 void writeLegacyHeader(const WriterOptions& options, SourceSink& header);

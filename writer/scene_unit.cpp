@@ -46,11 +46,20 @@ std::string sceneArraysScope(std::string_view wrapName, std::size_t index) {
 }
 
 std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
-                                            std::span<const std::string> objectNames) {
+                                            std::span<const std::string> objectNames,
+                                            std::span<const std::string> reserved,
+                                            std::span<const std::string_view> derived) {
     std::set<std::string> taken{std::string(wrapName)};
     for (std::size_t i = 0; i < objectNames.size(); ++i) {
         taken.insert(sceneArraysScope(wrapName, i));
     }
+    taken.insert(reserved.begin(), reserved.end());
+    const auto isTaken = [&](const std::string& name) {
+        return taken.count(name) != 0 ||
+               std::any_of(derived.begin(), derived.end(), [&](std::string_view suffix) {
+                   return taken.count(name + std::string(suffix)) != 0;
+               });
+    };
     std::vector<std::string> names;
     names.reserve(objectNames.size());
     for (const std::string& objectName : objectNames) {
@@ -58,14 +67,16 @@ std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
         base += '_';
         base += identifierPart(objectName);
         std::string name = base;
-        for (int number = 2;
-             taken.count(name) != 0 || checkFunctionName(name) != FunctionNameProblem::None;
+        for (int number = 2; isTaken(name) || checkFunctionName(name) != FunctionNameProblem::None;
              ++number) {
             name = base;
             name += '_';
             name += std::to_string(number);
         }
         taken.insert(name);
+        for (const std::string_view suffix : derived) {
+            taken.insert(name + std::string(suffix));
+        }
         names.push_back(std::move(name));
     }
     return names;

@@ -16,9 +16,13 @@ namespace tessarin {
 // wrapName + "_" + an identifier made from the object's name (other characters than ASCII
 // letters, digits and '_' become '_', runs of '_' one, '_' at either end dropped, an empty name
 // "object", a leading digit led by "object_"). A name another object or the unit already takes
-// is numbered: "_2", "_3", and so on. Every name passes checkFunctionName.
+// is numbered: "_2", "_3", and so on. Every name passes checkFunctionName. A unit that makes
+// more names of each (the name followed by each of derived) takes reserved names besides, and
+// numbers a name whose derived names another one takes.
 std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
-                                            std::span<const std::string> objectNames);
+                                            std::span<const std::string> objectNames,
+                                            std::span<const std::string> reserved = {},
+                                            std::span<const std::string_view> derived = {});
 
 // The namespace of the arrays of the index-th object (from 0) of a scene unit.
 std::string sceneArraysScope(std::string_view wrapName, std::size_t index);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -162,6 +163,114 @@ TEST(Header, ATakenCodeNameMakesNoHeader) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir / "d.h"));
     EXPECT_EQ(readFile(dir / "d.cpp"), "mine\n");
+}
+
+// The objects of examples/scene.ase in file order, by the names their functions take.
+const std::vector<std::string> kSceneObjects = {"Red_Pyramid", "Two_Tone_Panel",
+                                                "Painted_Triangle"};
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// What a scene unit of a target defines: a function pair per object (or a namespace per object
+// and the list), and the scene's pair calling the objects' in file order.
+void expectSceneUnit(const std::string& target, std::string code,
+                     const std::vector<std::string>& objects) {
+    // Compared by lines, whatever their ends.
+    code.erase(std::remove(code.begin(), code.end(), '\r'), code.end());
+    if (target == "data") {
+        EXPECT_EQ(countOf(code, "namespace drawScene {\n"), 1U);
+        std::size_t last = 0;
+        for (const std::string& object : objects) {
+            EXPECT_EQ(countOf(code, "namespace " + object + " {\n"), 1U) << object;
+            const std::size_t listed = code.find("\t\"" + object + "\",\n");
+            ASSERT_NE(listed, std::string::npos) << object;
+            EXPECT_GT(listed, last) << object;
+            last = listed;
+        }
+        EXPECT_EQ(countOf(code, "object_count = " + std::to_string(objects.size()) + ";"), 1U);
+        return;
+    }
+    const std::size_t scene = code.find("\nvoid drawScene()\n{\n");
+    const std::size_t release = code.find("\nvoid drawScene_release()\n{\n");
+    ASSERT_NE(scene, std::string::npos);
+    ASSERT_NE(release, std::string::npos);
+    std::size_t drawAt = scene;
+    std::size_t releaseAt = release;
+    for (const std::string& object : objects) {
+        const std::string function = "drawScene_" + object;
+        EXPECT_EQ(countOf(code, "\nvoid " + function + "()\n{\n"), 1U) << function;
+        EXPECT_EQ(countOf(code, "\nvoid " + function + "_release()\n{\n"), 1U) << function;
+        const std::size_t call = code.find("\t" + function + "();\n", drawAt);
+        ASSERT_NE(call, std::string::npos) << function;
+        EXPECT_LT(call, release) << function;
+        drawAt = call;
+        releaseAt = code.find("\t" + function + "_release();\n", releaseAt);
+        EXPECT_NE(releaseAt, std::string::npos) << function;
+    }
+    // One vertex array per object; the painted triangle's colours at location 3.
+    EXPECT_EQ(countOf(code, "glGenVertexArrays(1, "), objects.size());
+    const bool painted =
+        std::find(objects.begin(), objects.end(), "Painted_Triangle") != objects.end();
+    EXPECT_EQ(countOf(code, "glVertexAttribPointer(3, 4, GL_FLOAT"), painted ? 1U : 0U);
+}
+
+// --all and --object with every buffer target and kind: a unit (with and without its header)
+// that compiles under a careful user's warnings and draws or holds each chosen object.
+TEST(Target, SceneUnitsOfEveryTargetAndKindCompile) {
+    const TempDir dir;
+    const std::string scene = std::string(TESSARIN_EXAMPLES) + "/scene.ase";
+    struct Choice {
+        std::vector<std::string> arguments;
+        std::vector<std::string> objects;
+    };
+    const std::vector<Choice> choices = {
+        {{"--all"}, kSceneObjects},
+        {{"--object", "Painted Triangle", "--object", "#1"}, {"Painted_Triangle", "Red_Pyramid"}},
+        {{"--object", "#2"}, {"Two_Tone_Panel"}}};
+    for (const char* target : {"gl33", "gles3", "data"}) {
+        for (const char* kind : {"2", "3"}) {
+            for (const Choice& choice : choices) {
+                for (const bool withHeader : {false, true}) {
+                    const std::string what = std::string(target) + " -k " + kind + " " +
+                                             choice.arguments[0] + " " + choice.arguments.back() +
+                                             (withHeader ? " header" : "");
+                    fs::remove(dir / "scene.cpp");
+                    fs::remove(dir / "scene.h");
+                    std::vector<std::string> arguments = {"--target", target,   "-k",
+                                                          kind,       "--wrap", "drawScene"};
+                    arguments.insert(arguments.end(), choice.arguments.begin(),
+                                     choice.arguments.end());
+                    if (withHeader) {
+                        arguments.insert(arguments.end(), {"--header", "scene.h"});
+                    }
+                    const ProcessResult conversion =
+                        convertInto(dir, "scene.cpp", arguments, scene);
+                    ASSERT_EQ(conversion.exitCode, 0) << what << ": " << conversion.standardError;
+                    const std::string code = readFile(dir / "scene.cpp");
+                    // A data header holds every declaration and the list; a GL header the
+                    // declarations, the unit the functions.
+                    const std::string header = withHeader ? readFile(dir / "scene.h") : "";
+                    const bool data = std::string(target) == "data";
+                    expectSceneUnit(target, data && withHeader ? header : header + code,
+                                    choice.objects);
+                    const ProcessResult compile =
+                        runProgram(TESSARIN_CXX,
+                                   {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-pedantic",
+                                    "-fsyntax-only", "scene.cpp"},
+                                   "", dir.path());
+                    EXPECT_EQ(compile.exitCode, 0)
+                        << what << ": " << compile.standardError.substr(0, 2000);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "tests/writer/writer_fixtures.h"
 #include "writer/buffer_unit_writer.h"
 #include "writer/layout_writer.h"
+#include "writer/scene_unit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -187,6 +189,90 @@ TEST(BufferUnit, LegacyHeaderDeclaresTheFunctionTheUnitIncludes) {
     EXPECT_TRUE(holds(code, "#include \"old.h\""));
     EXPECT_FALSE(holds(code, "void drawOld();"));
     EXPECT_TRUE(holds(code, "void drawOld()\r\n{"));
+}
+
+std::string sceneUnitOf(Target target, std::span<const NamedMesh> meshes) {
+    std::string text;
+    SourceSink sink(text);
+    writeSceneBufferUnit(meshes, kIndexed, optionsFor(target, "drawAll"), sink, nullptr);
+    sink.finish();
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// Each object its own functions and buffers; the scene's pair calls them in order, once each.
+TEST(SceneBufferUnit, HoldsOneDrawFunctionPerObject) {
+    const Mesh colored = coloredMesh();
+    const Mesh plain = positionsOnly();
+    const NamedMesh meshes[] = {{"_first", colored}, {"_second", plain}, {"_third", colored}};
+    for (const Target target : {Target::Gl33, Target::Gles3}) {
+        const std::string unit = sceneUnitOf(target, meshes);
+        for (const std::string object : {"first", "second", "third"}) {
+            const std::string name = "drawAll_" + object;
+            EXPECT_EQ(countOf(unit, "\nvoid " + name + "()\n{\n"), 1U) << name;
+            EXPECT_EQ(countOf(unit, "\nvoid " + name + "_release()\n{\n"), 1U) << name;
+            EXPECT_EQ(countOf(unit, "glGenVertexArrays(1, &" + name + "_vertex_array);"), 1U);
+        }
+        EXPECT_EQ(countOf(unit, "glVertexAttribPointer(3, 4, GL_FLOAT"), 2U);
+        EXPECT_TRUE(holds(unit, "\nvoid drawAll()\n{\n\tdrawAll_first();\n\tdrawAll_second();\n"
+                                "\tdrawAll_third();\n}\n"));
+        EXPECT_TRUE(holds(unit, "\nvoid drawAll_release()\n{\n\tdrawAll_first_release();\n"
+                                "\tdrawAll_second_release();\n\tdrawAll_third_release();\n}\n"));
+        EXPECT_EQ(countOf(unit, "\nvoid drawAll();\n"), 1U);
+    }
+    const std::string data = sceneUnitOf(Target::Data, meshes);
+    EXPECT_EQ(countOf(data, "namespace drawAll {\n"), 1U);
+    EXPECT_EQ(countOf(data, "namespace first {\n"), 1U);
+    EXPECT_EQ(countOf(data, "namespace second {\n"), 1U);
+    // A keyword cannot name a namespace.
+    const NamedMesh keyword[] = {{"_int", colored}};
+    EXPECT_EQ(countOf(sceneUnitOf(Target::Data, keyword), "namespace int_ {\n"), 1U);
+    EXPECT_EQ(countOf(data, "inline constexpr bool has_colors = true;"), 2U);
+    EXPECT_TRUE(holds(data, "object_count = 3;\ninline constexpr const char* object_names[] = "
+                            "{\n\t\"first\",\n\t\"second\",\n\t\"third\",\n};\n"));
+}
+
+TEST(SceneBufferUnit, CompilesAloneUnderTheUsersWarnings) {
+    const Mesh colored = coloredMesh();
+    const Mesh empty = emptyMesh();
+    const NamedMesh meshes[] = {{"_a", colored}, {"_b", empty}};
+    for (const Target target : {Target::Gl33, Target::Gles3, Target::Data}) {
+        const TempDir dir;
+        const std::filesystem::path file = dir / "unit.cpp";
+        writeFile(file, sceneUnitOf(target, meshes));
+        const ProcessResult result = runProgram(TESSARIN_CXX,
+                                                {"-std=c++17", "-Wall", "-Wextra", "-Werror",
+                                                 "-pedantic", "-fsyntax-only", file.string()},
+                                                "");
+        EXPECT_EQ(result.exitCode, 0) << result.standardError.substr(0, 4000);
+    }
+}
+
+// An object whose function, or a name made of it, another name of the unit takes is numbered.
+TEST(SceneBufferUnit, ObjectNamesAvoidTheNamesTheUnitMakes) {
+    WriterOptions options = optionsFor(Target::Gl33, "d");
+    const std::vector<std::string> objects = {"release", "a", "a_release", "a_vertices"};
+    const std::vector<std::string> names = sceneFunctionNames(
+        "d", objects, sceneBufferUnitNames(options), bufferUnitDerivedNames(options.target));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"d_release_2", "d_a", "d_a_release_2", "d_a_vertices_2"}));
+    // The fixed-function units keep their names.
+    EXPECT_EQ(sceneFunctionNames("d", objects),
+              (std::vector<std::string>{"d_release", "d_a", "d_a_release", "d_a_vertices"}));
+    options.target = Target::Data;
+    EXPECT_EQ(sceneFunctionNames("d", std::vector<std::string>{"object_names", "b"},
+                                 sceneBufferUnitNames(options),
+                                 bufferUnitDerivedNames(options.target)),
+              (std::vector<std::string>{"d_object_names_2", "d_b"}));
 }
 
 } // namespace
