@@ -1,0 +1,206 @@
+// The host of the generated gl33 or gles3 scene units of examples/scene.ase: draws each scene
+// through its NAME() in a real windowless context.
+//
+//   scene_host [SIZE]
+//
+// It fails (exit 1, the reason on standard error) when glGetError reports anything, when NAME()
+// changes the vertex array or array buffer binding it found, when a third of the picture that
+// holds one of the three objects stays empty, when the painted triangle's vertex colours do not
+// arrive at location 3, or when drawing after NAME_release() gives another picture.
+#include "tests/modern_gl/egl_context.h"
+#include "tests/modern_gl/gl_api.h"
+
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "scene_headers.inc"
+
+namespace tessarin::modern {
+namespace {
+
+struct Scene {
+    const char* name;
+    void (*draw)();
+    void (*release)();
+};
+
+// n is a name, stringified and pasted: it cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define TESSARIN_SCENE(n) {#n, &n, &n##_release},
+constexpr Scene kScenes[] = {
+#include "scenes.inc"
+};
+#undef TESSARIN_SCENE
+// NOLINTEND(bugprone-macro-parentheses)
+
+#ifdef TESSARIN_TEST_GLES
+constexpr Api kApi = Api::Gles3;
+constexpr const char* kVersion = "#version 300 es\n";
+constexpr const char* kPrecision = "precision mediump float;\n";
+#else
+constexpr Api kApi = Api::Gl33;
+constexpr const char* kVersion = "#version 330 core\n";
+constexpr const char* kPrecision = "";
+#endif
+
+// The scene spans x -4..4, y -1..2, z -1..1: scaled into clip space. Objects without colours
+// read the disabled attribute's (0, 0, 0, 1) and come out grey; colours add to that grey.
+constexpr const char* kVertex = "layout(location = 0) in vec3 position;\n"
+                                "layout(location = 3) in vec4 color;\n"
+                                "out vec4 v_color;\n"
+                                "void main() {\n"
+                                "    v_color = color;\n"
+                                "    gl_Position = vec4(position.x / 5.0, (position.y - 0.5) / "
+                                "2.0, position.z / 5.0, 1.0);\n"
+                                "}\n";
+constexpr const char* kFragment = "in vec4 v_color;\n"
+                                  "out vec4 fragment_color;\n"
+                                  "void main() {\n"
+                                  "    fragment_color = vec4(0.25 + 0.75 * v_color.rgb, 1.0);\n"
+                                  "}\n";
+
+struct Failure {
+    std::string text;
+};
+
+void check(const Scene& scene, const char* step) {
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        throw Failure{std::string(scene.name) + ": GL error " + std::to_string(error) + " after " +
+                      step};
+    }
+}
+
+GLuint compile(GLenum type, const char* const* parts, int count) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, count, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        throw Failure{"the host's shader does not compile"};
+    }
+    return shader;
+}
+
+GLuint hostProgram() {
+    const char* const vertex[] = {kVersion, kVertex};
+    const char* const fragment[] = {kVersion, kPrecision, kFragment};
+    const GLuint program = glCreateProgram();
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, 2);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, 3);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        throw Failure{"the host's program does not link"};
+    }
+    return program;
+}
+
+using Pixels = std::vector<std::uint8_t>;
+
+// Draws the scene between a vertex array and an array buffer of the host's, which it must leave
+// bound.
+Pixels drawScene(const EglContext& context, const Scene& scene, GLuint hostArray,
+                 GLuint hostBuffer) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindVertexArray(hostArray);
+    glBindBuffer(GL_ARRAY_BUFFER, hostBuffer);
+    scene.draw();
+    check(scene, "drawing");
+    GLint array = 0;
+    GLint buffer = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &array);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    if (static_cast<GLuint>(array) != hostArray || static_cast<GLuint>(buffer) != hostBuffer) {
+        throw Failure{std::string(scene.name) + ": drawing changed a binding"};
+    }
+    return context.readPixels();
+}
+
+// The lit pixels of each third of the picture, left to right, and whether any is coloured.
+void checkPicture(const Scene& scene, const Pixels& rgba, int size) {
+    std::array<int, 3> lit{};
+    bool coloured = false;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * size + x) * 4;
+            const int r = rgba[at];
+            const int g = rgba[at + 1];
+            const int b = rgba[at + 2];
+            if (r + g + b == 0) {
+                continue;
+            }
+            ++lit[static_cast<std::size_t>(std::min(2, x * 3 / size))];
+            coloured = coloured || r != g || g != b;
+        }
+    }
+    for (std::size_t third = 0; third < lit.size(); ++third) {
+        if (lit[third] == 0) {
+            throw Failure{std::string(scene.name) + ": third " + std::to_string(third + 1) +
+                          " of the picture is empty"};
+        }
+    }
+    if (!coloured) {
+        throw Failure{std::string(scene.name) + ": no vertex colour reached the picture"};
+    }
+}
+
+void drawEveryScene(int size) {
+    const EglContext context(kApi, size);
+    if (!context.failure().empty()) {
+        throw Failure{context.failure()};
+    }
+    const GLuint program = hostProgram();
+    glUseProgram(program);
+    GLuint hostArray = 0;
+    GLuint hostBuffer = 0;
+    glGenVertexArrays(1, &hostArray);
+    glGenBuffers(1, &hostBuffer);
+    for (const Scene& scene : kScenes) {
+        check(scene, "setting the host up");
+        const Pixels first = drawScene(context, scene, hostArray, hostBuffer);
+        checkPicture(scene, first, size);
+        if (drawScene(context, scene, hostArray, hostBuffer) != first) {
+            throw Failure{std::string(scene.name) + ": drawn again it looks different"};
+        }
+        scene.release();
+        check(scene, "the release");
+        if (drawScene(context, scene, hostArray, hostBuffer) != first) {
+            throw Failure{std::string(scene.name) + ": drawn after its release it looks different"};
+        }
+        scene.release();
+        check(scene, "the last release");
+    }
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &hostArray);
+    glDeleteBuffers(1, &hostBuffer);
+    glUseProgram(0);
+    glDeleteProgram(program);
+}
+
+} // namespace
+} // namespace tessarin::modern
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::cerr << "usage: scene_host [SIZE]\n";
+        return 2;
+    }
+    try {
+        tessarin::modern::drawEveryScene(argc == 2 ? std::stoi(argv[1]) : 96);
+    } catch (const tessarin::modern::Failure& failure) {
+        std::cerr << "scene host: " << failure.text << '\n';
+        return 1;
+    }
+    return 0;
+}
