@@ -39,6 +39,11 @@ void writeLayout(const Mesh& mesh, OutputKind kind, const WriterOptions& options
     if (options.target != Target::Legacy) {
         const NamedMesh single[] = {{"", mesh}};
         writeBufferUnit(single, kind, options, sink, header);
+        // A GL unit is one source file, so the placement's constants are defined in it as in a
+        // fixed-function unit; a data unit holds its own box, after the placement.
+        if (options.target != Target::Data && options.placement) {
+            putPlacementConstants(sink, options, *options.placement);
+        }
         return;
     }
     if (header != nullptr) {

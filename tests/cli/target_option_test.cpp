@@ -165,6 +165,24 @@ TEST(Header, ATakenCodeNameMakesNoHeader) {
     EXPECT_EQ(readFile(dir / "d.cpp"), "mine\n");
 }
 
+// --center and --fit in the buffer targets: the mesh is placed before it is written, and a GL
+// unit, like a fixed-function one, ends with the constants of the box and the placement.
+TEST(Target, PlacedMeshesExposeTheirPlacementInGlUnits) {
+    for (const std::string target : {"gl33", "gles3", "data"}) {
+        SCOPED_TRACE(target);
+        const TempDir dir;
+        const ProcessResult result =
+            convertInto(dir, "p.cpp", {"--target", target, "-k", "3", "--fit", "2", "--wrap", "p"});
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        const std::string code = readFile(dir / "p.cpp");
+        const bool glUnit = target != "data";
+        for (const std::string name :
+             {"p_boundsMin[3] = {", "p_boundsMax[3] = {", "p_offset[3] = {", "p_scale = "}) {
+            EXPECT_EQ(code.find("extern const float " + name) != std::string::npos, glUnit) << name;
+        }
+    }
+}
+
 // The objects of examples/scene.ase in file order, by the names their functions take.
 const std::vector<std::string> kSceneObjects = {"Red_Pyramid", "Two_Tone_Panel",
                                                 "Painted_Triangle"};
