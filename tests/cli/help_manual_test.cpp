@@ -1,5 +1,6 @@
 // The help the program shows and its manual page name the same options.
 #include "tests/support/process.h"
+#include "tests/support/roff_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,7 @@ namespace {
 
 // The manual page as text: roff's escaped dashes plain, font changes gone.
 std::string manualText() {
-    std::string roff = readFile(TESSARIN_MANUAL);
-    std::string text;
-    for (std::size_t i = 0; i < roff.size(); ++i) {
-        if (roff[i] == '\\' && i + 1 < roff.size() && roff[i + 1] == '-') {
-            text += '-';
-            ++i;
-        } else if (roff[i] == '\\' && i + 2 < roff.size() && roff[i + 1] == 'f') {
-            i += 2;
-        } else {
-            text += roff[i];
-        }
-    }
-    return text;
+    return plainRoff(readFile(TESSARIN_MANUAL));
 }
 
 bool isWordCharacter(char c) {

@@ -55,16 +55,6 @@ constexpr Unit kUnits[] = {
 #undef TESSARIN_UNIT
 // NOLINTEND(bugprone-macro-parentheses)
 
-#ifdef TESSARIN_TEST_GLES
-constexpr Api kApi = Api::Gles3;
-constexpr const char* kVersion = "#version 300 es\n";
-constexpr const char* kPrecision = "precision mediump float;\n";
-#else
-constexpr Api kApi = Api::Gl33;
-constexpr const char* kVersion = "#version 330 core\n";
-constexpr const char* kPrecision = "";
-#endif
-
 // The host's own program: mode 0 white, 1 the normal as a colour, 2 the texture coordinate.
 constexpr const char* kTestVertex = "layout(location = 0) in vec3 position;\n"
                                     "layout(location = 1) in vec3 normal;\n"

@@ -36,16 +36,6 @@ constexpr Scene kScenes[] = {
 #undef TESSARIN_SCENE
 // NOLINTEND(bugprone-macro-parentheses)
 
-#ifdef TESSARIN_TEST_GLES
-constexpr Api kApi = Api::Gles3;
-constexpr const char* kVersion = "#version 300 es\n";
-constexpr const char* kPrecision = "precision mediump float;\n";
-#else
-constexpr Api kApi = Api::Gl33;
-constexpr const char* kVersion = "#version 330 core\n";
-constexpr const char* kPrecision = "";
-#endif
-
 // The scene spans x -4..4, y -1..2, z -1..1: scaled into clip space. Objects without colours
 // read the disabled attribute's (0, 0, 0, 1) and come out grey; colours add to that grey.
 constexpr const char* kVertex = "layout(location = 0) in vec3 position;\n"

@@ -2,6 +2,7 @@
 // folder holding the models it names, each CMake snippet as a project built against an install
 // of this build. An example that no longer works fails here, not for a newcomer.
 #include "tests/support/process.h"
+#include "tests/support/roff_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -34,22 +35,6 @@ std::vector<std::string> linesOf(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
-}
-
-// roff's escaped dash and font changes made plain.
-std::string plainRoff(const std::string& roff) {
-    std::string text;
-    for (std::size_t i = 0; i < roff.size(); ++i) {
-        if (roff[i] == '\\' && i + 1 < roff.size() && roff[i + 1] == '-') {
-            text += '-';
-            ++i;
-        } else if (roff[i] == '\\' && i + 2 < roff.size() && roff[i + 1] == 'f') {
-            i += 2;
-        } else {
-            text += roff[i];
-        }
-    }
-    return text;
 }
 
 // README: the indented lines that start with "tessarin " (a trailing "# note" dropped), but not
