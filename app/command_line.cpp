@@ -32,7 +32,10 @@ enum class OptionId {
     List,
     Object,
     All,
-    WorldNormals
+    WorldNormals,
+    Materials,
+    NoMaterials,
+    UvTransform
 };
 
 struct OptionSpec {
@@ -59,6 +62,9 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Object, '\0', "object", true},
     {OptionId::All, '\0', "all", false},
     {OptionId::WorldNormals, '\0', "world-normals", false},
+    {OptionId::Materials, '\0', "materials", false},
+    {OptionId::NoMaterials, '\0', "no-materials", false},
+    {OptionId::UvTransform, '\0', "uv-transform", false},
 };
 // clang-format on
 
@@ -351,6 +357,15 @@ private:
         case OptionId::WorldNormals:
             result_.worldNormals = true;
             return;
+        case OptionId::Materials:
+            result_.materialsAsked = true;
+            return;
+        case OptionId::NoMaterials:
+            result_.noMaterialsAsked = true;
+            return;
+        case OptionId::UvTransform:
+            result_.uvTransform = true;
+            return;
         }
     }
 
@@ -457,6 +472,26 @@ private:
             refuse("--world-normals turns the normals of the objects --object or --all choose");
         } else if (result_.allObjects && !result_.objects.empty()) {
             refuse("--all converts every object; --object chooses some: give one of them");
+        } else {
+            checkMaterialOptions();
+        }
+    }
+
+    // Materials belong to the objects of a scene; one object without --wrap is the classic
+    // conversion of its text, which has none.
+    void checkMaterialOptions() {
+        const bool materialOption = result_.materialsAsked || result_.noMaterialsAsked;
+        if (result_.materialsAsked && result_.noMaterialsAsked) {
+            refuse("--materials and --no-materials contradict each other: give one of them");
+        } else if (materialOption && !result_.choosesObjects()) {
+            refuse("--materials and --no-materials apply to the objects --object or --all choose");
+        } else if (result_.uvTransform && !result_.choosesObjects()) {
+            refuse("--uv-transform places the texture coordinates of the objects --object or "
+                   "--all choose");
+        } else if (result_.materialsAsked && result_.objects.size() == 1 &&
+                   !result_.writer.wrapped()) {
+            refuse("--materials with one --object needs --wrap NAME: one object alone is written "
+                   "as the classic conversion of its text");
         }
     }
 

@@ -52,8 +52,15 @@ struct CommandLine {
     bool allObjects = false;
     // --world-normals: each chosen object's normals turned by its node's rotation.
     bool worldNormals = false;
+    // --materials and --no-materials as given; materials() says what counts.
+    bool materialsAsked = false;
+    bool noMaterialsAsked = false;
+    // --uv-transform: each chosen object's texture coordinates placed as its diffuse map says.
+    bool uvTransform = false;
 
     bool previews() const { return !preview.empty(); }
+    // Materials are written on --materials, and by default with --all.
+    bool materials() const { return materialsAsked || (allObjects && !noMaterialsAsked); }
     bool choosesObjects() const { return allObjects || !objects.empty(); }
     // A preview alone makes only the picture; an option about the code asks for the code too.
     bool writesCode() const { return !previews() || !output.empty() || writer.wrapped(); }

@@ -98,6 +98,15 @@ Options:
                      with --object or --all: turn each object's normals by the
                      rotation of its node (*NODE_TM), for files whose normals
                      are in object space
+      --materials    with --object or --all (the default with --all): each
+                     object drawn in its material's diffuse colour (glColor4f,
+                     alpha 1 - transparency; vertex colours win), its faces
+                     grouped by sub-material; a --wrap unit also holds the
+                     material's constants. One --object needs --wrap for it
+      --no-materials with --all: leave the materials out
+      --uv-transform with --object or --all: apply the tiling, offset and
+                     angle of each object's diffuse map to its texture
+                     coordinates
   -h, --help         show this help and end
   -V, --version      show the edition and end
 
@@ -143,7 +152,8 @@ ConverterOptions converterOptionsFor(const CommandLine& commandLine) {
     options.placement = commandLine.placement;
     options.headerPath = commandLine.header;
     options.scene =
-        SceneChoice{commandLine.objects, commandLine.allObjects, commandLine.worldNormals};
+        SceneChoice{commandLine.objects, commandLine.allObjects, commandLine.worldNormals,
+                    commandLine.materials(), commandLine.uvTransform};
     options.keepScene = commandLine.previews();
     return options;
 }

@@ -1,6 +1,7 @@
 // The conversion of a scene's objects, in memory, object by object.
 #include "converter/scene_conversion.h"
 
+#include "converter/object_materials.h"
 #include "mesh/mesh_lookup.h"
 #include "writer/buffer_unit_writer.h"
 #include "writer/layout_writer.h"
@@ -79,14 +80,54 @@ std::optional<std::size_t> objectNamed(const SceneReader& scene, const std::stri
 // The mesh of one object, written as the kind's code: a scene unit's part when scope is given.
 // Its vertex colours are written unless it stands for the classic conversion of its text.
 void writeObject(const SceneObject& object, const CodeRequest& request, SourceSink& sink,
-                 const std::string& functionName, const std::string& scope, bool classic) {
+                 const std::string& functionName, const std::string& scope, bool classic,
+                 const ObjectMaterial* material, SourceSink* header = nullptr) {
     WriterOptions options = request.writer;
     options.vertexColors = !classic;
+    options.material = material;
     if (!scope.empty()) {
         options.wrapName = functionName;
         options.sceneArraysScope = scope;
     }
-    writeLayout(object.mesh, request.kind, options, sink);
+    writeLayout(object.mesh, request.kind, options, sink, header);
+}
+
+std::string materialRecordName(const std::string& wrapName) {
+    return wrapName + "_material_record";
+}
+
+// A fixed-function unit's constants of one object, named after its function: defined in the
+// unit, and declared in the header when there is one (C++11 has no inline variables).
+void putLegacyMaterial(SourceSink& unit, SourceSink* header, const std::string& wrapName,
+                       const std::string& functionName, const ObjectMaterial& material,
+                       std::int64_t corners) {
+    const std::string record = materialRecordName(wrapName);
+    putMaterialConstants(unit, record, functionName + "_", material, corners,
+                         ConstantStyle::ExternDefinition);
+    if (header != nullptr) {
+        putMaterialConstants(*header, record, functionName + "_", material, corners,
+                             ConstantStyle::ExternDeclaration);
+    }
+}
+
+// The names a scene unit's objects are given: with materials, their constants' names and the
+// record's are kept free too.
+std::vector<std::string> unitFunctionNames(const WriterOptions& writer,
+                                           const std::vector<std::string>& objectNames,
+                                           bool buffers, bool materials) {
+    std::vector<std::string> reserved;
+    std::vector<std::string_view> derived;
+    if (buffers) {
+        reserved = sceneBufferUnitNames(writer);
+        const std::span<const std::string_view> names = bufferUnitDerivedNames(writer.target);
+        derived.assign(names.begin(), names.end());
+    }
+    if (materials) {
+        reserved.push_back(materialRecordName(writer.wrapName));
+        const std::span<const std::string_view> names = materialConstantNames();
+        derived.insert(derived.end(), names.begin(), names.end());
+    }
+    return sceneFunctionNames(writer.wrapName, objectNames, reserved, derived);
 }
 
 } // namespace
@@ -132,7 +173,7 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         return result;
     }
     const SceneReader scene(text.text);
-    const std::size_t materials = readMaterials(text.text).size();
+    const std::vector<Material> materials = readMaterials(text.text);
     const ChosenObjects chosen = chooseObjects(scene, choice);
     if (!chosen.problem.empty()) {
         result.choiceProblem = chosen.problem;
@@ -140,6 +181,8 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     }
     const bool wrapped = request.writer.wrapped();
     const bool single = chosen.indices.size() == 1 && !choice.all;
+    // One object without --wrap is the classic code of its text: no material reaches it.
+    const bool withMaterials = sink != nullptr && choice.materials && (wrapped || !single);
     std::vector<std::string> names;
     for (const std::size_t index : chosen.indices) {
         names.push_back(scene.name(index));
@@ -149,11 +192,13 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     const bool buffers = sink != nullptr && request.writer.target != Target::Legacy;
     std::vector<Mesh> meshes;
     const bool unit = sink != nullptr && wrapped && !single && !buffers;
+    std::vector<ObjectMaterial> objectMaterials;
+    // Where a legacy scene unit's declarations and material record go.
+    SourceSink* declarations = header != nullptr ? header : sink;
     if (buffers) {
-        functions =
-            sceneFunctionNames(request.writer.wrapName, names, sceneBufferUnitNames(request.writer),
-                               bufferUnitDerivedNames(request.writer.target));
+        functions = unitFunctionNames(request.writer, names, true, withMaterials);
         meshes.reserve(chosen.indices.size());
+        objectMaterials.reserve(chosen.indices.size());
         if (request.writer.lfLineEnds) {
             sink->useLineFeeds();
             if (header != nullptr) {
@@ -161,8 +206,12 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
             }
         }
     } else if (unit) {
-        functions = sceneFunctionNames(request.writer.wrapName, names);
-        putSceneUnitStart(*sink, request.writer.wrapName, functions);
+        functions = unitFunctionNames(request.writer, names, false, withMaterials);
+        putSceneUnitStart(*sink, request.writer.wrapName, functions, header,
+                          request.writer.headerName);
+        if (withMaterials) {
+            putMaterialRecordType(*declarations, materialRecordName(request.writer.wrapName));
+        }
     }
     for (std::size_t k = 0; k < chosen.indices.size(); ++k) {
         SceneObject object = scene.read(chosen.indices[k]);
@@ -174,22 +223,48 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         }
         result.objects.push_back(
             {names[k], object.report, scene.span(chosen.indices[k]).closed, std::nullopt});
-        if (object.materialRef && (*object.materialRef < 0 ||
-                                   static_cast<std::size_t>(*object.materialRef) >= materials)) {
+        if (object.materialRef && materialOf(object, materials) == nullptr) {
             result.objects.back().missingMaterial = object.materialRef;
         }
+        if (choice.uvTransform) {
+            applyMaterialUvTransform(object, materials);
+        }
+        ObjectMaterial material;
+        if (withMaterials) {
+            material = prepareObjectMaterial(object, materials);
+        }
+        const ObjectMaterial* drawn = withMaterials ? &material : nullptr;
+        // The corners a legacy unit draws, which its group ranges count in.
+        const std::int64_t corners = elementCount(object.mesh.numFaces) * kCornersPerFace;
         result.objects.back().normalsInObjectSpace = objectSpace;
         result.objects.back().position = chosen.indices[k];
         if (buffers) {
             meshes.push_back(object.mesh);
+            objectMaterials.push_back(std::move(material));
         } else if (unit) {
             writeObject(object, request, *sink, functions[k],
-                        sceneArraysScope(request.writer.wrapName, k), false);
+                        sceneArraysScope(request.writer.wrapName, k), false, drawn);
+            if (drawn != nullptr) {
+                sink->putText("\n");
+                putLegacyMaterial(*sink, header, request.writer.wrapName, functions[k], *drawn,
+                                  corners);
+            }
         } else if (sink != nullptr && single) {
-            writeObject(object, request, *sink, {}, {}, !wrapped);
+            writeObject(object, request, *sink, {}, {}, !wrapped, drawn, header);
+            if (drawn != nullptr) {
+                // The record type stands before the constants: in the header, or here.
+                SourceSink& typeSink = header != nullptr ? *header : *sink;
+                sink->putText("\n");
+                if (header != nullptr) {
+                    header->putText("\n");
+                }
+                putMaterialRecordType(typeSink, materialRecordName(request.writer.wrapName));
+                putLegacyMaterial(*sink, header, request.writer.wrapName, request.writer.wrapName,
+                                  *drawn, corners);
+            }
         } else if (sink != nullptr) {
             putObjectBlockStart(*sink, names[k]);
-            writeObject(object, request, *sink, {}, {}, false);
+            writeObject(object, request, *sink, {}, {}, false, drawn);
             putObjectBlockEnd(*sink);
         }
         if (keepScene) {
@@ -202,12 +277,12 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     if (buffers) {
         std::vector<NamedMesh> named;
         for (std::size_t k = 0; k < meshes.size(); ++k) {
-            named.push_back(
-                {std::string_view(functions[k]).substr(request.writer.wrapName.size()), meshes[k]});
+            named.push_back({std::string_view(functions[k]).substr(request.writer.wrapName.size()),
+                             meshes[k], withMaterials ? &objectMaterials[k] : nullptr});
         }
         writeSceneBufferUnit(named, request.kind, request.writer, *sink, header);
     }
-    const bool headerWritten = !buffers || header == nullptr || header->finish();
+    const bool headerWritten = header == nullptr || header->finish();
     const bool codeWritten = sink == nullptr || sink->finish();
     if (!codeWritten || !headerWritten) {
         result.outcome = ConversionOutcome::WriteFailed;

@@ -21,6 +21,11 @@ struct SceneChoice {
     bool all = false;
     // Each object's normals turned by its node's rotation (--world-normals).
     bool worldNormals = false;
+    // Each object's material written with it (--materials): constants in a unit, its faces drawn
+    // in groups of one colour each.
+    bool materials = false;
+    // Each object's texture coordinates placed as its material's diffuse map says (--uv-transform).
+    bool uvTransform = false;
 
     bool chosen() const { return all || !objects.empty(); }
 };

@@ -35,6 +35,10 @@ constexpr GlApi kGles3 = {"OpenGL ES 3.0", "#include <GLES3/gl3.h>\n", "#version
 struct UnitMesh {
     std::string name;
     InterleavedVertices vertices;
+    const ObjectMaterial* material = nullptr;
+
+    // The colour reaches the shader at location 3: the vertices' own, or each group's.
+    bool colorInput() const { return vertices.format.colors || material != nullptr; }
 
     bool shortIndices() const { return vertices.vertexCount() <= kShortIndexVertices; }
 };
@@ -57,9 +61,10 @@ std::vector<UnitMesh> prepare(std::span<const NamedMesh> meshes, OutputKind kind
     const bool nested = scene && options.target == Target::Data;
     for (const NamedMesh& named : meshes) {
         const std::string_view suffix = named.suffix;
-        prepared.push_back({nested ? nestedName(suffix) : options.wrapName + std::string(suffix),
-                            interleaveVertices(named.mesh, kind == OutputKind::IndexedVertexArray,
-                                               options.flipV)});
+        prepared.push_back(
+            {nested ? nestedName(suffix) : options.wrapName + std::string(suffix),
+             interleaveVertices(named.mesh, kind == OutputKind::IndexedVertexArray, options.flipV),
+             named.material});
     }
     return prepared;
 }
@@ -171,6 +176,28 @@ void putGlDeclarations(SourceSink& sink, const UnitMesh& mesh) {
                  n + "_fragment_shader;\n\n");
 }
 
+std::string materialRecordName(const WriterOptions& options) {
+    return options.target == Target::Data ? "material_record"
+                                          : options.wrapName + "_material_record";
+}
+
+bool anyMaterial(const std::vector<UnitMesh>& meshes) {
+    for (const UnitMesh& mesh : meshes) {
+        if (mesh.material != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void putMeshMaterial(SourceSink& sink, const WriterOptions& options, const UnitMesh& mesh,
+                     std::string_view prefix) {
+    if (mesh.material != nullptr) {
+        putMaterialConstants(sink, materialRecordName(options), prefix, *mesh.material,
+                             static_cast<std::int64_t>(mesh.vertices.drawnCount()));
+    }
+}
+
 void putShaderLine(SourceSink& sink, std::string_view line) {
     sink.putText("\t\"");
     sink.putText(line);
@@ -190,7 +217,7 @@ void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
         putShaderLine(sink, "layout(location = 2) in vec2 texcoord;");
         putShaderLine(sink, "out vec2 v_texcoord;");
     }
-    if (format.colors) {
+    if (mesh.colorInput()) {
         putShaderLine(sink, "layout(location = 3) in vec4 color;");
         putShaderLine(sink, "out vec4 v_color;");
     }
@@ -202,7 +229,7 @@ void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
     if (format.texCoords) {
         putShaderLine(sink, "    v_texcoord = texcoord;");
     }
-    if (format.colors) {
+    if (mesh.colorInput()) {
         putShaderLine(sink, "    v_color = color;");
     }
     putShaderLine(sink, "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
@@ -226,13 +253,13 @@ void putFragmentShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh)
         putShaderLine(sink, "uniform int tessarin_textured;");
         putShaderLine(sink, "uniform sampler2D tessarin_texture;");
     }
-    if (format.colors) {
+    if (mesh.colorInput()) {
         putShaderLine(sink, "in vec4 v_color;");
     }
     putShaderLine(sink, "out vec4 fragment_color;");
     putShaderLine(sink, "void main() {");
     putShaderLine(sink, "    vec4 color = vec4(1.0);");
-    if (format.colors) {
+    if (mesh.colorInput()) {
         putShaderLine(sink, "    color *= v_color;");
     }
     if (format.texCoords) {
@@ -308,6 +335,40 @@ void putGlMake(SourceSink& sink, const UnitMesh& mesh) {
     sink.putText("\tglBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));\n}\n\n");
 }
 
+// A draw call per group of the material; where the mesh has no colours, the group's colour
+// first, as the constant value of attribute 3 (disabled, so every vertex takes it).
+void putGroupDraws(SourceSink& sink, const UnitMesh& mesh) {
+    const std::int64_t corners = static_cast<std::int64_t>(mesh.vertices.drawnCount());
+    for (const DrawGroup& group : mesh.material->groups) {
+        const CornerRange range = cornerRange(group, corners);
+        if (range.count == 0) {
+            continue;
+        }
+        if (!mesh.vertices.format.colors) {
+            sink.putText("\tglVertexAttrib4f(3, ");
+            sink.putFloat(group.color.x);
+            sink.putText(", ");
+            sink.putFloat(group.color.y);
+            sink.putText(", ");
+            sink.putFloat(group.color.z);
+            sink.putText(", ");
+            sink.putFloat(group.alpha);
+            sink.putText(");\n");
+        }
+        if (mesh.vertices.indexed) {
+            const std::string_view size = mesh.shortIndices() ? "GLushort" : "GLuint";
+            sink.putText("\tglDrawElements(GL_TRIANGLES, " + std::to_string(range.count) + ", " +
+                         (mesh.shortIndices() ? "GL_UNSIGNED_SHORT" : "GL_UNSIGNED_INT") +
+                         ", reinterpret_cast<const void*>(std::size_t{" +
+                         std::to_string(range.first) + "} * sizeof(" + std::string(size) +
+                         ")));\n");
+        } else {
+            sink.putText("\tglDrawArrays(GL_TRIANGLES, " + std::to_string(range.first) + ", " +
+                         std::to_string(range.count) + ");\n");
+        }
+    }
+}
+
 void putGlFunctions(SourceSink& sink, const UnitMesh& mesh) {
     const std::string& n = mesh.name;
     sink.putText("void " + n + "()\n{\n");
@@ -316,7 +377,9 @@ void putGlFunctions(SourceSink& sink, const UnitMesh& mesh) {
     sink.putText("\tif (" + n + "_vertex_array == 0 || glIsVertexArray(" + n +
                  "_vertex_array) == GL_FALSE) {\n\t\t" + n + "_make();\n\t} else {\n\t\t" +
                  "glBindVertexArray(" + n + "_vertex_array);\n\t}\n");
-    if (mesh.vertices.indexed) {
+    if (mesh.material != nullptr) {
+        putGroupDraws(sink, mesh);
+    } else if (mesh.vertices.indexed) {
         sink.putText("\tglDrawElements(GL_TRIANGLES, " + n + "_index_count, " +
                      (mesh.shortIndices() ? "GL_UNSIGNED_SHORT" : "GL_UNSIGNED_INT") +
                      ", nullptr);\n");
@@ -371,16 +434,24 @@ void writeGlUnit(const std::vector<UnitMesh>& meshes, const GlApi& api,
     if (header != nullptr) {
         header->putText(title);
         header->putText("#pragma once\n\n");
+        if (anyMaterial(meshes)) {
+            putMaterialRecordType(*header, materialRecordName(options));
+        }
         for (const UnitMesh& mesh : meshes) {
             putGlDeclarations(*header, mesh);
+            putMeshMaterial(*header, options, mesh, mesh.name + "_");
         }
         if (scene) {
             putSceneGlDeclarations(*header, options.wrapName);
         }
         putIncludeOfHeader(unit, options);
     } else {
+        if (anyMaterial(meshes)) {
+            putMaterialRecordType(unit, materialRecordName(options));
+        }
         for (const UnitMesh& mesh : meshes) {
             putGlDeclarations(unit, mesh);
+            putMeshMaterial(unit, options, mesh, mesh.name + "_");
         }
         if (scene) {
             putSceneGlDeclarations(unit, options.wrapName);
@@ -500,9 +571,13 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const WriterOptions& opt
         const std::string guard = "TESSARIN_DATA_" + options.wrapName + "_INCLUDED";
         unit.putText("#ifndef " + guard + "\n#define " + guard + "\n\n" + includes);
         putSceneStart(unit, options, scene);
+        if (anyMaterial(meshes)) {
+            putMaterialRecordType(unit, materialRecordName(options));
+        }
         for (const UnitMesh& mesh : meshes) {
             putNamespaceStart(unit, mesh);
             putDataDeclarations(unit, mesh, false);
+            putMeshMaterial(unit, options, mesh, "");
             putDataArrays(unit, mesh, false);
             putNamespaceEnd(unit, mesh);
         }
@@ -518,9 +593,13 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const WriterOptions& opt
     putIncludeOfHeader(unit, options);
     putSceneStart(*header, options, scene);
     putSceneStart(unit, options, scene);
+    if (anyMaterial(meshes)) {
+        putMaterialRecordType(*header, materialRecordName(options));
+    }
     for (const UnitMesh& mesh : meshes) {
         putNamespaceStart(*header, mesh);
         putDataDeclarations(*header, mesh, true);
+        putMeshMaterial(*header, options, mesh, "");
         putNamespaceEnd(*header, mesh);
         putNamespaceStart(unit, mesh);
         putDataArrays(unit, mesh, true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mesh/mesh.h"
+#include "writer/material_constants.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
 
@@ -15,9 +16,13 @@ namespace tessarin {
 
 // One mesh of a unit: its names are the unit's name followed by the suffix (empty for the
 // single mesh of a file).
+// With a material (a scene object's, --materials), its constants stand with the mesh's
+// declarations and its faces are drawn group by group, each group's colour at location 3 where
+// the mesh has no colours of its own.
 struct NamedMesh {
     std::string_view suffix;
     const Mesh& mesh;
+    const ObjectMaterial* material = nullptr;
 };
 
 // Writes the unit of options.target (not Legacy) for the meshes into unit; kind VertexArray draws

@@ -4,6 +4,7 @@
 #include "mesh/mesh_lookup.h"
 #include "mesh/sent_normals.h"
 #include "writer/layout_pieces.h"
+#include "writer/material_constants.h"
 #include "writer/translation_unit.h"
 
 #include <string_view>
@@ -56,6 +57,18 @@ void putCorner(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
     }
 }
 
+// Before the first face of each group, that group's colour; group is the next group to start.
+void putColorOfGroupAt(SourceSink& sink, const WriterOptions& options, std::int64_t face,
+                       std::size_t& group) {
+    const std::vector<DrawGroup>& groups = options.material->groups;
+    while (group < groups.size() && groups[group].firstFace <= face) {
+        if (groups[group].firstFace == face && groups[group].faceCount > 0) {
+            putGroupColor(sink, groups[group], options);
+        }
+        ++group;
+    }
+}
+
 } // namespace
 
 void writeDisplayList(const Mesh& mesh, SourceSink& sink) {
@@ -71,7 +84,12 @@ void writeDisplayList(const Mesh& mesh, SourceSink& sink, const WriterOptions& o
     }
     sink.putText(wrapped ? kWrappedBegin : kBegin);
     const std::int64_t faceCount = elementCount(mesh.numFaces);
+    const bool groupColors = options.material != nullptr && !writesColors(mesh, options);
+    std::size_t group = 0;
     for (std::int64_t face = 0; face < faceCount; ++face) {
+        if (groupColors) {
+            putColorOfGroupAt(sink, options, face, group);
+        }
         sink.putText(kFaceComment);
         sink.putInt64(face + 1);
         sink.putText(kLineEnd);

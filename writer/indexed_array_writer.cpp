@@ -4,6 +4,7 @@
 #include "mesh/mesh_lookup.h"
 #include "mesh/sent_normals.h"
 #include "writer/layout_pieces.h"
+#include "writer/material_constants.h"
 #include "writer/split_vertices.h"
 #include "writer/translation_unit.h"
 
@@ -80,12 +81,17 @@ struct IndexType {
     std::int64_t maxVertexCount;
     std::string_view header;
     std::string_view drawCallClose;
+    // The type and the array of a group's draw call, which adds the group's first index.
+    std::string_view groupDrawType;
 };
 
 constexpr IndexType kIndexTypes[] = {
-    {256, "GLubyte Farray[] = {\n", ",GL_UNSIGNED_BYTE, Farray);\n"},
-    {65536, "GLushort Farray[] = {\n", ",GL_UNSIGNED_SHORT, Farray);\n"},
-    {INT64_MAX, "GLuint Farray[] = {\n", ",GL_UNSIGNED_INT, Farray);\n"},
+    {256, "GLubyte Farray[] = {\n", ",GL_UNSIGNED_BYTE, Farray);\n",
+     ",GL_UNSIGNED_BYTE, Farray + "},
+    {65536, "GLushort Farray[] = {\n", ",GL_UNSIGNED_SHORT, Farray);\n",
+     ",GL_UNSIGNED_SHORT, Farray + "},
+    {INT64_MAX, "GLuint Farray[] = {\n", ",GL_UNSIGNED_INT, Farray);\n",
+     ",GL_UNSIGNED_INT, Farray + "},
 };
 
 const IndexType& indexTypeFor(std::int64_t vertexCount) {
@@ -305,10 +311,30 @@ void putBindings(SourceSink& sink, const Blocks& blocks, const ArrayTexts& texts
     }
 }
 
-void putDrawCall(SourceSink& sink, std::int64_t faceCount, const IndexType& indexType) {
-    sink.putText(kDrawCall);
-    sink.putInt64(faceCount * kCornersPerFace);
-    sink.putText(indexType.drawCallClose);
+// One draw call of all the faces, or with a material one per group, each after the group's
+// colour unless the vertex colours are drawn.
+void putDrawCall(SourceSink& sink, std::int64_t faceCount, const IndexType& indexType,
+                 const WriterOptions& options, bool colorsDrawn) {
+    if (options.material == nullptr) {
+        sink.putText(kDrawCall);
+        sink.putInt64(faceCount * kCornersPerFace);
+        sink.putText(indexType.drawCallClose);
+        return;
+    }
+    for (const DrawGroup& group : options.material->groups) {
+        const CornerRange range = cornerRange(group, faceCount * kCornersPerFace);
+        if (range.count == 0) {
+            continue;
+        }
+        if (!colorsDrawn) {
+            putGroupColor(sink, group, options);
+        }
+        sink.putText(kDrawCall);
+        sink.putInt64(range.count);
+        sink.putText(indexType.groupDrawType);
+        sink.putInt64(range.first);
+        sink.putText(kCallClose);
+    }
 }
 
 // Everything after the opening, for a mesh with a face list.
@@ -378,7 +404,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
     if (!wrapped) {
         sink.putText(kBlocksEnd);
         putBindings(sink, blocks, texts);
-        putDrawCall(sink, vertices.faceCount(), indexType);
+        putDrawCall(sink, vertices.faceCount(), indexType, options, blocks.colors);
         sink.putText(kLineEnd);
         return;
     }
@@ -393,7 +419,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
     putBindings(sink, blocks, texts);
     // Without an index array there is nothing to draw.
     if (blocks.indices) {
-        putDrawCall(sink, vertices.faceCount(), indexType);
+        putDrawCall(sink, vertices.faceCount(), indexType, options, blocks.colors);
     }
     if (bindsArrays) {
         putClientStateRestore(sink);

@@ -27,9 +27,12 @@ std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
 // The namespace of the arrays of the index-th object (from 0) of a scene unit.
 std::string sceneArraysScope(std::string_view wrapName, std::size_t index);
 
-// The unit's opening comment, includes and the declarations of every function it defines.
+// The unit's opening comment, includes and the declarations of every function it defines; with
+// a header sink the declarations go there (after the comment) and the unit includes the header
+// by headerName.
 void putSceneUnitStart(SourceSink& sink, std::string_view wrapName,
-                       std::span<const std::string> functionNames);
+                       std::span<const std::string> functionNames, SourceSink* header = nullptr,
+                       std::string_view headerName = {});
 
 // void wrapName() calling every object's function in order, the client arrays disabled after
 // each; the unit's end.

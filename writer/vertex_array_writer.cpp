@@ -3,6 +3,7 @@
 
 #include "mesh/mesh_lookup.h"
 #include "writer/layout_pieces.h"
+#include "writer/material_constants.h"
 #include "writer/translation_unit.h"
 
 #include <string_view>
@@ -125,6 +126,26 @@ void putColorBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
     });
 }
 
+// One draw call per group of the material, each after the group's colour unless the vertex
+// colours are drawn.
+void putGroupDraws(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
+                   const WriterOptions& options) {
+    for (const DrawGroup& group : options.material->groups) {
+        const CornerRange range = cornerRange(group, faceCount * kCornersPerFace);
+        if (range.count == 0) {
+            continue;
+        }
+        if (!writesColors(mesh, options)) {
+            putGroupColor(sink, group, options);
+        }
+        sink.putText("\tglDrawArrays( GL_TRIANGLES, ");
+        sink.putInt64(range.first);
+        sink.putText(", ");
+        sink.putInt64(range.count);
+        sink.putText(kWrappedDrawCallClose);
+    }
+}
+
 } // namespace
 
 void writeVertexArrays(const Mesh& mesh, SourceSink& sink) {
@@ -187,14 +208,21 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
         sink.putText(kEnableColors);
         sink.putText(texts.colorPointer);
     }
+    if (!wrapped && options.material != nullptr) {
+        putGroupDraws(mesh, sink, faceCount, options);
+        sink.putText(kWrappedBlocksEnd);
+        return;
+    }
     if (!wrapped) {
         sink.putText(kDrawCall);
         sink.putInt64(faceCount * kCornersPerFace);
         sink.putText(kDrawCallClose);
         return;
     }
-    // Drawing no vertices does nothing; the unit leaves the call out.
-    if (faceCount > 0) {
+    if (options.material != nullptr) {
+        putGroupDraws(mesh, sink, faceCount, options);
+    } else if (faceCount > 0) {
+        // Drawing no vertices does nothing; the unit leaves the call out.
         sink.putText(kDrawCall);
         sink.putInt64(faceCount * kCornersPerFace);
         sink.putText(kWrappedDrawCallClose);

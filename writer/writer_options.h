@@ -9,6 +9,8 @@
 
 namespace tessarin {
 
+struct ObjectMaterial;
+
 // The API the generated code is written for. Legacy is the fixed-function OpenGL of the three
 // layouts; Gl33 and Gles3 a unit of buffers and a vertex array object for an OpenGL 3.3 core or
 // OpenGL ES 3.0 context; Data plain arrays for any renderer, without GL.
@@ -48,6 +50,9 @@ struct WriterOptions {
     // list, a colour array bound with glColorPointer in the array layouts (split vertices keyed
     // by colour too). The classic reading never gives a mesh colours.
     bool vertexColors = false;
+    // A scene object's material (--materials), or null: its faces are drawn group by group, each
+    // group after glColor4f of its colour unless the vertex colours are written, which win.
+    const ObjectMaterial* material = nullptr;
 
     bool wrapped() const { return !wrapName.empty(); }
 };

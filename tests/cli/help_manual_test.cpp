@@ -51,12 +51,34 @@ TEST(HelpAndManual, NameTheSameOptions) {
     ASSERT_EQ(help.exitCode, 0);
     const std::set<std::string> inHelp = optionsIn(help.standardOutput);
     const std::set<std::string> inManual = optionsIn(manualText());
-    const std::set<std::string> expected = {
-        "-k",       "--kind",  "-o",       "--output",  "--wrap",
-        "--split",  "--float", "--flip-v", "--preview", "--preview-size",
-        "-h",       "--help",  "-V",       "--version", "--allow-empty",
-        "--lf",     "--force", "--center", "--fit",     "--target",
-        "--header", "--list",  "--object", "--all",     "--world-normals"};
+    const std::set<std::string> expected = {"-k",
+                                            "--kind",
+                                            "-o",
+                                            "--output",
+                                            "--wrap",
+                                            "--split",
+                                            "--float",
+                                            "--flip-v",
+                                            "--preview",
+                                            "--preview-size",
+                                            "-h",
+                                            "--help",
+                                            "-V",
+                                            "--version",
+                                            "--allow-empty",
+                                            "--lf",
+                                            "--force",
+                                            "--center",
+                                            "--fit",
+                                            "--target",
+                                            "--header",
+                                            "--list",
+                                            "--object",
+                                            "--all",
+                                            "--world-normals",
+                                            "--materials",
+                                            "--no-materials",
+                                            "--uv-transform"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }
