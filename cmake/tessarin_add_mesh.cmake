@@ -4,7 +4,7 @@
 #   tessarin_add_mesh(TARGET target NAME function INPUT model.ase
 #                     [KIND kind] [OUTPUT file] [OPTIONS option...]
 #                     [API legacy|gl33|gles3|data] [HEADER file.h]
-#                     [OBJECT name... | ALL])
+#                     [OBJECT name... | ALL] [MATERIALS | NO_MATERIALS] [UV_TRANSFORM])
 #
 # TARGET   the target the generated source is added to; it declares void function(); and
 #          calls it with a GL context current
@@ -23,11 +23,17 @@
 # OBJECT   the objects of a scene to convert, by node name or as #N (tessarin --object); two or
 #          more make a unit with void NAME_<object>() for each and void NAME() drawing them all
 # ALL      every object of the scene (tessarin --all), in the same form
+# MATERIALS, NO_MATERIALS
+#          with OBJECT or ALL: each object drawn in its material's colours, with its material's
+#          constants (tessarin --materials, the default with ALL), or without (--no-materials)
+# UV_TRANSFORM
+#          with OBJECT or ALL: texture coordinates placed as each object's diffuse map says
+#          (tessarin --uv-transform)
 #
 # The source is made again whenever the model or the tessarin program changes. The target links
 # the GL library itself (for example OpenGL::GL from find_package(OpenGL)).
 function(tessarin_add_mesh)
-    cmake_parse_arguments(PARSE_ARGV 0 ARG "ALL" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER"
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "ALL;MATERIALS;NO_MATERIALS;UV_TRANSFORM" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER"
         "OPTIONS;OBJECT")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "tessarin_add_mesh: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -79,6 +85,17 @@ function(tessarin_add_mesh)
     endforeach()
     if(ARG_ALL)
         list(APPEND objects --all)
+    endif()
+    if(ARG_MATERIALS AND ARG_NO_MATERIALS)
+        message(FATAL_ERROR "tessarin_add_mesh: give MATERIALS or NO_MATERIALS, not both")
+    endif()
+    if(ARG_MATERIALS)
+        list(APPEND objects --materials)
+    elseif(ARG_NO_MATERIALS)
+        list(APPEND objects --no-materials)
+    endif()
+    if(ARG_UV_TRANSFORM)
+        list(APPEND objects --uv-transform)
     endif()
 
     # tessarin never overwrites a file, so the old source is removed first; a failed conversion
