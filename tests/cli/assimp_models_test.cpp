@@ -1,6 +1,7 @@
 // The ASE scenes of Debian's assimp-testmodels: every one converts with --all in every kind
 // into a unit that compiles, its objects hold the faces an independent reader (assimp) counts,
-// and each uniquely named object alone is the classic conversion of its text cut out alone.
+// a real OpenGL (OSMesa) sees every unit submit exactly those faces, and each uniquely named
+// object alone is the classic conversion of its text cut out alone.
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -93,6 +94,24 @@ long expectedFaces(const fs::path& file, const std::string& text) {
     return lines;
 }
 
+// The triangles the unit compiled into model.o submits to a real OpenGL: linked with a host that
+// calls drawModel() under a primitives query; -1 when it cannot be built or run.
+long trianglesDrawn(const fs::path& folder) {
+    const ProcessResult link = runProgram(
+        TESSARIN_CXX, {"-o", "count", "model.o", TESSARIN_FACE_COUNTER, TESSARIN_OSMESA_LIBRARY},
+        "", folder);
+    if (link.exitCode != 0) {
+        ADD_FAILURE() << link.standardError.substr(0, 2000);
+        return -1;
+    }
+    const ProcessResult count = runProgram((folder / "count").string(), {}, "", folder);
+    std::istringstream words(count.standardOutput);
+    std::string word;
+    long triangles = -1;
+    words >> word >> triangles;
+    return count.exitCode == 0 && word == "triangles" ? triangles : -1;
+}
+
 TEST(AssimpModels, EveryModelConvertsCompilesAndHoldsItsFaces) {
     const std::vector<fs::path> files = modelFiles();
     ASSERT_GE(files.size(), 14U);
@@ -124,6 +143,7 @@ TEST(AssimpModels, EveryModelConvertsCompilesAndHoldsItsFaces) {
                 "", folder.path());
             EXPECT_EQ(compile.exitCode, 0)
                 << "kind " << kind << ": " << compile.standardError.substr(0, 2000);
+            EXPECT_EQ(trianglesDrawn(folder.path()), faces) << "kind " << kind;
         }
     }
 }
