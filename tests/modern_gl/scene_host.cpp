@@ -6,14 +6,18 @@
 // It fails (exit 1, the reason on standard error) when glGetError reports anything, when NAME()
 // changes the vertex array or array buffer binding it found, when a third of the picture that
 // holds one of the three objects stays empty, when the painted triangle's vertex colours do not
-// arrive at location 3, or when drawing after NAME_release() gives another picture.
+// arrive at location 3, when a unit of --all (which writes the materials) does not show the red
+// pyramid in its material's colour and both halves of the panel in their sub-materials'
+// colours, or when drawing after NAME_release() gives another picture.
 #include "tests/modern_gl/egl_context.h"
 #include "tests/modern_gl/gl_api.h"
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene_headers.inc"
@@ -117,8 +121,47 @@ Pixels drawScene(const EglContext& context, const Scene& scene, GLuint hostArray
     return context.readPixels();
 }
 
+struct Rgb {
+    int r;
+    int g;
+    int b;
+};
+
+// A material's diffuse colour c as the host's fragment shader shows it: 0.25 + 0.75 c.
+constexpr Rgb kRed = {236, 83, 83};   // Red, 0.9 0.1 0.1
+constexpr Rgb kGreen = {83, 217, 83}; // the panel's sub-material Green, 0.1 0.8 0.1
+constexpr Rgb kBlue = {83, 83, 217};  // and Blue, 0.1 0.1 0.8
+
+bool shows(const Pixels& rgba, int size, int third, const Rgb& colour) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = third * size / 3; x < (third + 1) * size / 3; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * size + x) * 4;
+            if (std::abs(rgba[at] - colour.r) <= 3 && std::abs(rgba[at + 1] - colour.g) <= 3 &&
+                std::abs(rgba[at + 2] - colour.b) <= 3) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A unit of --all carries the materials: each group's colour at location 3.
+void checkMaterials(const Scene& scene, const Pixels& rgba, int size) {
+    if (!std::string_view(scene.name).starts_with("scene_all")) {
+        return;
+    }
+    if (!shows(rgba, size, 0, kRed)) {
+        throw Failure{std::string(scene.name) + ": the pyramid is not in its material's red"};
+    }
+    if (!shows(rgba, size, 1, kGreen) || !shows(rgba, size, 1, kBlue)) {
+        throw Failure{std::string(scene.name) +
+                      ": the panel does not show both its sub-materials' colours"};
+    }
+}
+
 // The lit pixels of each third of the picture, left to right, and whether any is coloured.
 void checkPicture(const Scene& scene, const Pixels& rgba, int size) {
+    checkMaterials(scene, rgba, size);
     std::array<int, 3> lit{};
     bool coloured = false;
     for (int y = 0; y < size; ++y) {
