@@ -338,7 +338,7 @@ void putGlMake(SourceSink& sink, const UnitMesh& mesh) {
 // A draw call per group of the material; where the mesh has no colours, the group's colour
 // first, as the constant value of attribute 3 (disabled, so every vertex takes it).
 void putGroupDraws(SourceSink& sink, const UnitMesh& mesh) {
-    const std::int64_t corners = static_cast<std::int64_t>(mesh.vertices.drawnCount());
+    const auto corners = static_cast<std::int64_t>(mesh.vertices.drawnCount());
     for (const DrawGroup& group : mesh.material->groups) {
         const CornerRange range = cornerRange(group, corners);
         if (range.count == 0) {

@@ -81,7 +81,7 @@ TEST(MaterialCommand, NoMaterialsIsTheSceneWithoutThem) {
         std::vector<std::string> all = form;
         all.insert(all.end(), {"-o", "-", "--all"});
         std::vector<std::string> without = all;
-        without.push_back("--no-materials");
+        without.emplace_back("--no-materials");
         std::vector<std::string> chosen = form;
         chosen.insert(chosen.end(), {"-o", "-"});
         chosen.insert(chosen.end(), everyObject.begin(), everyObject.end());

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
     prepareView();
     const long triangles = tessarin::gl::countPrimitives(draw);
-    std::vector<unsigned char> pixels(kSize * kSize * 4);
+    std::vector<unsigned char> pixels(std::size_t{kSize} * kSize * 4);
     glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) {
         std::fputs("GL error\n", stderr);
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         }
         const int column = static_cast<int>((x + kHalfSide) / (2 * kHalfSide) * kSize);
         const int row = static_cast<int>((y + kHalfSide) / (2 * kHalfSide) * kSize);
-        const unsigned char* pixel = &pixels[static_cast<std::size_t>((row * kSize + column) * 4)];
+        const unsigned char* pixel =
+            &pixels[(static_cast<std::size_t>(row) * kSize + static_cast<std::size_t>(column)) * 4];
         std::printf("%s %d %d %d\n", argv[i], pixel[0], pixel[1], pixel[2]);
     }
     return 0;

@@ -27,11 +27,13 @@ std::string hexOf(const std::string& bytes) {
 }
 
 TEST(EscapedStringLiteral, EveryByteArrivesAsItWas) {
+    const std::string twoMarks(2, '?');
     const std::vector<std::string> texts = {
         "",
-        "maps\\checker.png",
-        "say \"hi\"",
-        "what?\?=x ?\?/ ?\?' ?\?\?",
+        R"(maps\checker.png)",
+        R"(say "hi")",
+        // Trigraph openers: "what??=x ??/ ??' ???".
+        "what" + twoMarks + "=x " + twoMarks + "/ " + twoMarks + "' " + twoMarks + "?",
         "line\nbreak\r\ttab",
         "\x01\x1f\x7f"s,
         "zero\0in the middle"s,
