@@ -167,6 +167,26 @@ TEST(SceneConversion, PrefixWithoutSectionsIsReadOnce) {
                      .reusesPrefix());
 }
 
+// A count's bound is exact only for a text the source takes in one block or one without CR (a
+// CR LF pair in a block not yet taken counts two bytes), so a prefix beyond one block that holds
+// CR LF pairs is not read on its own: every object is then read from the joined text, and each
+// is still the classic code of its text. The same prefix with LF alone is read once.
+TEST(SceneConversion, PrefixBeyondOneBlockWithCrLfIsReadWithEachObject) {
+    std::string padding;
+    while (padding.size() <= TextSource::kDefaultChunkSize) {
+        padding += "*COMMENT \"a prefix longer than one block of the text source\"\n";
+    }
+    const std::string lf = kHeader + padding + generatedScene(2).substr(kHeader.size());
+    std::string crlf;
+    for (const char c : lf) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_TRUE(SceneReader(lf).reusesPrefix());
+    EXPECT_FALSE(SceneReader(crlf).reusesPrefix());
+    expectEveryObjectClassic(lf, "long LF prefix");
+    expectEveryObjectClassic(crlf, "long CR LF prefix");
+}
+
 TEST(SceneConversion, ObjectsAreFoundByTheirBlocks) {
     struct Case {
         std::string text;
