@@ -110,7 +110,12 @@ std::string findSceneFault(std::string_view bytes, const CodeRequest& request,
         TextSource source(bytes, chunkSize);
         std::string output;
         SourceSink sink(output);
-        convertScene(source, SceneChoice{{}, true}, request, sink);
+        // Every object with its material's groups and texture placement, as --all
+        // --uv-transform writes them.
+        SceneChoice everyObject{{}, true};
+        everyObject.materials = true;
+        everyObject.uvTransform = true;
+        convertScene(source, everyObject, request, sink);
     }
     TextSource whole(bytes, chunkSize);
     const SceneText text = readSceneText(whole);
