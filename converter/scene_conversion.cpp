@@ -195,16 +195,17 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     std::vector<ObjectMaterial> objectMaterials;
     // Where a legacy scene unit's declarations and material record go.
     SourceSink* declarations = header != nullptr ? header : sink;
+    // --lf reaches every file of every form: fragments, units and headers.
+    if (sink != nullptr && request.writer.lfLineEnds) {
+        sink->useLineFeeds();
+        if (header != nullptr) {
+            header->useLineFeeds();
+        }
+    }
     if (buffers) {
         functions = unitFunctionNames(request.writer, names, true, withMaterials);
         meshes.reserve(chosen.indices.size());
         objectMaterials.reserve(chosen.indices.size());
-        if (request.writer.lfLineEnds) {
-            sink->useLineFeeds();
-            if (header != nullptr) {
-                header->useLineFeeds();
-            }
-        }
     } else if (unit) {
         functions = unitFunctionNames(request.writer, names, false, withMaterials);
         putSceneUnitStart(*sink, request.writer.wrapName, functions, header,

@@ -304,5 +304,33 @@ TEST(MaterialCommand, UvTransformPlacesTheTextureCoordinates) {
     EXPECT_EQ(file[5], std::make_pair(0.0F, 1.0F));
 }
 
+// --lf reaches every file a scene makes, in every form: one object alone (still its text's
+// classic code with --lf), a fragment of several, a legacy unit and its header, a gl33 unit and
+// its header.
+TEST(MaterialCommand, LineFeedsReachEveryFileOfAScene) {
+    const std::vector<std::vector<std::string>> forms = {
+        {"--object", "Red Square"},
+        {"--all"},
+        {"--all", "-k", "1", "--wrap", "f", "--header", "scene.h"},
+        {"--all", "-k", "3", "--target", "gl33", "--wrap", "f", "--header", "scene.h"},
+    };
+    for (const std::vector<std::string>& form : forms) {
+        SCOPED_TRACE(form.back());
+        const TempDir folder;
+        fs::copy_file(kScene, folder.path() / "in.ase");
+        std::vector<std::string> arguments = form;
+        arguments.insert(arguments.end(), {"--lf", "-o", "scene.cpp", "in.ase"});
+        const ProcessResult result = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        for (const std::string file : {"scene.cpp", "scene.h"}) {
+            if (fs::exists(folder.path() / file)) {
+                const std::string text = fileText(folder.path() / file);
+                EXPECT_FALSE(text.empty()) << file;
+                EXPECT_EQ(text.find('\r'), std::string::npos) << file;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tessarin::test
