@@ -77,7 +77,11 @@ TEST(MaterialCommand, NoMaterialsIsTheSceneWithoutThem) {
                                                  {"-k", "3", "--split", "--wrap", "f"},
                                                  {"-k", "3", "--target", "gl33", "--wrap", "f"},
                                                  {"-k", "2", "--target", "data", "--wrap", "f"}}) {
-        SCOPED_TRACE(form[1] + " " + form[2]);
+        std::string shown;
+        for (const std::string& argument : form) {
+            shown += argument + " ";
+        }
+        SCOPED_TRACE(shown);
         std::vector<std::string> all = form;
         all.insert(all.end(), {"-o", "-", "--all"});
         std::vector<std::string> without = all;
