@@ -32,7 +32,8 @@ enum class OptionId {
     List,
     Object,
     All,
-    WorldNormals
+    WorldNormals,
+    Encoding
 };
 
 struct OptionSpec {
@@ -59,6 +60,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Object, '\0', "object", true},
     {OptionId::All, '\0', "all", false},
     {OptionId::WorldNormals, '\0', "world-normals", false},
+    {OptionId::Encoding, '\0', "encoding", true},
 };
 // clang-format on
 
@@ -351,6 +353,9 @@ private:
         case OptionId::WorldNormals:
             result_.worldNormals = true;
             return;
+        case OptionId::Encoding:
+            applyEncoding(value);
+            return;
         }
     }
 
@@ -381,6 +386,16 @@ private:
             return;
         }
         result_.writer.target = *target;
+    }
+
+    void applyEncoding(std::string_view value) {
+        if (value == "text") {
+            result_.writer.encoding = Encoding::Text;
+        } else if (value == "bytes") {
+            result_.writer.encoding = Encoding::Bytes;
+        } else {
+            refuse("unknown encoding " + quoted(value) + ": use text or bytes");
+        }
     }
 
     void applyPreviewSize(std::string_view value) {
@@ -418,6 +433,21 @@ private:
             return;
         }
         checkTargetOptions();
+        checkEncoding();
+    }
+
+    // The bytes are those of a unit's arrays: a fragment has no unit, and the immediate-mode
+    // code of kind 1 no arrays, so asking for them there would change nothing.
+    void checkEncoding() {
+        if (result_.writer.encoding != Encoding::Bytes || !result_.problem.empty()) {
+            return;
+        }
+        if (!result_.writer.wrapped()) {
+            refuse("--encoding bytes writes the arrays of a unit, which needs --wrap NAME");
+        } else if (result_.kind == OutputKind::DisplayList) {
+            refuse("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the "
+                   "immediate-mode code of kind 1 has no arrays");
+        }
     }
 
     // The buffer targets write complete units of kinds 2 and 3 only; their indexed kind always

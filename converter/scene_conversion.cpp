@@ -3,6 +3,7 @@
 
 #include "mesh/mesh_lookup.h"
 #include "writer/buffer_unit_writer.h"
+#include "writer/byte_literals.h"
 #include "writer/layout_writer.h"
 #include "writer/scene_unit.h"
 
@@ -163,6 +164,9 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     } else if (unit) {
         functions = sceneFunctionNames(request.writer.wrapName, names);
         putSceneUnitStart(*sink, request.writer.wrapName, functions);
+        if (request.writer.byteArrays()) {
+            putBytePieceSupport(*sink);
+        }
     }
     for (std::size_t k = 0; k < chosen.indices.size(); ++k) {
         SceneObject object = scene.read(chosen.indices[k]);
@@ -180,6 +184,7 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         }
         result.objects.back().normalsInObjectSpace = objectSpace;
         result.objects.back().position = chosen.indices[k];
+        result.objects.back().faceCount = elementCount(object.mesh.numFaces);
         if (buffers) {
             meshes.push_back(object.mesh);
         } else if (unit) {
