@@ -19,7 +19,7 @@ namespace tessarin {
 // are joined and of up to 65535 bytes after: a piece is a run of literals below both, so every
 // major compiler takes it. The piece size is a multiple of 8, so no value straddles two pieces.
 inline constexpr std::size_t kBytePieceSize = 16000;
-inline constexpr std::size_t kByteLiteralLength = 2000;
+inline constexpr std::size_t kByteLiteralLength = 12000;
 
 // The bytes of one array's values in order, little-endian, each value the one the number text
 // of the same array reads as: a float or a double of the same value, a zero of either sign as
