@@ -52,11 +52,12 @@ TEST(HelpAndManual, NameTheSameOptions) {
     const std::set<std::string> inHelp = optionsIn(help.standardOutput);
     const std::set<std::string> inManual = optionsIn(manualText());
     const std::set<std::string> expected = {
-        "-k",       "--kind",  "-o",       "--output",  "--wrap",
-        "--split",  "--float", "--flip-v", "--preview", "--preview-size",
-        "-h",       "--help",  "-V",       "--version", "--allow-empty",
-        "--lf",     "--force", "--center", "--fit",     "--target",
-        "--header", "--list",  "--object", "--all",     "--world-normals"};
+        "-k",        "--kind",  "-o",       "--output",  "--wrap",
+        "--split",   "--float", "--flip-v", "--preview", "--preview-size",
+        "-h",        "--help",  "-V",       "--version", "--allow-empty",
+        "--lf",      "--force", "--center", "--fit",     "--target",
+        "--header",  "--list",  "--object", "--all",     "--world-normals",
+        "--encoding"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }
