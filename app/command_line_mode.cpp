@@ -352,6 +352,9 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
 // Immediate-mode code of a big mesh is one call per corner, which compilers take minutes and
 // gigabytes over; the arrays of kinds 2 and 3, as bytes above all, compile in seconds.
 constexpr std::int64_t kSlowCompileFaces = 20000;
+constexpr std::string_view kSlowCompile =
+    " faces: immediate-mode code (-k 1) of that size compiles very slowly; -k 2 or 3 with --wrap "
+    "NAME and --encoding bytes compiles in seconds";
 
 void warnOfSlowCompile(const std::string& input, const AseConverter& converter,
                        const CommandLine& commandLine, const Messages& messages) {
@@ -367,10 +370,7 @@ void warnOfSlowCompile(const std::string& input, const AseConverter& converter,
         faces = elementCount(converter.mesh().numFaces);
     }
     if (faces > kSlowCompileFaces) {
-        messages.line(joined({"Warning: ", input, " has ", std::to_string(faces),
-                              " faces: immediate-mode code (-k 1) of that size compiles very "
-                              "slowly; -k 2 or 3 with --wrap NAME and --encoding bytes compiles "
-                              "in seconds"}));
+        messages.line(joined({"Warning: ", input, " has ", std::to_string(faces), kSlowCompile}));
     }
 }
 
