@@ -6,6 +6,7 @@
 #include "writer/interleaved_vertices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -572,7 +573,12 @@ void putDataArrays(SourceSink& sink, const UnitMesh& mesh, bool separate,
         putDataBytePieces(sink, mesh, separate);
         return;
     }
-    const std::string_view qualifiers = separate ? "const " : "inline constexpr ";
+    // An infinity's text, (1e38f*10), overflows, which no constant expression may: an array
+    // holding one is const, not constexpr, so that the unit still compiles.
+    const bool finite = std::all_of(mesh.vertices.floats.begin(), mesh.vertices.floats.end(),
+                                    [](float value) { return std::isfinite(value); });
+    const std::string_view qualifiers =
+        separate ? "const " : (finite ? "inline constexpr " : "inline const ");
     if (!separate) {
         sink.putText("// vertex_count * floats_per_vertex floats (one zero when there is no "
                      "vertex).\n");
