@@ -35,7 +35,8 @@ enum class OptionId {
     WorldNormals,
     Materials,
     NoMaterials,
-    UvTransform
+    UvTransform,
+    Encoding
 };
 
 struct OptionSpec {
@@ -65,6 +66,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Materials, '\0', "materials", false},
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
+    {OptionId::Encoding, '\0', "encoding", true},
 };
 // clang-format on
 
@@ -366,6 +368,9 @@ private:
         case OptionId::UvTransform:
             result_.uvTransform = true;
             return;
+        case OptionId::Encoding:
+            applyEncoding(value);
+            return;
         }
     }
 
@@ -396,6 +401,16 @@ private:
             return;
         }
         result_.writer.target = *target;
+    }
+
+    void applyEncoding(std::string_view value) {
+        if (value == "text") {
+            result_.writer.encoding = Encoding::Text;
+        } else if (value == "bytes") {
+            result_.writer.encoding = Encoding::Bytes;
+        } else {
+            refuse("unknown encoding " + quoted(value) + ": use text or bytes");
+        }
     }
 
     void applyPreviewSize(std::string_view value) {
@@ -433,6 +448,21 @@ private:
             return;
         }
         checkTargetOptions();
+        checkEncoding();
+    }
+
+    // The bytes are those of a unit's arrays: a fragment has no unit, and the immediate-mode
+    // code of kind 1 no arrays, so asking for them there would change nothing.
+    void checkEncoding() {
+        if (result_.writer.encoding != Encoding::Bytes || !result_.problem.empty()) {
+            return;
+        }
+        if (!result_.writer.wrapped()) {
+            refuse("--encoding bytes writes the arrays of a unit, which needs --wrap NAME");
+        } else if (result_.kind == OutputKind::DisplayList) {
+            refuse("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the "
+                   "immediate-mode code of kind 1 has no arrays");
+        }
     }
 
     // The buffer targets write complete units of kinds 2 and 3 only; their indexed kind always

@@ -8,6 +8,7 @@
 #include "preview/preview_renderer.h"
 
 #include "mesh/bounding_box.h"
+#include "mesh/mesh_lookup.h"
 #include "mesh/sent_normals.h"
 
 #include <array>
@@ -70,6 +71,11 @@ Options:
       --header FILE.h
                      with --wrap: the declarations go into the new header
                      FILE.h, which the code includes; both files or neither
+      --encoding ENC with --wrap: how the arrays hold their numbers; ENC is
+                       text   number literals (the default)
+                       bytes  the exact bytes of the values in string
+                              literals, which big meshes compile from in
+                              seconds instead of minutes; kinds 2 and 3
       --preview PNG  draw the mesh as the code of KIND does into the new picture
                      PNG (- for standard output): a front and a three-quarter
                      view side by side. Takes one input, and writes no code
@@ -353,6 +359,31 @@ bool previewOnly(const std::string& input, const CommandLine& commandLine,
            picture.report(picture.publish(), messages);
 }
 
+// Immediate-mode code of a big mesh is one call per corner, which compilers take minutes and
+// gigabytes over; the arrays of kinds 2 and 3, as bytes above all, compile in seconds.
+constexpr std::int64_t kSlowCompileFaces = 20000;
+constexpr std::string_view kSlowCompile =
+    " faces: immediate-mode code (-k 1) of that size compiles very slowly; -k 2 or 3 with --wrap "
+    "NAME and --encoding bytes compiles in seconds";
+
+void warnOfSlowCompile(const std::string& input, const AseConverter& converter,
+                       const CommandLine& commandLine, const Messages& messages) {
+    if (commandLine.kind != OutputKind::DisplayList) {
+        return;
+    }
+    std::int64_t faces = 0;
+    if (commandLine.choosesObjects()) {
+        for (const ObjectReport& object : converter.sceneObjects()) {
+            faces += object.faceCount;
+        }
+    } else {
+        faces = elementCount(converter.mesh().numFaces);
+    }
+    if (faces > kSlowCompileFaces) {
+        messages.line(joined({"Warning: ", input, " has ", std::to_string(faces), kSlowCompile}));
+    }
+}
+
 // Converts one input, and draws its preview when asked; messages and warnings go to standard
 // error. True when everything asked for was made. The picture file is made before the input is
 // read, so a name that is taken fails the request before any work; both files are published
@@ -388,6 +419,7 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     if (!converted) {
         return false;
     }
+    warnOfSlowCompile(input, converter, commandLine, messages);
     if (picture) {
         printPreviewFacts(input, converter.mesh(), commandLine, messages);
     }

@@ -3,7 +3,7 @@
 #
 #   tessarin_add_mesh(TARGET target NAME function INPUT model.ase
 #                     [KIND kind] [OUTPUT file] [OPTIONS option...]
-#                     [API legacy|gl33|gles3|data] [HEADER file.h]
+#                     [API legacy|gl33|gles3|data] [HEADER file.h] [ENCODING text|bytes]
 #                     [OBJECT name... | ALL] [MATERIALS | NO_MATERIALS] [UV_TRANSFORM])
 #
 # TARGET   the target the generated source is added to; it declares void function(); and
@@ -18,6 +18,9 @@
 # HEADER   the declarations go into this header (relative to the current binary folder), as
 #          tessarin --header; the target's sources include it by its file name, so its folder is
 #          added to the target's include path
+# ENCODING how the arrays hold their numbers, as tessarin --encoding: text (number literals, the
+#          default) or bytes (the exact bytes of the values in string literals, which big meshes
+#          compile from in seconds; kinds 2 and 3)
 # OPTIONS  further options for tessarin, passed as they are: --split (with KIND indexed),
 #          --float, --flip-v
 # OBJECT   the objects of a scene to convert, by node name or as #N (tessarin --object); two or
@@ -33,7 +36,7 @@
 # The source is made again whenever the model or the tessarin program changes. The target links
 # the GL library itself (for example OpenGL::GL from find_package(OpenGL)).
 function(tessarin_add_mesh)
-    cmake_parse_arguments(PARSE_ARGV 0 ARG "ALL;MATERIALS;NO_MATERIALS;UV_TRANSFORM" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER"
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "ALL;MATERIALS;NO_MATERIALS;UV_TRANSFORM" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER;ENCODING"
         "OPTIONS;OBJECT")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "tessarin_add_mesh: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -66,6 +69,9 @@ function(tessarin_add_mesh)
     endif()
     if(ARG_API)
         list(APPEND kind --target "${ARG_API}")
+    endif()
+    if(ARG_ENCODING)
+        list(APPEND kind --encoding "${ARG_ENCODING}")
     endif()
     set(header)
     set(headerOption)

@@ -4,6 +4,7 @@
 #include "converter/object_materials.h"
 #include "mesh/mesh_lookup.h"
 #include "writer/buffer_unit_writer.h"
+#include "writer/byte_literals.h"
 #include "writer/layout_writer.h"
 #include "writer/scene_unit.h"
 
@@ -210,6 +211,9 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         functions = unitFunctionNames(request.writer, names, false, withMaterials);
         putSceneUnitStart(*sink, request.writer.wrapName, functions, header,
                           request.writer.headerName);
+        if (request.writer.byteArrays()) {
+            putBytePieceSupport(*sink);
+        }
         if (withMaterials) {
             putMaterialRecordType(*declarations, materialRecordName(request.writer.wrapName));
         }
@@ -239,6 +243,7 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
         const std::int64_t corners = elementCount(object.mesh.numFaces) * kCornersPerFace;
         result.objects.back().normalsInObjectSpace = objectSpace;
         result.objects.back().position = chosen.indices[k];
+        result.objects.back().faceCount = elementCount(object.mesh.numFaces);
         if (buffers) {
             meshes.push_back(object.mesh);
             objectMaterials.push_back(std::move(material));

@@ -40,7 +40,8 @@ struct ObjectReport {
     // Most of its face normals point against the winding but agree once turned by its node's
     // rotation (told only when they were not turned).
     bool normalsInObjectSpace = false;
-    std::size_t position = 0; // in the file's objects, from 0
+    std::size_t position = 0;   // in the file's objects, from 0
+    std::int64_t faceCount = 0; // the faces its code draws
 };
 
 struct SceneConversionResult {

@@ -1,9 +1,12 @@
 // The units of the OpenGL 3.3 core, OpenGL ES 3.0 and data targets.
 #include "writer/buffer_unit_writer.h"
 
+#include "writer/byte_literals.h"
 #include "writer/function_name.h"
 #include "writer/interleaved_vertices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -114,6 +117,43 @@ void putIndexElements(SourceSink& sink, const InterleavedVertices& vertices) {
         }
         sink.putChar('\n');
     }
+}
+
+// The bytes of the records and of the indices, as putFloatElements and putIndexElements write
+// their values (an empty list one zero).
+ByteArray vertexBytes(const InterleavedVertices& vertices) {
+    ByteArray bytes;
+    for (const float value : vertices.floats) {
+        bytes.addFloat(value);
+    }
+    if (vertices.floats.empty()) {
+        bytes.addFloat(0.0F);
+    }
+    return bytes;
+}
+
+ByteArray indexBytes(const InterleavedVertices& vertices, std::size_t indexSize) {
+    ByteArray bytes;
+    for (const std::uint32_t index : vertices.indices) {
+        bytes.addInteger(index, indexSize);
+    }
+    if (vertices.indices.empty()) {
+        bytes.addInteger(0, indexSize);
+    }
+    return bytes;
+}
+
+std::size_t indexSize(const UnitMesh& mesh) {
+    return mesh.shortIndices() ? 2 : 4;
+}
+
+// The sizes of those bytes: the floats and the indices written, an empty list one zero.
+std::size_t vertexByteCount(const UnitMesh& mesh) {
+    return std::max<std::size_t>(mesh.vertices.floats.size(), 1) * sizeof(float);
+}
+
+std::size_t indexByteCount(const UnitMesh& mesh) {
+    return std::max<std::size_t>(mesh.vertices.indices.size(), 1) * indexSize(mesh);
 }
 
 // ---- OpenGL 3.3 core and OpenGL ES 3.0 ----
@@ -287,8 +327,24 @@ void putAttribute(SourceSink& sink, int location, std::size_t size, std::size_t 
                  "}));\n");
 }
 
-void putGlData(SourceSink& sink, const UnitMesh& mesh) {
+// With byte arrays, NAME_vertices and NAME_indices are the pieces of the buffers' bytes.
+void putGlBytePieces(SourceSink& sink, const UnitMesh& mesh) {
     const std::string& n = mesh.name;
+    putBytePieces(sink, "static const char* const " + n + "_vertices", vertexBytes(mesh.vertices));
+    if (mesh.vertices.indexed) {
+        putBytePieces(sink, "static const char* const " + n + "_indices",
+                      indexBytes(mesh.vertices, indexSize(mesh)));
+    }
+}
+
+void putGlData(SourceSink& sink, const UnitMesh& mesh, const WriterOptions& options) {
+    const std::string& n = mesh.name;
+    if (options.byteArrays()) {
+        putGlBytePieces(sink, mesh);
+        sink.putText("static GLuint " + n + "_vertex_array = 0;\n");
+        sink.putText("static GLuint " + n + "_buffers[2] = {0, 0};\n\n");
+        return;
+    }
     sink.putText("static const float " + n + "_vertices[] = {\n");
     putFloatElements(sink, mesh.vertices);
     sink.putText("};\n");
@@ -302,7 +358,24 @@ void putGlData(SourceSink& sink, const UnitMesh& mesh) {
     sink.putText("static GLuint " + n + "_buffers[2] = {0, 0};\n\n");
 }
 
-void putGlMake(SourceSink& sink, const UnitMesh& mesh) {
+// Fills the bound buffer of target with size bytes from pieces, one piece at a time.
+void putPieceUpload(SourceSink& sink, std::string_view target, const std::string& pieces,
+                    std::size_t size, std::size_t elementSize) {
+    const std::string total = std::to_string(size);
+    const std::string piece = std::to_string(kBytePieceSize);
+    sink.putText("\tglBufferData(" + std::string(target) + ", " + total +
+                 ", nullptr, GL_STATIC_DRAW);\n");
+    sink.putText("\tfor (std::size_t at = 0; at < " + total + "; at += " + piece +
+                 ") {\n\t\tunsigned char scratch[" + piece + "];\n\t\tconst std::size_t size = " +
+                 total + " - at < " + piece + " ? " + total + " - at : " + piece + ";\n");
+    sink.putText(
+        "\t\tglBufferSubData(" + std::string(target) +
+        ", static_cast<GLintptr>(at), static_cast<GLsizeiptr>(size),\n\t\t                " +
+        std::string(kNativePieceCall) + pieces + "[at / " + piece + "], size, " +
+        std::to_string(elementSize) + ", scratch));\n\t}\n");
+}
+
+void putGlMake(SourceSink& sink, const UnitMesh& mesh, const WriterOptions& options) {
     const std::string& n = mesh.name;
     const VertexFormat& format = mesh.vertices.format;
     sink.putText("// Makes and fills the vertex array and buffers, leaving the vertex array "
@@ -314,12 +387,22 @@ void putGlMake(SourceSink& sink, const UnitMesh& mesh) {
                  "_vertex_array);\n");
     sink.putText("\tglGenBuffers(2, " + n + "_buffers);\n");
     sink.putText("\tglBindBuffer(GL_ARRAY_BUFFER, " + n + "_buffers[0]);\n");
-    sink.putText("\tglBufferData(GL_ARRAY_BUFFER, sizeof " + n + "_vertices, " + n +
-                 "_vertices, GL_STATIC_DRAW);\n");
+    if (options.byteArrays()) {
+        putPieceUpload(sink, "GL_ARRAY_BUFFER", n + "_vertices", vertexByteCount(mesh),
+                       sizeof(float));
+    } else {
+        sink.putText("\tglBufferData(GL_ARRAY_BUFFER, sizeof " + n + "_vertices, " + n +
+                     "_vertices, GL_STATIC_DRAW);\n");
+    }
     if (mesh.vertices.indexed) {
         sink.putText("\tglBindBuffer(GL_ELEMENT_ARRAY_BUFFER, " + n + "_buffers[1]);\n");
-        sink.putText("\tglBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof " + n + "_indices, " + n +
-                     "_indices, GL_STATIC_DRAW);\n");
+        if (options.byteArrays()) {
+            putPieceUpload(sink, "GL_ELEMENT_ARRAY_BUFFER", n + "_indices", indexByteCount(mesh),
+                           indexSize(mesh));
+        } else {
+            sink.putText("\tglBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof " + n + "_indices, " + n +
+                         "_indices, GL_STATIC_DRAW);\n");
+        }
     }
     const std::size_t stride = format.stride();
     putAttribute(sink, 0, VertexFormat::kPositionFloats, stride, 0);
@@ -431,6 +514,9 @@ void writeGlUnit(const std::vector<UnitMesh>& meshes, const GlApi& api,
     unit.putText(title);
     putGlInclude(unit, api);
     unit.putText("#include <cstddef>\n\n");
+    if (options.byteArrays()) {
+        putBytePieceSupport(unit);
+    }
     if (header != nullptr) {
         header->putText(title);
         header->putText("#pragma once\n\n");
@@ -460,8 +546,8 @@ void writeGlUnit(const std::vector<UnitMesh>& meshes, const GlApi& api,
     for (const UnitMesh& mesh : meshes) {
         putVertexShader(unit, api, mesh);
         putFragmentShader(unit, api, mesh);
-        putGlData(unit, mesh);
-        putGlMake(unit, mesh);
+        putGlData(unit, mesh, options);
+        putGlMake(unit, mesh, options);
         putGlFunctions(unit, mesh);
     }
     if (scene) {
@@ -471,7 +557,48 @@ void writeGlUnit(const std::vector<UnitMesh>& meshes, const GlApi& api,
 
 // ---- data ----
 
-void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate) {
+// With byte arrays the values are copied out: the sizes and the copying functions, defined
+// inline in a unit without a header.
+void putDataByteDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate) {
+    sink.putText("// The vertices are vertices_size floats (vertex_count * floats_per_vertex, or "
+                 "one zero when\n// there is no vertex); copy_vertices(out) copies them to out.\n");
+    putConstant(sink, "inline constexpr std::size_t ", "",
+                "vertices_size = ", vertexByteCount(mesh) / sizeof(float));
+    if (separate) {
+        sink.putText("void copy_vertices(float* out);\n");
+    }
+    if (mesh.vertices.indexed) {
+        sink.putText("// The indices are indices_size of index_type; copy_indices(out) copies them "
+                     "to out.\n");
+        putConstant(sink, "inline constexpr std::size_t ", "",
+                    "indices_size = ", indexByteCount(mesh) / indexSize(mesh));
+        if (separate) {
+            sink.putText("void copy_indices(index_type* out);\n");
+        }
+    }
+}
+
+void putDataBytePieces(SourceSink& sink, const UnitMesh& mesh, bool separate) {
+    // A header declares the functions; a unit without one is included, so all is inline.
+    const std::string qualifiers = separate ? "static " : "inline ";
+    const std::string functionQualifiers = separate ? "" : "inline ";
+    const std::string piece = std::to_string(kBytePieceSize);
+    putBytePieces(sink, qualifiers + "const char* const vertices_pieces",
+                  vertexBytes(mesh.vertices));
+    sink.putText(functionQualifiers + "void copy_vertices(float* out)\n{\n\t" +
+                 std::string(kCopyPiecesCall) + "out, vertices_pieces, " + piece +
+                 ", sizeof(float) * vertices_size, sizeof(float));\n}\n");
+    if (mesh.vertices.indexed) {
+        putBytePieces(sink, qualifiers + "const char* const indices_pieces",
+                      indexBytes(mesh.vertices, indexSize(mesh)));
+        sink.putText(functionQualifiers + "void copy_indices(index_type* out)\n{\n\t" +
+                     std::string(kCopyPiecesCall) + "out, indices_pieces, " + piece +
+                     ", sizeof(index_type) * indices_size, sizeof(index_type));\n}\n");
+    }
+}
+
+void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate,
+                         const WriterOptions& options) {
     const InterleavedVertices& v = mesh.vertices;
     const VertexFormat& format = v.format;
     const std::string_view qualifiers = "inline constexpr std::size_t ";
@@ -498,6 +625,10 @@ void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate) 
     putBounds(sink, "inline constexpr float ", "", v);
     const std::string indexType = mesh.shortIndices() ? "std::uint16_t" : "std::uint32_t";
     sink.putText("using index_type = " + indexType + ";\n");
+    if (options.byteArrays()) {
+        putDataByteDeclarations(sink, mesh, separate);
+        return;
+    }
     if (separate) {
         sink.putText("// vertex_count * floats_per_vertex floats (one zero when there is no "
                      "vertex).\nextern const float vertices[];\n");
@@ -507,8 +638,18 @@ void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate) 
     }
 }
 
-void putDataArrays(SourceSink& sink, const UnitMesh& mesh, bool separate) {
-    const std::string_view qualifiers = separate ? "const " : "inline constexpr ";
+void putDataArrays(SourceSink& sink, const UnitMesh& mesh, bool separate,
+                   const WriterOptions& options) {
+    if (options.byteArrays()) {
+        putDataBytePieces(sink, mesh, separate);
+        return;
+    }
+    // An infinity's text, (1e38f*10), overflows, which no constant expression may: an array
+    // holding one is const, not constexpr, so that the unit still compiles.
+    const bool finite = std::all_of(mesh.vertices.floats.begin(), mesh.vertices.floats.end(),
+                                    [](float value) { return std::isfinite(value); });
+    const std::string_view qualifiers =
+        separate ? "const " : (finite ? "inline constexpr " : "inline const ");
     if (!separate) {
         sink.putText("// vertex_count * floats_per_vertex floats (one zero when there is no "
                      "vertex).\n");
@@ -570,15 +711,18 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const WriterOptions& opt
         // An include guard, as #pragma once warns in a file compiled on its own.
         const std::string guard = "TESSARIN_DATA_" + options.wrapName + "_INCLUDED";
         unit.putText("#ifndef " + guard + "\n#define " + guard + "\n\n" + includes);
+        if (options.byteArrays()) {
+            putBytePieceSupport(unit);
+        }
         putSceneStart(unit, options, scene);
         if (anyMaterial(meshes)) {
             putMaterialRecordType(unit, materialRecordName(options));
         }
         for (const UnitMesh& mesh : meshes) {
             putNamespaceStart(unit, mesh);
-            putDataDeclarations(unit, mesh, false);
+            putDataDeclarations(unit, mesh, false, options);
             putMeshMaterial(unit, options, mesh, "");
-            putDataArrays(unit, mesh, false);
+            putDataArrays(unit, mesh, false, options);
             putNamespaceEnd(unit, mesh);
         }
         if (scene) {
@@ -591,6 +735,9 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const WriterOptions& opt
     header->putText(title);
     header->putText("#pragma once\n\n" + includes);
     putIncludeOfHeader(unit, options);
+    if (options.byteArrays()) {
+        putBytePieceSupport(unit);
+    }
     putSceneStart(*header, options, scene);
     putSceneStart(unit, options, scene);
     if (anyMaterial(meshes)) {
@@ -598,11 +745,11 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const WriterOptions& opt
     }
     for (const UnitMesh& mesh : meshes) {
         putNamespaceStart(*header, mesh);
-        putDataDeclarations(*header, mesh, true);
+        putDataDeclarations(*header, mesh, true, options);
         putMeshMaterial(*header, options, mesh, "");
         putNamespaceEnd(*header, mesh);
         putNamespaceStart(unit, mesh);
-        putDataArrays(unit, mesh, true);
+        putDataArrays(unit, mesh, true, options);
         putNamespaceEnd(unit, mesh);
     }
     if (scene) {

@@ -3,6 +3,7 @@
 
 #include "mesh/mesh_lookup.h"
 #include "mesh/sent_normals.h"
+#include "writer/byte_literals.h"
 #include "writer/layout_pieces.h"
 #include "writer/material_constants.h"
 #include "writer/split_vertices.h"
@@ -83,15 +84,16 @@ struct IndexType {
     std::string_view drawCallClose;
     // The type and the array of a group's draw call, which adds the group's first index.
     std::string_view groupDrawType;
+    std::size_t bytes;
 };
 
 constexpr IndexType kIndexTypes[] = {
-    {256, "GLubyte Farray[] = {\n", ",GL_UNSIGNED_BYTE, Farray);\n",
-     ",GL_UNSIGNED_BYTE, Farray + "},
+    {256, "GLubyte Farray[] = {\n", ",GL_UNSIGNED_BYTE, Farray);\n", ",GL_UNSIGNED_BYTE, Farray + ",
+     1},
     {65536, "GLushort Farray[] = {\n", ",GL_UNSIGNED_SHORT, Farray);\n",
-     ",GL_UNSIGNED_SHORT, Farray + "},
+     ",GL_UNSIGNED_SHORT, Farray + ", 2},
     {INT64_MAX, "GLuint Farray[] = {\n", ",GL_UNSIGNED_INT, Farray);\n",
-     ",GL_UNSIGNED_INT, Farray + "},
+     ",GL_UNSIGNED_INT, Farray + ", 4},
 };
 
 const IndexType& indexTypeFor(std::int64_t vertexCount) {
@@ -239,7 +241,18 @@ private:
 
 template <typename Vertices>
 void putIndexBlock(SourceSink& sink, const Vertices& vertices, const IndexType& indexType,
-                   const WriterOptions& options) {
+                   const WriterOptions& options, LegacyByteArrays& byteArrays) {
+    if (options.byteArrays()) {
+        ByteArray bytes;
+        for (std::int64_t face = 0; face < vertices.faceCount(); ++face) {
+            for (int corner = 0; corner < kCornersPerFace; ++corner) {
+                bytes.addInteger(static_cast<std::uint64_t>(vertices.indexOf(face, corner)),
+                                 indexType.bytes);
+            }
+        }
+        byteArrays.put(sink, indexType.header, bytes, indexType.bytes);
+        return;
+    }
     sink.putText(declarationStart(options));
     sink.putText(indexType.header);
     for (std::int64_t face = 0; face < vertices.faceCount(); ++face) {
@@ -262,6 +275,35 @@ void putVertexElements(SourceSink& sink, std::int64_t vertexCount, ValueAt value
         putElement(valueAt(vertex));
     }
     sink.putText(kArrayClose);
+}
+
+// A per-vertex array of the values valueAt(vertex) gives, after its header: as number text, or
+// with byte arrays as the bytes of those numbers. components: 3, or 2 for the u and v of a
+// texture vertex.
+template <typename ValueAt>
+void putVertexArray(SourceSink& sink, const WriterOptions& options, std::string_view header,
+                    std::int64_t vertexCount, int components, ValueAt valueAt,
+                    LegacyByteArrays& byteArrays) {
+    if (options.byteArrays()) {
+        ByteArray bytes;
+        for (std::int64_t vertex = 0; vertex < vertexCount; ++vertex) {
+            // A texture vertex (u, v, w) gives u and v as the text writes them.
+            const Vec3f value =
+                components > 2 ? valueAt(vertex) : texCoordOf(valueAt(vertex), options);
+            bytes.addComponents(value, components, options.floatNumbers);
+        }
+        byteArrays.put(sink, header, bytes, options.floatNumbers ? sizeof(float) : sizeof(double));
+        return;
+    }
+    sink.putText(declarationStart(options));
+    sink.putText(header);
+    if (components > 2) {
+        putVertexElements(sink, vertexCount, valueAt,
+                          [&](const Vec3f& v) { putComponents(sink, v, options); });
+    } else {
+        putVertexElements(sink, vertexCount, valueAt,
+                          [&](const Vec3f& uvw) { putTexComponents(sink, uvw, options); });
+    }
 }
 
 // Which blocks a layout holds. A unit declares no array without elements.
@@ -348,18 +390,17 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
     const ArrayTexts& texts = arrayTexts(options);
     const auto putTriple = [&](const Vec3f& v) { putComponents(sink, v, options); };
 
+    LegacyByteArrays byteArrays;
     if (blocks.indices) {
-        putIndexBlock(sink, vertices, indexType, options);
+        putIndexBlock(sink, vertices, indexType, options, byteArrays);
     }
     if (!wrapped) {
         sink.putText(kVertexComment);
     }
     if (blocks.positions) {
-        sink.putText(declarationStart(options));
-        sink.putText(texts.vertexHeader);
-        putVertexElements(
-            sink, vertexCount, [&](std::int64_t vertex) { return vertices.position(vertex); },
-            putTriple);
+        putVertexArray(
+            sink, options, texts.vertexHeader, vertexCount, 3,
+            [&](std::int64_t vertex) { return vertices.position(vertex); }, byteArrays);
     }
     // One working array serves each gathering in turn.
     PerVertex perVertex;
@@ -378,28 +419,21 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         if (!wrapped) {
             sink.putText(kSmoothComment);
         }
-        sink.putText(declarationStart(options));
-        sink.putText(texts.smoothHeader);
-        putVertexElements(sink, vertexCount, gathered, putTriple);
+        putVertexArray(sink, options, texts.smoothHeader, vertexCount, 3, gathered, byteArrays);
     }
     if (blocks.texture) {
         vertices.gatherTexCoords(perVertex);
         if (!wrapped) {
             sink.putText(kTexComment);
         }
-        sink.putText(declarationStart(options));
-        sink.putText(texts.texHeader);
-        putVertexElements(sink, vertexCount, gathered,
-                          [&](const Vec3f& uvw) { putTexComponents(sink, uvw, options); });
+        putVertexArray(sink, options, texts.texHeader, vertexCount, 2, gathered, byteArrays);
     }
     if (blocks.colors) {
         vertices.gatherColors(perVertex);
         if (!wrapped) {
             sink.putText(kColorComment);
         }
-        sink.putText(declarationStart(options));
-        sink.putText(texts.colorHeader);
-        putVertexElements(sink, vertexCount, gathered, putTriple);
+        putVertexArray(sink, options, texts.colorHeader, vertexCount, 3, gathered, byteArrays);
     }
     if (!wrapped) {
         sink.putText(kBlocksEnd);
@@ -412,6 +446,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         sink.putText(kWrappedBlocksEnd);
     }
     putFunctionStart(sink, options);
+    byteArrays.putFirstCallCopy(sink);
     const bool bindsArrays = blocks.perVertexAny();
     if (bindsArrays) {
         putClientStateSave(sink);

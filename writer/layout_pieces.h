@@ -36,10 +36,15 @@ inline void putComponents(SourceSink& sink, const Vec3f& v, const WriterOptions&
 
 // The u and v of a texture vertex; its w is never written. With flipV the v is 1 - v, worked
 // out in float like every value of the mesh, then written.
+inline Vec3f texCoordOf(const Vec3f& uvw, const WriterOptions& options) {
+    return {uvw.x, options.flipV ? 1.0F - uvw.y : uvw.y, 0.0F};
+}
+
 inline void putTexComponents(SourceSink& sink, const Vec3f& uvw, const WriterOptions& options) {
-    putNumber(sink, uvw.x, options);
+    const Vec3f uv = texCoordOf(uvw, options);
+    putNumber(sink, uv.x, options);
     sink.putChar(kComponentSeparator);
-    putNumber(sink, options.flipV ? 1.0F - uvw.y : uvw.y, options);
+    putNumber(sink, uv.y, options);
 }
 
 // Whether the code of the mesh carries its vertex colours.

@@ -1,6 +1,8 @@
 // The frame of a complete translation unit around a layout: header, GL include, function.
 #include "writer/translation_unit.h"
 
+#include "writer/byte_literals.h"
+
 namespace tessarin {
 namespace {
 
@@ -35,12 +37,15 @@ void putUnitStart(SourceSink& sink, const WriterOptions& options) {
         sink.putText(kHeaderIncludeStart);
         sink.putText(options.headerName);
         sink.putText(kHeaderIncludeEnd);
-        return;
+    } else {
+        sink.putText(kDeclarationComment);
+        sink.putText(kFunctionStart);
+        sink.putText(options.wrapName);
+        sink.putText(kDeclarationEnd);
     }
-    sink.putText(kDeclarationComment);
-    sink.putText(kFunctionStart);
-    sink.putText(options.wrapName);
-    sink.putText(kDeclarationEnd);
+    if (options.byteArrays()) {
+        putBytePieceSupport(sink);
+    }
 }
 
 void putFunctionStart(SourceSink& sink, const WriterOptions& options) {

@@ -2,6 +2,7 @@
 #include "writer/vertex_array_writer.h"
 
 #include "mesh/mesh_lookup.h"
+#include "writer/byte_literals.h"
 #include "writer/layout_pieces.h"
 #include "writer/material_constants.h"
 #include "writer/translation_unit.h"
@@ -78,52 +79,84 @@ void putCornerElements(SourceSink& sink, std::int64_t faceCount, PutElement putE
     sink.putText(kArrayClose);
 }
 
-void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                    const WriterOptions& options) {
+// One array of an element per corner, valueAt(face, corner) its value, of which the first
+// components are written (2: a texture coordinate's u and v): as number text, or with byte
+// arrays as the bytes of those numbers.
+template <typename ValueAt>
+void putCornerArray(SourceSink& sink, const WriterOptions& options, std::string_view header,
+                    std::int64_t faceCount, int components, ValueAt valueAt,
+                    LegacyByteArrays& byteArrays) {
+    if (options.byteArrays()) {
+        ByteArray bytes;
+        for (std::int64_t face = 0; face < faceCount; ++face) {
+            for (int corner = 0; corner < kCornersPerFace; ++corner) {
+                bytes.addComponents(valueAt(face, corner), components, options.floatNumbers);
+            }
+        }
+        byteArrays.put(sink, header, bytes, options.floatNumbers ? sizeof(float) : sizeof(double));
+        return;
+    }
     sink.putText(declarationStart(options));
-    sink.putText(arrayTexts(options).vertexHeader);
+    sink.putText(header);
     putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);
-        putComponents(sink, entryOrZero(*mesh.vertices, vertex), options);
+        const Vec3f value = valueAt(face, corner);
+        if (components > 2) {
+            putComponents(sink, value, options);
+            return;
+        }
+        putNumber(sink, value.x, options);
+        sink.putChar(kComponentSeparator);
+        putNumber(sink, value.y, options);
     });
 }
 
+void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
+                    const WriterOptions& options, LegacyByteArrays& byteArrays) {
+    putCornerArray(
+        sink, options, arrayTexts(options).vertexHeader, faceCount, 3,
+        [&](std::int64_t face, int corner) {
+            const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);
+            return entryOrZero(*mesh.vertices, vertex);
+        },
+        byteArrays);
+}
+
 void putNormalBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                    const WriterOptions& options) {
+                    const WriterOptions& options, LegacyByteArrays& byteArrays) {
     // The advice is for a fragment's reader; a unit always binds these normals.
     if (!options.wrapped()) {
         sink.putText(kNormalComment);
     }
-    sink.putText(declarationStart(options));
-    sink.putText(arrayTexts(options).normalHeader);
-    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        putComponents(sink, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner), options);
-    });
+    putCornerArray(
+        sink, options, arrayTexts(options).normalHeader, faceCount, 3,
+        [&](std::int64_t face, int corner) {
+            return cornerOf(entryOrZero(*mesh.cornerNormals, face), corner);
+        },
+        byteArrays);
 }
 
 void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                 const WriterOptions& options) {
+                 const WriterOptions& options, LegacyByteArrays& byteArrays) {
     if (!options.wrapped()) {
         sink.putText(kTexComment);
     }
-    sink.putText(declarationStart(options));
-    sink.putText(arrayTexts(options).texHeader);
-    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
-        putTexComponents(sink, entryOrZero(*mesh.texVertices, texVertex), options);
-    });
+    putCornerArray(
+        sink, options, arrayTexts(options).texHeader, faceCount, 2,
+        [&](std::int64_t face, int corner) {
+            const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
+            return texCoordOf(entryOrZero(*mesh.texVertices, texVertex), options);
+        },
+        byteArrays);
 }
 
 void putColorBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                   const WriterOptions& options) {
+                   const WriterOptions& options, LegacyByteArrays& byteArrays) {
     if (!options.wrapped()) {
         sink.putText(kColorComment);
     }
-    sink.putText(declarationStart(options));
-    sink.putText(arrayTexts(options).colorHeader);
-    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        putComponents(sink, cornerColor(mesh, face, corner), options);
-    });
+    putCornerArray(
+        sink, options, arrayTexts(options).colorHeader, faceCount, 3,
+        [&](std::int64_t face, int corner) { return cornerColor(mesh, face, corner); }, byteArrays);
 }
 
 // One draw call per group of the material, each after the group's colour unless the vertex
@@ -167,23 +200,25 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
     } else {
         sink.putText(kOpening);
     }
+    LegacyByteArrays byteArrays;
     if (withVertices) {
-        putVertexBlock(mesh, sink, faceCount, options);
+        putVertexBlock(mesh, sink, faceCount, options, byteArrays);
     }
     if (withNormals) {
-        putNormalBlock(mesh, sink, faceCount, options);
+        putNormalBlock(mesh, sink, faceCount, options, byteArrays);
     }
     if (withTexture) {
-        putTexBlock(mesh, sink, faceCount, options);
+        putTexBlock(mesh, sink, faceCount, options, byteArrays);
     }
     if (withColors) {
-        putColorBlock(mesh, sink, faceCount, options);
+        putColorBlock(mesh, sink, faceCount, options, byteArrays);
     }
     if (wrapped) {
         if (withVertices || withNormals || withTexture || withColors) {
             sink.putText(kWrappedBlocksEnd);
         }
         putFunctionStart(sink, options);
+        byteArrays.putFirstCallCopy(sink);
     } else {
         sink.putText(kBlocksEnd);
     }

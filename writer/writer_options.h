@@ -16,6 +16,11 @@ struct ObjectMaterial;
 // OpenGL ES 3.0 context; Data plain arrays for any renderer, without GL.
 enum class Target { Legacy, Gl33, Gles3, Data };
 
+// How a unit holds the numbers of its arrays. Text writes them as number literals; Bytes as the
+// exact bytes of their values in string literals, which compilers read far faster, copied or
+// uploaded from there when the unit first draws.
+enum class Encoding { Text, Bytes };
+
 // The variations every writer takes. The default is the classic fragment, byte for byte.
 struct WriterOptions {
     // Empty: a fragment to paste into a function body. Otherwise a complete translation unit
@@ -53,8 +58,11 @@ struct WriterOptions {
     // A scene object's material (--materials), or null: its faces are drawn group by group, each
     // group after glColor4f of its colour unless the vertex colours are written, which win.
     const ObjectMaterial* material = nullptr;
+    // With wrapName: how the arrays' numbers are written.
+    Encoding encoding = Encoding::Text;
 
     bool wrapped() const { return !wrapName.empty(); }
+    bool byteArrays() const { return wrapped() && encoding == Encoding::Bytes; }
 };
 
 } // namespace tessarin

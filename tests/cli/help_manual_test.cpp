@@ -78,7 +78,8 @@ TEST(HelpAndManual, NameTheSameOptions) {
                                             "--world-normals",
                                             "--materials",
                                             "--no-materials",
-                                            "--uv-transform"};
+                                            "--uv-transform",
+                                            "--encoding"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }

@@ -157,9 +157,21 @@ TEST(FifoInput, ConvertsALargeFileExactlyAsFromTheDiskInEveryKind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         const auto index = static_cast<std::size_t>(kind - 1);
         const KindRuns runs = pending[index].get();
+        // Kind 1 of that many faces is told to compile slowly; nothing else is told.
+        const std::string told = " has " + std::to_string(kFaces) +
+                                 " faces: immediate-mode code (-k 1) of that size compiles very "
+                                 "slowly; -k 2 or 3 with --wrap NAME and --encoding bytes "
+                                 "compiles in seconds\n";
         for (const Conversion* run : {&runs.fromFile, &runs.fromFifo}) {
+            const std::string& messages = run->process.standardError;
             EXPECT_EQ(run->process.exitCode, 0);
-            EXPECT_EQ(run->process.standardError, "");
+            if (kind == 1) {
+                EXPECT_TRUE(messages.starts_with("Warning: ") && messages.ends_with(told) &&
+                            std::count(messages.begin(), messages.end(), '\n') == 1)
+                    << messages;
+            } else {
+                EXPECT_EQ(messages, "");
+            }
             EXPECT_GT(run->peakResidentKiB, 0) << "no measurement";
         }
         const std::string& fromFile = runs.fromFile.process.standardOutput;

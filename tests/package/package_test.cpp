@@ -98,6 +98,10 @@ TEST_F(InstalledPackage, ConsumerBuildsAndRegeneratesAChangedModel) {
               wrappedCode(program, "drawEngineBall", "indexed", source / "models/ball.ase",
                           {"--split", "--float", "--flip-v"}));
     EXPECT_NE(engineBall.find("static const GLfloat TCarray[] = {"), std::string::npos);
+    // ENCODING reaches the program as --encoding.
+    EXPECT_EQ(readFile(build / "tessarin/drawBytesBall.cpp"),
+              wrappedCode(program, "drawBytesBall", "indexed", source / "models/ball.ase",
+                          {"--encoding", "bytes"}));
     EXPECT_EQ(run({(build / "app").string()}).exitCode, 0);
 
     // A new model under the old name, touched to be newer than what was made from it: only

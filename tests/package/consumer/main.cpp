@@ -2,6 +2,7 @@
 void drawBox();
 void drawBall();
 void drawEngineBall();
+void drawBytesBall();
 void drawScene();
 void drawScene_Red_Pyramid();
 void drawPanel();
@@ -11,6 +12,7 @@ int main(int argc, char**) {
         drawBox();
         drawBall();
         drawEngineBall();
+        drawBytesBall();
         drawScene();
         drawScene_Red_Pyramid();
         drawPanel();

@@ -1,0 +1,121 @@
+// A stand-in for the GL library: the fixed-function calls do nothing, the buffer calls keep what
+// the units upload, and names are handed out as a driver would.
+#include "tests/encoding/gl_recorder.h"
+
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace tessarin::test {
+namespace {
+
+struct Recorder {
+    GLuint nextName = 1;
+    std::set<GLuint> vertexArrays;
+    std::map<GLenum, GLuint> bound;
+    std::map<GLuint, RecordedBuffer> buffers;
+    std::vector<GLuint> filled;
+};
+
+Recorder& recorder() {
+    static Recorder instance;
+    return instance;
+}
+
+} // namespace
+
+std::vector<RecordedBuffer> takeRecordedBuffers() {
+    Recorder& r = recorder();
+    std::vector<RecordedBuffer> taken;
+    for (const GLuint name : r.filled) {
+        taken.push_back(r.buffers[name]);
+    }
+    r.filled.clear();
+    return taken;
+}
+
+} // namespace tessarin::test
+
+using tessarin::test::recorder;
+
+extern "C" {
+
+// The fixed-function calls of the legacy units.
+void glPushClientAttrib(GLbitfield /*mask*/) {}
+void glPopClientAttrib() {}
+void glEnableClientState(GLenum /*array*/) {}
+void glDisableClientState(GLenum /*array*/) {}
+void glVertexPointer(GLint /*size*/, GLenum /*type*/, GLsizei /*stride*/, const void* /*p*/) {}
+void glNormalPointer(GLenum /*type*/, GLsizei /*stride*/, const void* /*pointer*/) {}
+void glTexCoordPointer(GLint /*size*/, GLenum /*type*/, GLsizei /*stride*/, const void* /*p*/) {}
+void glColorPointer(GLint /*size*/, GLenum /*type*/, GLsizei /*stride*/, const void* /*p*/) {}
+void glDrawArrays(GLenum /*mode*/, GLint /*first*/, GLsizei /*count*/) {}
+void glColor4f(GLfloat /*r*/, GLfloat /*g*/, GLfloat /*b*/, GLfloat /*a*/) {}
+void glDrawElements(GLenum /*mode*/, GLsizei /*count*/, GLenum /*type*/, const void* /*i*/) {}
+
+// The calls of the gl33 and gles3 units.
+void glGetIntegerv(GLenum /*name*/, GLint* data) {
+    *data = 0;
+}
+void glGenVertexArrays(GLsizei n, GLuint* names) {
+    for (GLsizei i = 0; i < n; ++i) {
+        names[i] = recorder().nextName++;
+        recorder().vertexArrays.insert(names[i]);
+    }
+}
+GLboolean glIsVertexArray(GLuint name) {
+    return recorder().vertexArrays.count(name) != 0 ? GL_TRUE : GL_FALSE;
+}
+void glBindVertexArray(GLuint /*name*/) {}
+void glDeleteVertexArrays(GLsizei n, const GLuint* names) {
+    for (GLsizei i = 0; i < n; ++i) {
+        recorder().vertexArrays.erase(names[i]);
+    }
+}
+void glGenBuffers(GLsizei n, GLuint* names) {
+    for (GLsizei i = 0; i < n; ++i) {
+        names[i] = recorder().nextName++;
+    }
+}
+void glDeleteBuffers(GLsizei n, const GLuint* names) {
+    for (GLsizei i = 0; i < n; ++i) {
+        recorder().buffers.erase(names[i]);
+    }
+}
+void glBindBuffer(GLenum target, GLuint name) {
+    recorder().bound[target] = name;
+}
+void glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum /*usage*/) {
+    const GLuint name = recorder().bound[target];
+    tessarin::test::RecordedBuffer& buffer = recorder().buffers[name];
+    buffer.target = target;
+    buffer.bytes.assign(static_cast<std::size_t>(size), 0);
+    if (data != nullptr) {
+        std::memcpy(buffer.bytes.data(), data, buffer.bytes.size());
+    }
+    recorder().filled.push_back(name);
+}
+void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    std::vector<unsigned char>& bytes = recorder().buffers[recorder().bound[target]].bytes;
+    const auto at = static_cast<std::size_t>(offset);
+    const auto count = static_cast<std::size_t>(size);
+    // Bytes outside the buffer's storage are an error a driver reports; here they are dropped,
+    // and the comparison sees the buffer without them.
+    if (at <= bytes.size() && count <= bytes.size() - at) {
+        std::memcpy(bytes.data() + at, data, count);
+    }
+}
+void glEnableVertexAttribArray(GLuint /*index*/) {}
+void glVertexAttribPointer(GLuint /*index*/, GLint /*size*/, GLenum /*type*/,
+                           GLboolean /*normalized*/, GLsizei /*stride*/, const void* /*p*/) {}
+// A material's colour, set before each face group of a scene object without vertex colours.
+void glVertexAttrib4f(GLuint /*index*/, GLfloat /*r*/, GLfloat /*g*/, GLfloat /*b*/,
+                      GLfloat /*a*/) {}
+
+} // extern "C"
