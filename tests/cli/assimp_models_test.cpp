@@ -97,9 +97,15 @@ long expectedFaces(const fs::path& file, const std::string& text) {
 // The triangles the unit compiled into model.o submits to a real OpenGL: linked with a host that
 // calls drawModel() under a primitives query; -1 when it cannot be built or run.
 long trianglesDrawn(const fs::path& folder) {
-    const ProcessResult link = runProgram(
-        TESSARIN_CXX, {"-o", "count", "model.o", TESSARIN_FACE_COUNTER, TESSARIN_OSMESA_LIBRARY},
-        "", folder);
+    std::vector<std::string> arguments = {"-o", "count", "model.o", TESSARIN_FACE_COUNTER,
+                                          TESSARIN_OSMESA_LIBRARY};
+    // The host library is built with the build's own flags (the sanitizers' runtime, say), so
+    // the host links with them too.
+    std::istringstream linkFlags(TESSARIN_HOST_LINK_FLAGS);
+    for (std::string flag; linkFlags >> flag;) {
+        arguments.push_back(flag);
+    }
+    const ProcessResult link = runProgram(TESSARIN_CXX, arguments, "", folder);
     if (link.exitCode != 0) {
         ADD_FAILURE() << link.standardError.substr(0, 2000);
         return -1;
