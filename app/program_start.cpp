@@ -36,12 +36,60 @@ void useBinaryStandardStreams() {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
+
+namespace {
+
+// The pages found at the start; 0 where the program did not change one.
+UINT gSavedInputPage = 0;
+UINT gSavedOutputPage = 0;
+
+bool isConsole(DWORD standardHandle) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(standardHandle), &mode) != 0;
+}
+
+void restoreCodePages() {
+    if (gSavedInputPage != 0) {
+        ::SetConsoleCP(gSavedInputPage);
+    }
+    if (gSavedOutputPage != 0) {
+        ::SetConsoleOutputCP(gSavedOutputPage);
+    }
+}
+
+BOOL WINAPI restoreCodePagesOnControl(DWORD /*event*/) {
+    restoreCodePages();
+    return FALSE; // the system's handler then ends the program as usual
+}
+
+} // namespace
+
+Utf8Console::Utf8Console() {
+    if (isConsole(STD_INPUT_HANDLE)) {
+        gSavedInputPage = ::GetConsoleCP();
+        ::SetConsoleCP(CP_UTF8);
+    }
+    if (isConsole(STD_OUTPUT_HANDLE) || isConsole(STD_ERROR_HANDLE)) {
+        gSavedOutputPage = ::GetConsoleOutputCP();
+        ::SetConsoleOutputCP(CP_UTF8);
+    }
+    if (gSavedInputPage != 0 || gSavedOutputPage != 0) {
+        ::SetConsoleCtrlHandler(restoreCodePagesOnControl, TRUE);
+    }
+}
+
+Utf8Console::~Utf8Console() {
+    restoreCodePages();
+}
 #else
 std::vector<std::string> programArguments(int argc, char** argv) {
     return {argv, argv + argc};
 }
 
 void useBinaryStandardStreams() {}
+
+Utf8Console::Utf8Console() = default;
+Utf8Console::~Utf8Console() = default;
 #endif
 
 } // namespace tessarin

@@ -15,4 +15,16 @@ std::vector<std::string> programArguments(int argc, char** argv);
 // writes is not made CR CR LF and one it reads is not shortened; POSIX streams already are.
 void useBinaryStandardStreams();
 
+// On Windows, for as long as it lives, the console's code pages are UTF-8 where standard input,
+// output or error is the console, so a name typed there reaches the program, and a message shows,
+// in UTF-8; the pages are put back on destruction and on Ctrl-C, Ctrl-Break and the console's
+// closing. POSIX terminals need nothing.
+class Utf8Console {
+public:
+    Utf8Console();
+    ~Utf8Console();
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+};
+
 } // namespace tessarin
