@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     tessarin::useBinaryStandardStreams();
-    const tessarin::Utf8Console console;
+    [[maybe_unused]] const tessarin::Utf8Console console; // does nothing on POSIX systems
     const std::vector<std::string> arguments = tessarin::programArguments(argc, argv);
     // Without arguments the program is the console dialogue; with them, a command-line tool.
     if (arguments.size() <= 1) {

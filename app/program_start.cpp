@@ -87,9 +87,6 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 }
 
 void useBinaryStandardStreams() {}
-
-Utf8Console::Utf8Console() = default;
-Utf8Console::~Utf8Console() = default;
 #endif
 
 } // namespace tessarin

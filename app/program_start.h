@@ -21,8 +21,13 @@ void useBinaryStandardStreams();
 // closing. POSIX terminals need nothing.
 class Utf8Console {
 public:
+#ifdef _WIN32
     Utf8Console();
     ~Utf8Console();
+#else
+    Utf8Console() = default;
+    ~Utf8Console() = default;
+#endif
     Utf8Console(const Utf8Console&) = delete;
     Utf8Console& operator=(const Utf8Console&) = delete;
 };

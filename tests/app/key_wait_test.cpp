@@ -170,7 +170,7 @@ TEST_F(KeyWait, AtAConsoleAKeyOrCtrlCEndsTheWait) {
     const char* launcher = std::getenv("TESSARIN_TEST_LAUNCHER");
     const std::vector<std::string> command =
         launcher != nullptr && *launcher != '\0'
-            ? std::vector<std::string>{"/bin/sh", "-c", "stty -icrnl; exec \"$0\" \"$1\"", launcher,
+            ? std::vector<std::string>{"/bin/sh", "-c", R"(stty -icrnl; exec "$0" "$1")", launcher,
                                        TESSARIN_BINARY}
             : std::vector<std::string>{TESSARIN_BINARY};
     // A name beyond ASCII typed at the console reaches the program in UTF-8.
