@@ -11,6 +11,7 @@
 #include "mesh/mesh_lookup.h"
 #include "mesh/sent_normals.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <csignal>
@@ -131,7 +132,19 @@ void putLine(std::FILE* stream, std::string_view text) {
 
 std::string programNameOf(std::span<const char* const> argv) {
     std::string_view path = argv.empty() || argv[0] == nullptr ? "" : argv[0];
+#ifdef _WIN32
+    // C:\tools\tessarin.exe is "tessarin", as a Windows user types it.
+    path = path.substr(path.find_last_of("/\\:") + 1);
+    constexpr std::string_view kProgramEnding = ".exe";
+    if (path.size() > kProgramEnding.size() &&
+        std::equal(kProgramEnding.begin(), kProgramEnding.end(),
+                   path.end() - static_cast<std::ptrdiff_t>(kProgramEnding.size()),
+                   [](char wanted, char given) { return wanted == (given | 0x20); })) {
+        path.remove_suffix(kProgramEnding.size());
+    }
+#else
     path = path.substr(path.find_last_of('/') + 1);
+#endif
     return path.empty() ? std::string(kDefaultProgramName) : std::string(path);
 }
 
@@ -450,7 +463,9 @@ int convertAll(const CommandLine& commandLine) {
 int runCommandLine(std::string_view edition, std::span<const char* const> argv) {
     // A file size limit then makes the write fail, which is reported, instead of killing the
     // program and leaving a partial output file behind.
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     const std::string programName = programNameOf(argv);
     const std::vector<std::string_view> arguments(argv.begin() + (argv.empty() ? 0 : 1),

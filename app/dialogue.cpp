@@ -61,7 +61,9 @@ int runDialogue(std::string_view edition) {
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     // A file size limit then makes the write fail, which is reported, instead of killing the
     // program and leaving a partial output file behind.
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     printBanner(edition);
     ConsoleInput input(stdin, stdout);

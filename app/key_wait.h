@@ -11,6 +11,9 @@ namespace tessarin {
 // signal takes its usual course). A stop (Ctrl-Z, SIGTSTP) restores the settings before the
 // program stops, and SIGCONT puts the waiting mode back when the program is in the foreground.
 // Returns at once when there is no controlling terminal.
+// On Windows the wait is the console's (key_wait_windows.cpp): its input (CONIN$) without line
+// input and echo, a key press read as a console event and whatever is pending after it taken
+// too, the mode restored on Ctrl-C, Ctrl-Break and the console's closing; no console, no wait.
 void waitForKeyPress();
 
 } // namespace tessarin

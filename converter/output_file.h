@@ -23,7 +23,9 @@ inline constexpr std::string_view kStandardOutputName = "-";
 // the name (with the hidden name, SIGINT, SIGTERM and SIGHUP still remove it; only SIGKILL can
 // leave it behind), two runs for one name leave one complete file, and an existing entry of that
 // name (a folder or a dangling link included) is never opened, followed or changed. Standard
-// output is written as it comes and has nothing to publish. Never throws.
+// output is written as it comes and has nothing to publish. On Windows, which has no unnamed
+// files and no hard-link publishing, the hidden name is made with CREATE_NEW and moved to the
+// name by MoveFileExW, which fails when the name exists (output_file_windows.cpp). Never throws.
 class OutputFile {
 public:
     enum class Status { Done, AlreadyExists, CannotCreate, CannotWrite };

@@ -180,7 +180,11 @@ bool writePng(const Image& image, const std::filesystem::path& path) {
     if (png.empty()) {
         return false;
     }
+#ifdef _WIN32
+    std::FILE* file = ::_wfopen(path.c_str(), L"wb"); // a Windows path is UTF-16
+#else
     std::FILE* file = std::fopen(path.c_str(), "wb");
+#endif
     if (file == nullptr) {
         return false;
     }

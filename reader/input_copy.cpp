@@ -2,6 +2,8 @@
 // read like a regular file of known size.
 #include "reader/input_copy.h"
 
+#include "platform/system_io.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -12,30 +14,69 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <array>
+#include <io.h>
+#include <random>
+#include <windows.h>
+#endif
+
 namespace tessarin {
 
 namespace {
 
 constexpr std::size_t kCopyChunk = std::size_t{64} * 1024;
-// The system's folder for temporary files; the copy has no name there, so nothing is left.
-constexpr const char* kTemporaryFolder = "/tmp";
 
 ssize_t readRetrying(int fd, char* into, std::size_t capacity) {
     ssize_t result = 0;
     do {
-        result = ::read(fd, into, capacity);
+        result = readSome(fd, into, capacity);
     } while (result < 0 && errno == EINTR);
     return result;
 }
 
-// An unnamed file in the folder, or -1 where the folder or its file system cannot hold one.
-int openUnnamedFile(const char* folder) {
+#ifdef _WIN32
+// An unnamed file is not to be had on Windows: a new file in the user's folder for temporary
+// files, deleted by the system when its handle closes, however the program ends.
+int openUnnamedFile() {
+    std::array<wchar_t, MAX_PATH + 1> folder{};
+    const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0 || length >= folder.size()) {
+        return -1;
+    }
+    std::minstd_rand generator{std::random_device{}()};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::wstring name = std::wstring(folder.data(), length) + L"tessarin-" +
+                                  std::to_wstring(generator()) + L".tmp";
+        const HANDLE handle =
+            ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR);
+            if (fd < 0) {
+                ::CloseHandle(handle);
+                return -1;
+            }
+            ::_setmode(fd, _O_BINARY);
+            return fd;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) {
+            return -1;
+        }
+    }
+    return -1;
+}
+#else
+// An unnamed file in the system's folder for temporary files, or -1 where that folder or its
+// file system cannot hold one; it has no name there, so nothing is left.
+int openUnnamedFile() {
     int fd = -1;
     do {
-        fd = ::open(folder, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::open("/tmp", O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
+#endif
 
 // Memory that cannot be had fails the copy like a read error, never the program.
 bool appendTo(std::string& memory, const char* bytes, std::size_t count) {
@@ -73,7 +114,7 @@ InputCopy::~InputCopy() {
 }
 
 void InputCopy::openTemporaryFile() {
-    fd_ = openUnnamedFile(kTemporaryFolder);
+    fd_ = openUnnamedFile();
     if (fd_ < 0) {
         // Removed from its folder as soon as it is made; its descriptor is used directly.
         stream_ = std::tmpfile();
@@ -111,7 +152,7 @@ bool InputCopy::keep(const char* bytes, std::size_t count) {
 bool InputCopy::writeToFile(const char* bytes, std::size_t count) const {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t written = ::write(fd_, bytes + done, count - done);
+        const ssize_t written = writeSome(fd_, bytes + done, count - done);
         if (written < 0 && errno == EINTR) {
             continue;
         }

@@ -13,8 +13,9 @@ namespace tessarin {
 // Everything a descriptor still holds, read to its end (or to its first read error) when the
 // copy is made. The bytes go into an unnamed temporary file, opened with O_TMPFILE in /tmp, or
 // made by std::tmpfile() where that is not supported; it has no name, so nothing is left behind,
-// whatever way the program ends. Where no temporary file can be made, the copy is held in memory
-// instead. When the temporary file cannot take every byte (its disk is full, a size limit is
+// whatever way the program ends (on Windows a file in the folder for temporary files that the
+// system deletes when it is closed). Where no temporary file can be made, the copy is held in
+// memory instead. When the temporary file cannot take every byte (its disk is full, a size limit is
 // reached), the copy ends there and counts as failed, like a read error. Either way the copy
 // holds the raw bytes, whatever they encode.
 class InputCopy {

@@ -1,6 +1,8 @@
 // The input as the reader sees it: bytes in large blocks, in text mode.
 #include "reader/text_source.h"
 
+#include "platform/system_io.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -98,7 +100,7 @@ std::size_t TextSource::readRaw(char* into, std::size_t capacity) {
     } else {
         ssize_t result = 0;
         do {
-            result = ::read(fd_, into, capacity);
+            result = readSome(fd_, into, capacity);
         } while (result < 0 && errno == EINTR);
         if (result < 0) {
             readFailed_ = true;

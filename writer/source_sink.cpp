@@ -1,9 +1,10 @@
 // The output of the generated code: an own buffer over the output file, lines ended CR LF.
 #include "writer/source_sink.h"
 
+#include "platform/system_io.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 namespace tessarin {
 
@@ -53,7 +54,7 @@ void SourceSink::flush() {
 // rest. Any other error, or a write that takes nothing, is a failure.
 bool SourceSink::writeAll(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
+        const ssize_t written = writeSome(fd_, data, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <thread>
 
@@ -157,6 +158,48 @@ TEST_F(KeyWait, StopAtThePromptRestoresTheTerminalAndContinueWaitsAgain) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_EQ(session.takePendingInput(), "");
     EXPECT_TRUE(sameSettings(session.settings(), before));
+}
+
+// Answers ended by Enter (CR), a name in UTF-8 among them, then a key; tools/windows runs this
+// against the Windows build at the console Wine makes of the terminal, so it checks only what both
+// systems show: the program sleeps at the prompt with its file complete, and a key, or Ctrl-C, ends
+// it.
+TEST_F(KeyWait, AtAConsoleAKeyOrCtrlCEndsTheWait) {
+    // With a launcher (Wine) the terminal passes CR as typed, as Wine's console needs for Enter;
+    // a terminal of its own maps it to a new line for the program, as for the Enter key.
+    const char* launcher = std::getenv("TESSARIN_TEST_LAUNCHER");
+    const std::vector<std::string> command =
+        launcher != nullptr && *launcher != '\0'
+            ? std::vector<std::string>{"/bin/sh", "-c", R"(stty -icrnl; exec "$0" "$1")", launcher,
+                                       TESSARIN_BINARY}
+            : std::vector<std::string>{TESSARIN_BINARY};
+    // A name beyond ASCII typed at the console reaches the program in UTF-8.
+    writeFile(folder_ / "é漢字.ase", readFile(folder_ / "box.ase"));
+    const struct {
+        const char* title;
+        std::string name;
+        std::string_view keys;
+    } cases[] = {
+        {"a key", "box", "x"}, {"Ctrl-C", "box", "\x03"}, {"a name in é, 漢字", "é漢字", "x"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title);
+        const fs::path output = folder_ / (row.name + ".cpp");
+        fs::remove(output);
+        TerminalSession session(command, folder_.path());
+        // Each answer once its prompt is out: a console takes the keyboard over only then.
+        ASSERT_TRUE(session.waitForOutput("Enter the name of the file", kPatience));
+        session.type(row.name + ".ase\r");
+        ASSERT_TRUE(session.waitForOutput("Indexed Vertex Array", kPatience)) << session.output();
+        session.type("1\r");
+        ASSERT_TRUE(session.waitForOutput("Press any key to exit", kPatience)) << session.output();
+        ASSERT_TRUE(session.waitForSleep(kPatience)) << "state " << session.processState();
+        std::this_thread::sleep_for(milliseconds(100));
+        EXPECT_TRUE(session.running()) << "it must wait for the key";
+        EXPECT_TRUE(fs::is_regular_file(output)) << session.output();
+        session.type(row.keys);
+        EXPECT_TRUE(session.waitForExit(kPatience).has_value()) << "the wait must end";
+        EXPECT_TRUE(fs::is_regular_file(output)) << "the output stays";
+    }
 }
 
 TEST(KeyWaitWithoutTerminal, EndsAtOnceWhenThereIsNoControllingTerminal) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -47,6 +48,12 @@ Pipe makePipe() {
         setrlimit(RLIMIT_FSIZE, &fsize);
     }
     std::vector<char*> argv;
+    // TESSARIN_TEST_LAUNCHER names a program that starts every program the tests run, given
+    // its path and arguments (tools/windows runs the Windows build under Wine this way).
+    const char* launcher = std::getenv("TESSARIN_TEST_LAUNCHER");
+    if (launcher != nullptr && *launcher != '\0') {
+        argv.push_back(const_cast<char*>(launcher));
+    }
     for (const auto& arg : options.args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }

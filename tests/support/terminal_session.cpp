@@ -53,7 +53,12 @@ TerminalSession::TerminalSession(const std::vector<std::string>& args,
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
+        argv.reserve(args.size() + 2);
+        // As in runProcess: TESSARIN_TEST_LAUNCHER, when set, starts the program.
+        char* launcher = std::getenv("TESSARIN_TEST_LAUNCHER");
+        if (launcher != nullptr && *launcher != '\0') {
+            argv.push_back(launcher);
+        }
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
