@@ -32,7 +32,8 @@ enum class OptionId {
     List,
     Object,
     All,
-    WorldNormals
+    WorldNormals,
+    Jobs
 };
 
 struct OptionSpec {
@@ -59,6 +60,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Object, '\0', "object", true},
     {OptionId::All, '\0', "all", false},
     {OptionId::WorldNormals, '\0', "world-normals", false},
+    {OptionId::Jobs, 'j', "jobs", true},
 };
 // clang-format on
 
@@ -144,6 +146,16 @@ std::optional<int> previewSizeNamed(std::string_view text) {
         return std::nullopt;
     }
     return size;
+}
+
+// A whole decimal number of threads from 1 to kMaxJobs, without a sign or blanks.
+std::optional<int> jobsNamed(std::string_view text) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc{} || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
+        return std::nullopt;
+    }
+    return jobs;
 }
 
 // A finite number above 0, written whole, as in "2", "0.5" or "1e3".
@@ -351,6 +363,9 @@ private:
         case OptionId::WorldNormals:
             result_.worldNormals = true;
             return;
+        case OptionId::Jobs:
+            applyJobs(value);
+            return;
         }
     }
 
@@ -381,6 +396,16 @@ private:
             return;
         }
         result_.writer.target = *target;
+    }
+
+    void applyJobs(std::string_view value) {
+        const std::optional<int> jobs = jobsNamed(value);
+        if (!jobs) {
+            refuse("--jobs needs a number of threads from 1 to " + std::to_string(kMaxJobs) +
+                   ", not " + quoted(value));
+            return;
+        }
+        result_.writer.jobs.threads = *jobs;
     }
 
     void applyPreviewSize(std::string_view value) {

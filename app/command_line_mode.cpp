@@ -98,6 +98,10 @@ Options:
                      with --object or --all: turn each object's normals by the
                      rotation of its node (*NODE_TM), for files whose normals
                      are in object space
+  -j, --jobs N       read and write with N threads, 1 to 256; 1 is the
+                     single-threaded path (default: one a core, up to 8, and
+                     one for an input below 4 MiB); the code is the same for
+                     every N
   -h, --help         show this help and end
   -V, --version      show the edition and end
 

@@ -4,7 +4,30 @@
 #include "reader/mesh_reader.h"
 #include "writer/layout_writer.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace tessarin {
+
+namespace {
+
+// Below this the threads would cost more than they save.
+constexpr std::uint64_t kSmallInputBytes = std::uint64_t{4} << 20;
+// More threads than this gain little: the output is written by one.
+constexpr unsigned kMostDefaultThreads = 8;
+
+} // namespace
+
+int conversionThreads(int asked, std::uint64_t inputBytes) {
+    if (asked > 0) {
+        return asked;
+    }
+    if (inputBytes < kSmallInputBytes) {
+        return 1;
+    }
+    return static_cast<int>(
+        std::clamp(std::thread::hardware_concurrency(), 1U, kMostDefaultThreads));
+}
 
 ReadResult readInput(TextSource& source, const PlacementRequest& placement) {
     ReadResult result;
@@ -21,8 +44,11 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
 
 ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink,
                          SourceSink* header) {
+    const int threads = conversionThreads(request.writer.jobs.threads, source.remainingBound());
+    ListJobs lists = request.listSlices;
+    lists.threads = threads;
     ReadResult read;
-    readMesh(source, read.mesh, read.report);
+    readMesh(source, read.mesh, read.report, lists);
     ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
     if (result.report.readFailed) {
         result.outcome = ConversionOutcome::ReadFailed;
@@ -40,6 +66,7 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
         }
     }
     WriterOptions writer = request.writer;
+    writer.jobs.threads = threads;
     if (request.placement.any()) {
         writer.placement = placeMesh(result.mesh, request.placement);
     }

@@ -1,7 +1,8 @@
 // libFuzzer entry point: every input is converted through the core into all three kinds of code,
 // with the writer options its last byte picks, and the generated text is checked against the
-// rules any text must follow; read as a scene, every object alone must give the classic code of
-// its text alone.
+// rules any text must follow; the parallel reading and writing, with threads and slice and
+// range sizes the input picks, must give the same text as one thread; read as a scene, every object
+// alone must give the classic code of its text alone.
 #include "fuzz/conversion_harness.h"
 
 #include <cstddef>
@@ -21,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!fault.empty()) {
             std::fprintf(stderr, "kind %d, chunk %zu: %s\n", static_cast<int>(kind), chunkSize,
                          fault.c_str());
+            std::abort();
+        }
+        const tessarin::ParallelChoice parallel = tessarin::parallelChoiceFor(bytes);
+        const std::string parallelFault =
+            tessarin::findParallelFault(bytes, request, parallel, chunkSize);
+        if (!parallelFault.empty()) {
+            std::fprintf(stderr, "kind %d, chunk %zu, parallel: %s\n", static_cast<int>(kind),
+                         chunkSize, parallelFault.c_str());
             std::abort();
         }
         const std::string sceneFault = tessarin::findSceneFault(bytes, request, chunkSize);

@@ -4,6 +4,7 @@
 #include "mesh/mesh_lookup.h"
 #include "mesh/sent_normals.h"
 #include "writer/layout_pieces.h"
+#include "writer/parallel_text.h"
 #include "writer/translation_unit.h"
 
 #include <string_view>
@@ -71,14 +72,19 @@ void writeDisplayList(const Mesh& mesh, SourceSink& sink, const WriterOptions& o
     }
     sink.putText(wrapped ? kWrappedBegin : kBegin);
     const std::int64_t faceCount = elementCount(mesh.numFaces);
-    for (std::int64_t face = 0; face < faceCount; ++face) {
-        sink.putText(kFaceComment);
-        sink.putInt64(face + 1);
-        sink.putText(kLineEnd);
-        for (int corner = 0; corner < kCornersPerFace; ++corner) {
-            putCorner(mesh, sink, options, normals, face, corner);
-        }
-    }
+    // A face's calls take about 640 bytes; face ranges may be formatted by several threads.
+    constexpr std::size_t kFaceBytes = 640;
+    putInRanges(sink, faceCount, options.jobs, kFaceBytes,
+                [&](SourceSink& out, std::int64_t first, std::int64_t end) {
+                    for (std::int64_t face = first; face < end; ++face) {
+                        out.putText(kFaceComment);
+                        out.putInt64(face + 1);
+                        out.putText(kLineEnd);
+                        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+                            putCorner(mesh, out, options, normals, face, corner);
+                        }
+                    }
+                });
     if (wrapped) {
         sink.putText(kWrappedEnd);
         putFunctionEnd(sink);

@@ -4,6 +4,7 @@
 #include "mesh/mesh_lookup.h"
 #include "mesh/sent_normals.h"
 #include "writer/layout_pieces.h"
+#include "writer/parallel_text.h"
 #include "writer/split_vertices.h"
 #include "writer/translation_unit.h"
 
@@ -236,25 +237,34 @@ void putIndexBlock(SourceSink& sink, const Vertices& vertices, const IndexType& 
                    const WriterOptions& options) {
     sink.putText(declarationStart(options));
     sink.putText(indexType.header);
-    for (std::int64_t face = 0; face < vertices.faceCount(); ++face) {
-        beginElement(sink, face);
-        sink.putInt64(vertices.indexOf(face, 0));
-        sink.putChar(kComponentSeparator);
-        sink.putInt64(vertices.indexOf(face, 1));
-        sink.putChar(kComponentSeparator);
-        sink.putInt64(vertices.indexOf(face, 2));
-    }
+    constexpr std::size_t kIndexElementBytes = 24;
+    putInRanges(sink, vertices.faceCount(), options.jobs, kIndexElementBytes,
+                [&](SourceSink& out, std::int64_t first, std::int64_t end) {
+                    for (std::int64_t face = first; face < end; ++face) {
+                        beginElement(out, face);
+                        out.putInt64(vertices.indexOf(face, 0));
+                        out.putChar(kComponentSeparator);
+                        out.putInt64(vertices.indexOf(face, 1));
+                        out.putChar(kComponentSeparator);
+                        out.putInt64(vertices.indexOf(face, 2));
+                    }
+                });
     sink.putText(kArrayClose);
 }
 
-// One element per vertex; valueAt(vertex) gives it, putElement(value) writes its components.
+// One element per vertex; valueAt(vertex) gives it, putElement(out, value) writes its
+// components into out. Vertex ranges may be formatted by several threads.
 template <typename ValueAt, typename PutElement>
-void putVertexElements(SourceSink& sink, std::int64_t vertexCount, ValueAt valueAt,
-                       PutElement putElement) {
-    for (std::int64_t vertex = 0; vertex < vertexCount; ++vertex) {
-        beginElement(sink, vertex);
-        putElement(valueAt(vertex));
-    }
+void putVertexElements(SourceSink& sink, std::int64_t vertexCount, const WriterOptions& options,
+                       ValueAt valueAt, PutElement putElement) {
+    constexpr std::size_t kVertexElementBytes = 64;
+    putInRanges(sink, vertexCount, options.jobs, kVertexElementBytes,
+                [&](SourceSink& out, std::int64_t first, std::int64_t end) {
+                    for (std::int64_t vertex = first; vertex < end; ++vertex) {
+                        beginElement(out, vertex);
+                        putElement(out, valueAt(vertex));
+                    }
+                });
     sink.putText(kArrayClose);
 }
 
@@ -320,7 +330,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
     const IndexType& indexType = indexTypeFor(vertexCount);
     const Blocks blocks = chooseBlocks(mesh, vertices.faceCount(), vertexCount, options);
     const ArrayTexts& texts = arrayTexts(options);
-    const auto putTriple = [&](const Vec3f& v) { putComponents(sink, v, options); };
+    const auto putTriple = [&](SourceSink& out, const Vec3f& v) { putComponents(out, v, options); };
 
     if (blocks.indices) {
         putIndexBlock(sink, vertices, indexType, options);
@@ -332,8 +342,8 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         sink.putText(declarationStart(options));
         sink.putText(texts.vertexHeader);
         putVertexElements(
-            sink, vertexCount, [&](std::int64_t vertex) { return vertices.position(vertex); },
-            putTriple);
+            sink, vertexCount, options,
+            [&](std::int64_t vertex) { return vertices.position(vertex); }, putTriple);
     }
     // One working array serves each gathering in turn.
     PerVertex perVertex;
@@ -345,7 +355,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         vertices.gatherFlatNormals(perVertex);
         sink.putText(kFlatComment);
         sink.putText(texts.flatHeader);
-        putVertexElements(sink, vertexCount, gathered, putTriple);
+        putVertexElements(sink, vertexCount, options, gathered, putTriple);
     }
     if (blocks.smoothNormals) {
         vertices.gatherSmoothNormals(perVertex);
@@ -354,7 +364,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         }
         sink.putText(declarationStart(options));
         sink.putText(texts.smoothHeader);
-        putVertexElements(sink, vertexCount, gathered, putTriple);
+        putVertexElements(sink, vertexCount, options, gathered, putTriple);
     }
     if (blocks.texture) {
         vertices.gatherTexCoords(perVertex);
@@ -363,8 +373,9 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         }
         sink.putText(declarationStart(options));
         sink.putText(texts.texHeader);
-        putVertexElements(sink, vertexCount, gathered,
-                          [&](const Vec3f& uvw) { putTexComponents(sink, uvw, options); });
+        putVertexElements(
+            sink, vertexCount, options, gathered,
+            [&](SourceSink& out, const Vec3f& uvw) { putTexComponents(out, uvw, options); });
     }
     if (blocks.colors) {
         vertices.gatherColors(perVertex);
@@ -373,7 +384,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         }
         sink.putText(declarationStart(options));
         sink.putText(texts.colorHeader);
-        putVertexElements(sink, vertexCount, gathered, putTriple);
+        putVertexElements(sink, vertexCount, options, gathered, putTriple);
     }
     if (!wrapped) {
         sink.putText(kBlocksEnd);

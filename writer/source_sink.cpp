@@ -38,6 +38,22 @@ void SourceSink::appendSlow(std::string_view bytes) {
     }
 }
 
+void SourceSink::putStored(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - used_) {
+        append(bytes);
+        return;
+    }
+    flush();
+    if (failed_) {
+        return;
+    }
+    if (memory_ != nullptr) {
+        memory_->append(bytes);
+    } else {
+        failed_ = !writeAll(bytes.data(), bytes.size());
+    }
+}
+
 void SourceSink::flush() {
     if (!failed_ && used_ > 0) {
         if (memory_ != nullptr) {

@@ -65,6 +65,12 @@ public:
 
     // From now on every "\n" is stored as LF alone.
     void useLineFeeds() { lineEnd_ = kLineFeed; }
+    bool storesLineFeeds() const { return lineEnd_ == kLineFeed; }
+    RealTextPath realTextPath() const { return realTextPath_; }
+
+    // Text whose line ends are stored already (another sink's, made like this one's): taken as
+    // it is, a long one without passing through the buffer.
+    void putStored(std::string_view bytes);
 
     void putInt(std::int32_t value) { putInt64(value); }
 

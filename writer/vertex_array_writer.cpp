@@ -3,6 +3,7 @@
 
 #include "mesh/mesh_lookup.h"
 #include "writer/layout_pieces.h"
+#include "writer/parallel_text.h"
 #include "writer/translation_unit.h"
 
 #include <string_view>
@@ -63,17 +64,24 @@ constexpr std::string_view kDrawCallClose = ");\n\n";
 constexpr std::string_view kWrappedDrawCallClose = ");\n";
 constexpr std::string_view kWrappedBlocksEnd = "\n";
 
-// One element per face corner, corners a, b, c of face 0 first; putElement(face, corner)
-// writes the components of one.
+// A corner element's text is about 3 numbers of up to 20 bytes.
+constexpr std::size_t kCornerElementBytes = 64;
+
+// One element per face corner, corners a, b, c of face 0 first; putElement(out, face, corner)
+// writes the components of one into out. Face ranges may be formatted by several threads.
 template <typename PutElement>
-void putCornerElements(SourceSink& sink, std::int64_t faceCount, PutElement putElement) {
-    std::int64_t element = 0;
-    for (std::int64_t face = 0; face < faceCount; ++face) {
-        for (int corner = 0; corner < kCornersPerFace; ++corner) {
-            beginElement(sink, element++);
-            putElement(face, corner);
-        }
-    }
+void putCornerElements(SourceSink& sink, std::int64_t faceCount, const WriterOptions& options,
+                       PutElement putElement) {
+    putInRanges(sink, faceCount, options.jobs, kCornersPerFace * kCornerElementBytes,
+                [&](SourceSink& out, std::int64_t first, std::int64_t end) {
+                    std::int64_t element = first * kCornersPerFace;
+                    for (std::int64_t face = first; face < end; ++face) {
+                        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+                            beginElement(out, element++);
+                            putElement(out, face, corner);
+                        }
+                    }
+                });
     sink.putText(kArrayClose);
 }
 
@@ -81,10 +89,11 @@ void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
                     const WriterOptions& options) {
     sink.putText(declarationStart(options));
     sink.putText(arrayTexts(options).vertexHeader);
-    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);
-        putComponents(sink, entryOrZero(*mesh.vertices, vertex), options);
-    });
+    putCornerElements(
+        sink, faceCount, options, [&](SourceSink& out, std::int64_t face, int corner) {
+            const std::int32_t vertex = cornerOf(entryOrZero(*mesh.faces, face), corner);
+            putComponents(out, entryOrZero(*mesh.vertices, vertex), options);
+        });
 }
 
 void putNormalBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
@@ -95,9 +104,10 @@ void putNormalBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
     }
     sink.putText(declarationStart(options));
     sink.putText(arrayTexts(options).normalHeader);
-    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        putComponents(sink, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner), options);
-    });
+    putCornerElements(
+        sink, faceCount, options, [&](SourceSink& out, std::int64_t face, int corner) {
+            putComponents(out, cornerOf(entryOrZero(*mesh.cornerNormals, face), corner), options);
+        });
 }
 
 void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
@@ -107,10 +117,11 @@ void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
     }
     sink.putText(declarationStart(options));
     sink.putText(arrayTexts(options).texHeader);
-    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
-        putTexComponents(sink, entryOrZero(*mesh.texVertices, texVertex), options);
-    });
+    putCornerElements(
+        sink, faceCount, options, [&](SourceSink& out, std::int64_t face, int corner) {
+            const std::int32_t texVertex = cornerOf(entryOrZero(*mesh.texFaces, face), corner);
+            putTexComponents(out, entryOrZero(*mesh.texVertices, texVertex), options);
+        });
 }
 
 void putColorBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
@@ -120,9 +131,10 @@ void putColorBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
     }
     sink.putText(declarationStart(options));
     sink.putText(arrayTexts(options).colorHeader);
-    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        putComponents(sink, cornerColor(mesh, face, corner), options);
-    });
+    putCornerElements(sink, faceCount, options,
+                      [&](SourceSink& out, std::int64_t face, int corner) {
+                          putComponents(out, cornerColor(mesh, face, corner), options);
+                      });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "mesh/placement.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,18 @@ namespace tessarin {
 // layouts; Gl33 and Gles3 a unit of buffers and a vertex array object for an OpenGL 3.3 core or
 // OpenGL ES 3.0 context; Data plain arrays for any renderer, without GL.
 enum class Target { Legacy, Gl33, Gles3, Data };
+
+// How many threads format the long runs of a layout, and how many elements each range holds.
+// One thread is the single-threaded path: the runs are written straight into the sink.
+struct TextJobs {
+    // 0: the conversion chooses from the cores and the input's size (one thread for a small
+    // input); a writer given 0 takes one.
+    int threads = 0;
+    // 0: chosen from the element's typical size, so a range's text is a few hundred KiB.
+    std::int64_t elementsPerRange = 0;
+
+    bool parallel() const { return threads > 1; }
+};
 
 // The variations every writer takes. The default is the classic fragment, byte for byte.
 struct WriterOptions {
@@ -48,6 +61,8 @@ struct WriterOptions {
     // list, a colour array bound with glColorPointer in the array layouts (split vertices keyed
     // by colour too). The classic reading never gives a mesh colours.
     bool vertexColors = false;
+    // Threads for the long arrays and face lists; the text is the same for every choice.
+    TextJobs jobs;
 
     bool wrapped() const { return !wrapName.empty(); }
 };

@@ -56,7 +56,8 @@ TEST(HelpAndManual, NameTheSameOptions) {
         "--split",  "--float", "--flip-v", "--preview", "--preview-size",
         "-h",       "--help",  "-V",       "--version", "--allow-empty",
         "--lf",     "--force", "--center", "--fit",     "--target",
-        "--header", "--list",  "--object", "--all",     "--world-normals"};
+        "--header", "--list",  "--object", "--all",     "--world-normals",
+        "-j",       "--jobs"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }
