@@ -320,9 +320,14 @@ std::vector<std::int64_t> countLineFeeds(const TextSource& source, std::uint64_t
                                          int threads) {
     const std::uint64_t size = source.rawSize();
     const std::uint64_t slices = (size - from + sliceBytes - 1) / sliceBytes;
-    std::vector<std::int64_t> counts(slices, -1);
+    // -1 until counted; -2 for a slice that could not be read.
+    std::vector<std::atomic<std::int64_t>> counts(slices);
+    for (std::atomic<std::int64_t>& slice : counts) {
+        slice.store(-1, std::memory_order_relaxed);
+    }
     std::mutex mutex;
     std::condition_variable counted;
+    std::uint64_t waitingFor = slices; // the slice the gathering waits for, under mutex
     std::atomic<std::uint64_t> next{0};
     std::atomic<bool> stop{false};
     std::vector<std::int64_t> result;
@@ -333,36 +338,51 @@ std::vector<std::int64_t> countLineFeeds(const TextSource& source, std::uint64_t
             const std::uint64_t begin = from + slice * sliceBytes;
             const std::uint64_t end = std::min(size, begin + sliceBytes);
             std::int64_t lineFeeds = 0;
-            for (std::uint64_t at = begin; at < end && lineFeeds >= 0;) {
+            for (std::uint64_t at = begin; at < end;) {
                 const auto want =
                     static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
                 const std::optional<std::size_t> got = source.readAt(at, buffer.data(), want);
                 if (!got || *got != want) {
-                    lineFeeds = -2; // unreadable
+                    lineFeeds = -2;
                     break;
                 }
                 lineFeeds += std::count(buffer.data(), buffer.data() + want, '\n');
                 at += want;
             }
+            counts[slice].store(lineFeeds, std::memory_order_release);
+            // Only the slice the gathering waits for wakes it: most are counted before it asks.
+            bool wake = false;
             {
                 std::lock_guard lock(mutex);
-                counts[slice] = lineFeeds;
+                wake = waitingFor == slice;
             }
-            counted.notify_all();
+            if (wake) {
+                counted.notify_one();
+            }
         }
     };
     auto gather = [&] {
         std::int64_t total = 0;
         for (std::uint64_t slice = 0; slice < slices; ++slice) {
-            std::unique_lock lock(mutex);
-            counted.wait(lock, [&] { return counts[slice] != -1; });
-            if (counts[slice] < 0) {
+            std::int64_t lineFeeds = counts[slice].load(std::memory_order_acquire);
+            if (lineFeeds == -1) {
+                std::unique_lock lock(mutex);
+                waitingFor = slice;
+                counted.wait(lock, [&] {
+                    lineFeeds = counts[slice].load(std::memory_order_acquire);
+                    return lineFeeds != -1;
+                });
+                waitingFor = slices;
+            }
+            if (lineFeeds < 0) {
                 break;
             }
-            total += counts[slice];
+            total += lineFeeds;
             if (total >= needed) {
-                result.assign(counts.begin(),
-                              counts.begin() + static_cast<std::ptrdiff_t>(slice) + 1);
+                result.reserve(static_cast<std::size_t>(slice) + 1);
+                for (std::uint64_t i = 0; i <= slice; ++i) {
+                    result.push_back(counts[i].load(std::memory_order_relaxed));
+                }
                 break;
             }
         }

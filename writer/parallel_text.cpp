@@ -30,20 +30,29 @@ public:
             return -1;
         }
         const std::int64_t range = next_++;
-        slotFree_.wait(lock, [&] { return range < stored_ + window(); });
+        if (range >= stored_ + window()) {
+            ++waitingForSlots_;
+            slotFree_.wait(lock, [&] { return range < stored_ + window(); });
+            --waitingForSlots_;
+        }
         return range;
     }
 
     // Hands over a range's text; text gets the slot's old storage back, emptied.
     void finish(std::int64_t range, std::string& text) {
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             const std::size_t slot = slotOf(range);
             texts_[slot].swap(text);
             ready_[slot] = true;
+            wake = awaited_ == range;
         }
         text.clear();
-        textReady_.notify_all();
+        // Only the range being waited for wakes the storing thread.
+        if (wake) {
+            textReady_.notify_one();
+        }
     }
 
     // Waits for the range's text, lets store write it, then frees the slot.
@@ -51,17 +60,23 @@ public:
         const std::size_t slot = slotOf(range);
         {
             std::unique_lock lock(mutex_);
+            awaited_ = range;
             textReady_.wait(lock, [&] { return ready_[slot]; });
+            awaited_ = -1;
         }
         // The slot is this thread's until it is marked free again.
         store(texts_[slot]);
         texts_[slot].clear();
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             ready_[slot] = false;
             stored_ = range + 1;
+            wake = waitingForSlots_ > 0;
         }
-        slotFree_.notify_all();
+        if (wake) {
+            slotFree_.notify_all();
+        }
     }
 
 private:
@@ -76,6 +91,8 @@ private:
     const std::int64_t ranges_;
     std::int64_t next_ = 0;
     std::int64_t stored_ = 0;
+    std::int64_t awaited_ = -1; // the range the storing thread waits for
+    int waitingForSlots_ = 0;   // formatting threads waiting for a free slot
     std::vector<std::string> texts_;
     std::vector<bool> ready_;
 };

@@ -394,6 +394,35 @@ TEST_P(HostileInput, EveryWriterOptionKeepsTheTextSound) {
     }
 }
 
+// The parallel reading and writing on every hostile input, in memory through the core: the text
+// of every kind is that of one thread, through thread counts, slice and range sizes that cut
+// small inputs everywhere, and block sizes of the text source.
+TEST_P(HostileInput, ThreadsGiveTheTextOfOneThread) {
+    const HostileCase& hostile = GetParam();
+    // Tiny blocks, slices and ranges for the small inputs only: the large ones would take
+    // minutes handing over ranges of a few bytes.
+    const bool small = hostile.bytes.size() < 64 * 1024;
+    const std::vector<ParallelChoice> choices =
+        small ? std::vector<ParallelChoice>{{2, 1, 1},
+                                            {3, 7, 2},
+                                            {8, 61, 5},
+                                            {3, 4096, 1000},
+                                            {8, 0, 0}}
+              : std::vector<ParallelChoice>{{2, 4093, 1009}, {3, 65537, 4099}, {8, 0, 0}};
+    for (const std::size_t chunkSize :
+         {small ? std::size_t{7} : TextSource::kDefaultChunkSize, TextSource::kDefaultChunkSize}) {
+        for (const OutputKind kind : kAllOutputKinds) {
+            for (const ParallelChoice& choice : choices) {
+                CodeRequest request{kind, {}};
+                request.writer.splitVertices =
+                    kind == OutputKind::IndexedVertexArray && hostile.split;
+                EXPECT_EQ(findParallelFault(hostile.bytes, request, choice, chunkSize), "")
+                    << "kind " << static_cast<int>(kind) << ", chunk " << chunkSize;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(hostileCases()),
                          [](const testing::TestParamInfo<HostileCase>& param) {
                              return param.param.name;
