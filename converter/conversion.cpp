@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace tessarin {
 
 namespace {
@@ -15,6 +19,18 @@ namespace {
 constexpr std::uint64_t kSmallInputBytes = std::uint64_t{4} << 20;
 // More threads than this gain little: the output is written by one.
 constexpr unsigned kMostDefaultThreads = 8;
+
+// The cores this process may run on (taskset narrows them), or all of the machine's.
+unsigned usableCores() {
+#if defined(__linux__)
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+#endif
+    return std::thread::hardware_concurrency();
+}
 
 } // namespace
 
@@ -25,8 +41,7 @@ int conversionThreads(int asked, std::uint64_t inputBytes) {
     if (inputBytes < kSmallInputBytes) {
         return 1;
     }
-    return static_cast<int>(
-        std::clamp(std::thread::hardware_concurrency(), 1U, kMostDefaultThreads));
+    return static_cast<int>(std::clamp(usableCores(), 1U, kMostDefaultThreads));
 }
 
 ReadResult readInput(TextSource& source, const PlacementRequest& placement) {

@@ -27,7 +27,7 @@ struct CodeRequest {
 };
 
 // The threads a conversion uses: the number asked for, or, for 0, one for an input below a few
-// MiB (no thread is started) and otherwise one a core, up to a few.
+// MiB (no thread is started) and otherwise one for each core the process may run on, up to 8.
 int conversionThreads(int asked, std::uint64_t inputBytes);
 
 struct ReadResult {

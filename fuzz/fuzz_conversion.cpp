@@ -1,7 +1,7 @@
 // libFuzzer entry point: every input is converted through the core into all three kinds of code,
 // with the writer options its last byte picks, and the generated text is checked against the
-// rules any text must follow; the parallel reading and writing, with threads and slice and
-// range sizes the input picks, must give the same text as one thread; read as a scene, every object
+// rules any text must follow; with the threads, slice and range sizes the input picks, the
+// parallel reading and writing must give the text of one thread; read as a scene, every object
 // alone must give the classic code of its text alone.
 #include "fuzz/conversion_harness.h"
 

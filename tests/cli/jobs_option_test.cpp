@@ -120,6 +120,24 @@ TEST(JobsOption, TheDialogueWritesTheCodeOfOneThread) {
     }
 }
 
+// Threads writing at places of the output stop at a size limit like one thread: the failure is
+// told, and no output is left.
+TEST(JobsOption, AFullOutputIsToldAndRemovedWithThreads) {
+    const TempDir folder;
+    writeFile(folder / "torus.ase", largeMesh());
+    for (const std::string threads : {"1", "3", "8"}) {
+        SCOPED_TRACE("-j " + threads);
+        ProcessOptions options;
+        options.args = {TESSARIN_BINARY, "-k", "1", "-j", threads, "torus.ase"};
+        options.workingDirectory = folder.path();
+        options.fileSizeLimit = 1 << 20;
+        const ProcessResult result = runProcess(options);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.standardError, "Error: couldn't write torus.cpp: File too large\n");
+        EXPECT_FALSE(fs::exists(folder / "torus.cpp"));
+    }
+}
+
 // The examples are far below the size from which the default uses threads; asked for, threads
 // still give the same code, for scenes too.
 TEST(JobsOption, ExamplesGiveTheSameCodeWithThreads) {

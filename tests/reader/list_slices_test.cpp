@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -228,6 +229,31 @@ TEST(ListSlicesOnFiles, ReadEveryExampleAsTheWordByWordReaderDoes) {
         EXPECT_EQ(describeReport(reader.report()), expected.report);
         if (name == "sphere.ase" || name == "torus_crlf.ase") {
             EXPECT_GT(reader.listsReadInSlices(), 0);
+        }
+    }
+}
+
+// The seeds of the fuzz target, each read whole and cut short at many places, through small
+// slices: the same mesh and report as word by word.
+TEST(ListSlicesOnFiles, ReadTheFuzzCorpusAsTheWordByWordReaderDoes) {
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(TESSARIN_FUZZ_CORPUS)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::FILE* file = std::fopen(entry.path().c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.append(buffer, got);
+        }
+        std::fclose(file);
+        for (std::size_t cut = text.size(); cut > 0; cut = cut * 7 / 8) {
+            const std::string_view part = std::string_view(text).substr(0, cut);
+            // The same blocks: a UTF-16 count clamped near its bound depends on them.
+            const ReadOutcome expected = readWith(part, 3, {});
+            const ReadOutcome outcome = readWith(part, 3, ListJobs{3, 5, 1});
+            ASSERT_EQ(outcome.mesh, expected.mesh) << cut;
+            ASSERT_EQ(outcome.report, expected.report) << cut;
         }
     }
 }

@@ -1,6 +1,7 @@
 // The long runs of a layout formatted in ranges on several threads: the same bytes as one thread
 // for every kind, option, target, thread count and range size, on whole meshes and on meshes
 // whose counts and arrays disagree.
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_meshes.h"
 #include "writer/layout_writer.h"
 #include "writer/parallel_text.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tessarin::test {
@@ -118,6 +121,41 @@ TEST(ParallelText, GivesTheBytesOfOneThreadForEveryKindOptionAndTarget) {
                 std::string header;
                 ASSERT_EQ(written(mesh, named.kind, parallel, &header), expected);
                 ASSERT_EQ(header, expectedHeader);
+            }
+        }
+    }
+}
+
+// Into a file, each thread writes its ranges at their places; a file opened for appending is
+// written in order instead. Either way the file holds the bytes of one thread, after what was
+// written before.
+TEST(ParallelText, WritesAFileAtPlacesAsOneThreadWritesIt) {
+    const Mesh sphere = *makeTestMesh("sphere");
+    for (const OutputKind kind :
+         {OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
+        WriterOptions single;
+        single.jobs.threads = 1;
+        const std::string expected = "before\r\n" + written(sphere, kind, single);
+        for (const bool append : {false, true}) {
+            for (const TextJobs jobs : kJobs) {
+                SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", " +
+                             std::to_string(jobs.threads) + " threads, ranges of " +
+                             std::to_string(jobs.elementsPerRange) + (append ? ", append" : ""));
+                const TempDir folder;
+                const std::string path = (folder / "out.cpp").string();
+                const int fd = ::open(path.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | (append ? O_APPEND : 0), 0600);
+                ASSERT_GE(fd, 0);
+                {
+                    SourceSink sink(fd);
+                    sink.putText("before\n");
+                    WriterOptions options;
+                    options.jobs = jobs;
+                    writeLayout(sphere, kind, options, sink);
+                    EXPECT_TRUE(sink.finish());
+                }
+                ::close(fd);
+                EXPECT_TRUE(readFile(path) == expected);
             }
         }
     }
