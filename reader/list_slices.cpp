@@ -263,12 +263,15 @@ private:
             }
             list_.vec3s[at] = vec3(2);
             return true;
-        case 1:
-            return words_.count == 5 && (list_.corners[at].a = vec3(2), true);
-        case 2:
-            return words_.count == 5 && (list_.corners[at].b = vec3(2), true);
-        default:
-            return words_.count == 5 && (list_.corners[at].c = vec3(2), true);
+        default: {
+            if (words_.count != 5) {
+                return false;
+            }
+            CornerNormals& corners = list_.corners[at];
+            Vec3f& corner = line % 4 == 1 ? corners.a : line % 4 == 2 ? corners.b : corners.c;
+            corner = vec3(2);
+            return true;
+        }
         }
     }
 
@@ -372,6 +375,8 @@ std::vector<std::int64_t> countLineFeeds(const TextSource& source, std::uint64_t
                     lineFeeds = counts[slice].load(std::memory_order_acquire);
                     return lineFeeds != -1;
                 });
+                // The counting threads read it while this one waits.
+                // cppcheck-suppress redundantAssignment
                 waitingFor = slices;
             }
             if (lineFeeds < 0) {
