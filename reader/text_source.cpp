@@ -317,7 +317,13 @@ std::string_view TextSource::nextBlockOfText(bool keepCrLf) {
 }
 
 bool TextSource::readsAtOffsets() const {
-    return encoding_ == Encoding::Bytes && !copy_ && (fromMemory_ || (regularFile_ && wholeReads_));
+#if defined(_WIN32)
+    // No pread there: only a memory block is read at offsets.
+    const bool fileAtOffsets = false;
+#else
+    const bool fileAtOffsets = regularFile_ && wholeReads_;
+#endif
+    return encoding_ == Encoding::Bytes && !copy_ && (fromMemory_ || fileAtOffsets);
 }
 
 std::optional<std::size_t> TextSource::readAt(std::uint64_t offset, char* into,
@@ -330,6 +336,9 @@ std::optional<std::size_t> TextSource::readAt(std::uint64_t offset, char* into,
         std::memcpy(into, wholeMemory_.data() + offset, count);
         return count;
     }
+#if defined(_WIN32)
+    return std::nullopt;
+#else
     std::size_t done = 0;
     while (done < count) {
         const ssize_t result =
@@ -343,6 +352,7 @@ std::optional<std::size_t> TextSource::readAt(std::uint64_t offset, char* into,
         done += static_cast<std::size_t>(result);
     }
     return done;
+#endif
 }
 
 // The blocks after the first are the chunks that follow the first two bytes; a chunk's last
