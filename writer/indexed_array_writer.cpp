@@ -4,6 +4,7 @@
 #include "mesh/mesh_lookup.h"
 #include "mesh/sent_normals.h"
 #include "writer/layout_pieces.h"
+#include "writer/parallel_gather.h"
 #include "writer/parallel_text.h"
 #include "writer/split_vertices.h"
 #include "writer/translation_unit.h"
@@ -118,7 +119,7 @@ void gatherLastCornerC(const Mesh& mesh, std::int64_t faceCount, PerVertex& perV
 // the texture coordinate of its first use.
 class FileVertexArrays {
 public:
-    explicit FileVertexArrays(const Mesh& mesh) : mesh_(mesh) {
+    FileVertexArrays(const Mesh& mesh, const TextJobs& jobs) : mesh_(mesh), jobs_(jobs) {
         faceCount_ = elementCount(mesh.numFaces);
         vertexCount_ = elementCount(mesh.numVertices);
         const std::vector<MeshFace>& faces = *mesh.faces;
@@ -154,24 +155,29 @@ public:
     }
 
     void gatherSmoothNormals(PerVertex& perVertex) const {
-        gatherFirstUseNormals(mesh_, faceCount_, perVertex);
+        gatherFirstUseInParallel(
+            mesh_, faceCount_, perVertex, jobs_, [&](std::int64_t face, int corner) {
+                return cornerOf(entryOrZero(mesh_.cornerNormals, face), corner);
+            });
     }
 
     void gatherTexCoords(PerVertex& perVertex) const {
-        gatherFirstUse(mesh_, faceCount_, perVertex, [&](std::int64_t face, int corner) {
-            const std::int32_t texVertex = cornerOf(entryOrZero(*mesh_.texFaces, face), corner);
-            return entryOrZero(*mesh_.texVertices, texVertex);
-        });
+        gatherFirstUseInParallel(
+            mesh_, faceCount_, perVertex, jobs_, [&](std::int64_t face, int corner) {
+                const std::int32_t texVertex = cornerOf(entryOrZero(*mesh_.texFaces, face), corner);
+                return entryOrZero(*mesh_.texVertices, texVertex);
+            });
     }
 
     void gatherColors(PerVertex& perVertex) const {
-        gatherFirstUse(mesh_, faceCount_, perVertex, [&](std::int64_t face, int corner) {
-            return cornerColor(mesh_, face, corner);
-        });
+        gatherFirstUseInParallel(
+            mesh_, faceCount_, perVertex, jobs_,
+            [&](std::int64_t face, int corner) { return cornerColor(mesh_, face, corner); });
     }
 
 private:
     const Mesh& mesh_;
+    TextJobs jobs_;
     std::int64_t faceCount_ = 0;
     std::int64_t vertexCount_ = 0;
     std::int64_t reachedVertexCount_ = 0;
@@ -436,7 +442,7 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions&
     if (options.splitVertices) {
         putArraysAndDrawing(mesh, sink, options, SplitVertexArrays(mesh, options.vertexColors));
     } else {
-        putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh));
+        putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh, options.jobs));
     }
 }
 
