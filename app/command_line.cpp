@@ -36,7 +36,8 @@ enum class OptionId {
     Materials,
     NoMaterials,
     UvTransform,
-    Encoding
+    Encoding,
+    Jobs
 };
 
 struct OptionSpec {
@@ -67,6 +68,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
     {OptionId::Encoding, '\0', "encoding", true},
+    {OptionId::Jobs, 'j', "jobs", true},
 };
 // clang-format on
 
@@ -152,6 +154,16 @@ std::optional<int> previewSizeNamed(std::string_view text) {
         return std::nullopt;
     }
     return size;
+}
+
+// A whole decimal number of threads from 1 to kMaxJobs, without a sign or blanks.
+std::optional<int> jobsNamed(std::string_view text) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc{} || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
+        return std::nullopt;
+    }
+    return jobs;
 }
 
 // A finite number above 0, written whole, as in "2", "0.5" or "1e3".
@@ -371,6 +383,9 @@ private:
         case OptionId::Encoding:
             applyEncoding(value);
             return;
+        case OptionId::Jobs:
+            applyJobs(value);
+            return;
         }
     }
 
@@ -411,6 +426,16 @@ private:
         } else {
             refuse("unknown encoding " + quoted(value) + ": use text or bytes");
         }
+    }
+
+    void applyJobs(std::string_view value) {
+        const std::optional<int> jobs = jobsNamed(value);
+        if (!jobs) {
+            refuse("--jobs needs a number of threads from 1 to " + std::to_string(kMaxJobs) +
+                   ", not " + quoted(value));
+            return;
+        }
+        result_.writer.jobs.threads = *jobs;
     }
 
     void applyPreviewSize(std::string_view value) {

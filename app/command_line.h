@@ -20,6 +20,9 @@ inline constexpr OutputKind kDefaultKind = OutputKind::VertexArray;
 // The side in pixels of each of the preview's two views when no --preview-size is given.
 inline constexpr int kDefaultPreviewSize = 512;
 
+// The most threads -j may ask for.
+inline constexpr int kMaxJobs = 256;
+
 struct CommandLine {
     enum class Action { Convert, ShowHelp, ShowVersion, Refuse };
 

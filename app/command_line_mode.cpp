@@ -114,6 +114,10 @@ Options:
       --uv-transform with --object or --all: apply the tiling, offset and
                      angle of each object's diffuse map to its texture
                      coordinates
+  -j, --jobs N       read and write with N threads, 1 to 256; 1 is the
+                     single-threaded path (default: one a core, up to 8, and
+                     one for an input below 4 MiB); the code is the same for
+                     every N
   -h, --help         show this help and end
   -V, --version      show the edition and end
 

@@ -4,7 +4,45 @@
 #include "reader/mesh_reader.h"
 #include "writer/layout_writer.h"
 
+#include <algorithm>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace tessarin {
+
+namespace {
+
+// Below this the threads would cost more than they save.
+constexpr std::uint64_t kSmallInputBytes = std::uint64_t{4} << 20;
+// More threads than this gain little: the output is written by one.
+constexpr unsigned kMostDefaultThreads = 8;
+
+// The cores this process may run on (taskset narrows them), or all of the machine's.
+unsigned usableCores() {
+#if defined(__linux__)
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+} // namespace
+
+int conversionThreads(int asked, std::uint64_t inputBytes) {
+    if (asked > 0) {
+        return asked;
+    }
+    if (inputBytes < kSmallInputBytes) {
+        return 1;
+    }
+    return static_cast<int>(std::clamp(usableCores(), 1U, kMostDefaultThreads));
+}
 
 ReadResult readInput(TextSource& source, const PlacementRequest& placement) {
     ReadResult result;
@@ -21,8 +59,11 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
 
 ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink,
                          SourceSink* header) {
+    const int threads = conversionThreads(request.writer.jobs.threads, source.remainingBound());
+    ListJobs lists = request.listSlices;
+    lists.threads = threads;
     ReadResult read;
-    readMesh(source, read.mesh, read.report);
+    readMesh(source, read.mesh, read.report, lists);
     ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
     if (result.report.readFailed) {
         result.outcome = ConversionOutcome::ReadFailed;
@@ -40,6 +81,7 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
         }
     }
     WriterOptions writer = request.writer;
+    writer.jobs.threads = threads;
     if (request.placement.any()) {
         writer.placement = placeMesh(result.mesh, request.placement);
     }

@@ -5,6 +5,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/read_report.h"
+#include "reader/list_slices.h"
 #include "reader/text_source.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
@@ -19,7 +20,15 @@ struct CodeRequest {
     bool refuseEmpty = false;
     // Centring and fitting, applied to the mesh after the axis turn, before the code is written.
     PlacementRequest placement{};
+    // How the long lists are cut into slices when several threads read them (writer.jobs.threads
+    // says how many; the threads given here are not used). Settable so that small texts can be
+    // cut into many slices.
+    ListJobs listSlices{};
 };
+
+// The threads a conversion uses: the number asked for, or, for 0, one for an input below a few
+// MiB (no thread is started) and otherwise one for each core the process may run on, up to 8.
+int conversionThreads(int asked, std::uint64_t inputBytes);
 
 struct ReadResult {
     Mesh mesh;         // after the axis turn, as the writers and the preview see it

@@ -153,6 +153,44 @@ CodeRequest requestFor(std::string_view bytes, OutputKind kind) {
     return request;
 }
 
+CodeRequest inParallel(CodeRequest request, const ParallelChoice& choice) {
+    request.writer.jobs.threads = choice.threads;
+    request.writer.jobs.elementsPerRange = choice.elementsPerRange;
+    request.listSlices.sliceBytes = choice.sliceBytes;
+    request.listSlices.leastEntries = 1;
+    return request;
+}
+
+ParallelChoice parallelChoiceFor(std::string_view bytes) {
+    constexpr int kThreads[] = {2, 3, 8};
+    constexpr std::size_t kSliceBytes[] = {1, 7, 61, 4096};
+    constexpr std::int64_t kRangeElements[] = {1, 2, 5, 1000};
+    const unsigned first = bytes.empty() ? 0U : static_cast<unsigned char>(bytes.front());
+    const unsigned last = bytes.empty() ? 0U : static_cast<unsigned char>(bytes.back());
+    const unsigned pick = first ^ (last >> 4U) ^ static_cast<unsigned>(bytes.size());
+    return ParallelChoice{kThreads[pick % 3], kSliceBytes[(pick / 3) % 4],
+                          kRangeElements[(pick / 12) % 4]};
+}
+
+std::string findParallelFault(std::string_view bytes, const CodeRequest& request,
+                              const ParallelChoice& choice, std::size_t chunkSize) {
+    CodeRequest single = request;
+    single.writer.jobs.threads = 1;
+    const std::string expected = convertBytes(bytes, single, chunkSize);
+    const std::string output = convertBytes(bytes, inParallel(request, choice), chunkSize);
+    if (output == expected) {
+        return {};
+    }
+    std::size_t at = 0;
+    while (at < output.size() && at < expected.size() && output[at] == expected[at]) {
+        ++at;
+    }
+    return std::to_string(choice.threads) + " threads, slices of " +
+           std::to_string(choice.sliceBytes) + " bytes, ranges of " +
+           std::to_string(choice.elementsPerRange) + " elements: the text differs at byte " +
+           std::to_string(at) + " of " + std::to_string(expected.size());
+}
+
 std::size_t chunkSizeFor(std::string_view bytes) {
     return kChunkSizes[bytes.size() % kChunkSizes.size()];
 }

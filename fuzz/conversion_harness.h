@@ -44,4 +44,23 @@ std::string findTextFault(std::string_view output, OutputKind kind, std::size_t 
 std::string findSceneFault(std::string_view bytes, const CodeRequest& request,
                            std::size_t chunkSize);
 
+// The parallel paths as a test asks for them: threads for reading and writing, the bytes each
+// slice of a long list starts with and the elements of each range of text, lists of any
+// length read in slices. The request as it is otherwise.
+struct ParallelChoice {
+    int threads = 2;
+    std::size_t sliceBytes = 0;
+    std::int64_t elementsPerRange = 0;
+};
+CodeRequest inParallel(CodeRequest request, const ParallelChoice& choice);
+
+// A parallel choice drawn from the bytes (their first and last), small slices and ranges, so
+// that a small input meets many of them.
+ParallelChoice parallelChoiceFor(std::string_view bytes);
+
+// Converts the bytes with the request on one thread (threads 1, today's path) and with the
+// parallel choice; describes where the two texts first differ, empty when they are the same.
+std::string findParallelFault(std::string_view bytes, const CodeRequest& request,
+                              const ParallelChoice& choice, std::size_t chunkSize);
+
 } // namespace tessarin

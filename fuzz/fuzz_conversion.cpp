@@ -1,7 +1,9 @@
 // libFuzzer entry point: every input is converted through the core into all three kinds of code,
 // with the writer options its last byte picks, and the generated text is checked against the
-// rules any text must follow; read as a scene, every object alone must give the classic code of
-// its text alone.
+// rules any text must follow; with the threads, slice and range sizes the input picks, the
+// parallel reading and writing must give the text of one thread (in one kind an input, the one
+// its size picks); read as a scene, every object alone must give the classic code of its text
+// alone.
 #include "fuzz/conversion_harness.h"
 
 #include <cstddef>
@@ -21,6 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!fault.empty()) {
             std::fprintf(stderr, "kind %d, chunk %zu: %s\n", static_cast<int>(kind), chunkSize,
                          fault.c_str());
+            std::abort();
+        }
+        // Threads cost time a run: one kind an input goes through them, the one its size picks.
+        const tessarin::ParallelChoice parallel = tessarin::parallelChoiceFor(bytes);
+        const bool throughThreads = kind == tessarin::kAllOutputKinds[size % 3];
+        const std::string parallelFault =
+            throughThreads ? tessarin::findParallelFault(bytes, request, parallel, chunkSize) : "";
+        if (!parallelFault.empty()) {
+            std::fprintf(stderr, "kind %d, chunk %zu, parallel: %s\n", static_cast<int>(kind),
+                         chunkSize, parallelFault.c_str());
             std::abort();
         }
         const std::string sceneFault = tessarin::findSceneFault(bytes, request, chunkSize);

@@ -217,11 +217,33 @@ void MeshReader::noteCut(std::string_view keyword, std::int32_t announced, std::
     report_.cutLists.push_back(CutList{keyword, announced, static_cast<std::int64_t>(present)});
 }
 
+template <typename Clear>
+bool MeshReader::tookInSlices(const ListInSlices& list, std::size_t entries, Clear clear) {
+    if (!jobs_.parallel() || static_cast<std::int64_t>(entries) < jobs_.leastEntries ||
+        tokens_.endReported() || !source_.readsAtOffsets()) {
+        return false;
+    }
+    const std::optional<std::uint64_t> end =
+        readListInSlices(source_, tokens_.rawPosition(), list, jobs_);
+    if (!end) {
+        clear();
+        return false;
+    }
+    tokens_.resumeAt(*end);
+    ++listsReadInSlices_;
+    return true;
+}
+
 // Lines of "*MESH_VERTEX" or "*MESH_TVERT", an index and three reals.
 void MeshReader::readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, std::int32_t count,
                                      std::string_view keyword, std::int32_t announced) {
     skipWords(1); // "{"
     std::vector<Vec3f>& entries = makeArray(array, count, report_);
+    ListInSlices list;
+    list.vec3s = entries;
+    if (tookInSlices(list, entries.size(), [&] { std::ranges::fill(entries, Vec3f{}); })) {
+        return;
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         skipWords(1);
         const std::int32_t index = parsePaddedInteger(word());
@@ -261,6 +283,12 @@ bool MeshReader::findSmoothing() {
 void MeshReader::readFaceList() {
     skipWords(1); // "{"
     std::vector<MeshFace>& faces = makeArray(mesh_.faces, mesh_.numFaces, report_);
+    ListInSlices list;
+    list.shape = ListInSlices::Shape::Faces;
+    list.faces = faces;
+    if (tookInSlices(list, faces.size(), [&] { std::ranges::fill(faces, MeshFace{}); })) {
+        return;
+    }
     for (std::size_t i = 0; i < faces.size(); ++i) {
         MeshFace& face = faces[i];
         skipWords(3); // "*MESH_FACE", the face number, "A:"
@@ -294,6 +322,17 @@ void MeshReader::readNormals() {
     std::vector<Vec3f>& faceNormals = makeArray(mesh_.faceNormals, mesh_.numFaces, report_);
     std::vector<CornerNormals>& corners = makeArray(mesh_.cornerNormals, mesh_.numFaces, report_);
     const std::size_t blocks = std::min(faceNormals.size(), corners.size());
+    ListInSlices list;
+    list.shape = ListInSlices::Shape::Normals;
+    list.vec3s = std::span(faceNormals).first(blocks);
+    list.corners = std::span(corners).first(blocks);
+    // Normals of entries beyond the blocks (an array that could not be made) stay zero anyway.
+    if (tookInSlices(list, blocks, [&] {
+            std::ranges::fill(faceNormals, Vec3f{});
+            std::ranges::fill(corners, CornerNormals{});
+        })) {
+        return;
+    }
     for (std::size_t i = 0; i < blocks; ++i) {
         skipWords(1); // "*MESH_FACENORMAL"
         const std::int32_t index = parsePaddedInteger(word());
@@ -318,6 +357,12 @@ void MeshReader::readNormals() {
 void MeshReader::readTexFaceList() {
     skipWords(1); // "{"
     std::vector<TexFace>& texFaces = makeArray(mesh_.texFaces, mesh_.numTexFaces, report_);
+    ListInSlices list;
+    list.shape = ListInSlices::Shape::TexFaces;
+    list.texFaces = texFaces;
+    if (tookInSlices(list, texFaces.size(), [&] { std::ranges::fill(texFaces, TexFace{}); })) {
+        return;
+    }
     for (std::size_t i = 0; i < texFaces.size(); ++i) {
         skipWords(1); // "*MESH_TFACE"
         const std::int32_t index = parsePaddedInteger(word());
@@ -342,7 +387,12 @@ void readMesh(TextSource& source, Mesh& mesh) {
 }
 
 void readMesh(TextSource& source, Mesh& mesh, ReadReport& report) {
+    readMesh(source, mesh, report, ListJobs{});
+}
+
+void readMesh(TextSource& source, Mesh& mesh, ReadReport& report, const ListJobs& jobs) {
     MeshReader reader(source, mesh);
+    reader.readListsInSlices(jobs);
     reader.readMesh();
     report = reader.report();
 }

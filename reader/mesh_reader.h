@@ -3,6 +3,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/read_report.h"
+#include "reader/list_slices.h"
 #include "reader/real_memo.h"
 #include "reader/text_source.h"
 #include "reader/token_reader.h"
@@ -18,6 +19,9 @@ namespace tessarin {
 // tells what reading met, the limit breaks of the finished mesh included.
 void readMesh(TextSource& source, Mesh& mesh);
 void readMesh(TextSource& source, Mesh& mesh, ReadReport& report);
+// The same, the long lists read in slices on several threads where their text allows; the mesh
+// and the report are the same.
+void readMesh(TextSource& source, Mesh& mesh, ReadReport& report, const ListJobs& jobs);
 
 // The keyword dispatch and the section readers behind readMesh.
 //
@@ -46,6 +50,12 @@ public:
     MeshReader(TextSource& source, Mesh& mesh, ReadReport earlier);
 
     void readMesh();
+
+    // From now on a long list whose text is plainly the common case is read in slices on
+    // several threads, straight into its array; any other is read word by word.
+    void readListsInSlices(const ListJobs& jobs) { jobs_ = jobs; }
+    // How many lists were read in slices so far.
+    int listsReadInSlices() const { return listsReadInSlices_; }
 
     // readMesh in two steps, for a reader that reads a text in parts. readWords runs the main
     // loop to the end of the input without finishing the mesh; finish counts the limit breaks
@@ -81,6 +91,11 @@ private:
     bool findSmoothing();
     void readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, std::int32_t count,
                              std::string_view keyword, std::int32_t announced);
+    // Reads the list the reader is at (just past its brace) in slices, when the jobs, the
+    // source and the text allow it; false when it must be read word by word, after clear()
+    // has undone whatever the slices wrote.
+    template <typename Clear>
+    bool tookInSlices(const ListInSlices& list, std::size_t entries, Clear clear);
     // Notes a list the input ended inside of, after present whole entries.
     void noteCut(std::string_view keyword, std::int32_t announced, std::size_t present);
 
@@ -95,6 +110,8 @@ private:
     std::int32_t announcedTexVertices_ = 0;
     std::int32_t announcedTexFaces_ = 0;
     bool endMetInSection_ = false;
+    ListJobs jobs_;
+    int listsReadInSlices_ = 0;
 };
 
 } // namespace tessarin

@@ -62,6 +62,9 @@ TextSource::TextSource(int fd, std::size_t chunkSize)
         const auto size = static_cast<std::uint64_t>(status.st_size);
         const auto start = offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
         rawRemaining_ = size > start ? size - start : 0;
+        rawSize_ = rawRemaining_;
+        rawStart_ = start;
+        regularFile_ = true;
     } else {
         readCopyOf(fd);
     }
@@ -70,7 +73,7 @@ TextSource::TextSource(int fd, std::size_t chunkSize)
 
 TextSource::TextSource(std::string_view bytes, std::size_t chunkSize)
     : memory_(bytes), fromMemory_(true), chunkSize_(std::max<std::size_t>(chunkSize, 1)),
-      rawRemaining_(bytes.size()) {
+      rawRemaining_(bytes.size()), rawSize_(bytes.size()), wholeMemory_(bytes) {
     text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 1 + kReadableAfterBlock);
 }
 
@@ -108,7 +111,10 @@ std::size_t TextSource::readRaw(char* into, std::size_t capacity) {
             result = 0;
         }
         count = static_cast<std::size_t>(result);
+        // A short read before the end would move the later blocks off their places.
+        wholeReads_ = wholeReads_ && (count == capacity || count == rawRemaining_);
     }
+    rawConsumed_ += count;
     if (count == 0) {
         rawEnded_ = true;
         readFailed_ = readFailed_ || copyFailed_;
@@ -288,7 +294,9 @@ std::string_view TextSource::nextBlockOfText(bool keepCrLf) {
         char* const data = text_.data() + 1;
         std::size_t length = 0;
         bool last = false;
+        std::uint64_t dataOffset = rawConsumed_;
         if (!header_.empty()) {
+            dataOffset = 0;
             length = header_.size();
             std::memcpy(data, header_.data(), length);
             header_.clear();
@@ -301,11 +309,78 @@ std::string_view TextSource::nextBlockOfText(bool keepCrLf) {
             length = decodeUtf16(raw_.data(), count, last, data);
         }
         const std::size_t translated = translateTextMode(data, length, last, keepCrLf);
+        // A CR held back from the block before stands in front of the data.
+        blockOffset_ = dataOffset - static_cast<std::uint64_t>(data - blockBegin_);
         if (translated > 0) {
             return {blockBegin_, translated};
         }
     }
     return {};
+}
+
+bool TextSource::readsAtOffsets() const {
+#if defined(_WIN32)
+    // No pread there: only a memory block is read at offsets.
+    const bool fileAtOffsets = false;
+#else
+    const bool fileAtOffsets = regularFile_ && wholeReads_;
+#endif
+    return encoding_ == Encoding::Bytes && !copy_ && (fromMemory_ || fileAtOffsets);
+}
+
+std::optional<std::size_t> TextSource::readAt(std::uint64_t offset, char* into,
+                                              std::size_t count) const {
+    if (offset >= rawSize_) {
+        return 0;
+    }
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, rawSize_ - offset));
+    if (fromMemory_) {
+        std::memcpy(into, wholeMemory_.data() + offset, count);
+        return count;
+    }
+#if defined(_WIN32)
+    return std::nullopt;
+#else
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t result =
+            ::pread(fd_, into + done, count - done, static_cast<off_t>(rawStart_ + offset + done));
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            return result < 0 ? std::nullopt : std::optional<std::size_t>(done);
+        }
+        done += static_cast<std::size_t>(result);
+    }
+    return done;
+#endif
+}
+
+// The blocks after the first are the chunks that follow the first two bytes; a chunk's last
+// byte, when a CR, is held back for the next block.
+std::string_view TextSource::restartAtBlockHolding(std::uint64_t offset) {
+    const std::uint64_t headerSize = std::min<std::uint64_t>(2, rawSize_);
+    std::uint64_t start = headerSize + (offset - headerSize) / chunkSize_ * chunkSize_;
+    char byte = 0;
+    const std::uint64_t chunkLast = start + chunkSize_ - 1;
+    if (offset == chunkLast && readAt(offset, &byte, 1) == 1 && byte == '\r') {
+        start += chunkSize_;
+    }
+    char before = 0;
+    const bool crBefore = start > 0 && readAt(start - 1, &before, 1) == 1 && before == '\r';
+    if (fromMemory_) {
+        memory_ = wholeMemory_.substr(static_cast<std::size_t>(start));
+    } else {
+        ::lseek(fd_, static_cast<off_t>(rawStart_ + start), SEEK_SET);
+    }
+    rawConsumed_ = start;
+    rawRemaining_ = rawSize_ - start;
+    pendingCr_ = crBefore;
+    header_.clear();
+    rawEnded_ = false;
+    textEnded_ = false;
+    return nextBlockKeepingCrLf();
 }
 
 std::uint64_t TextSource::remainingBound() const {

@@ -60,6 +60,21 @@ public:
     // by half when decoded.
     std::uint64_t remainingBound() const;
 
+    // Reading at any offset of the raw bytes, for a reader that takes a long list in slices on
+    // several threads: available for 8-bit text (no byte-order mark) from a memory block or a
+    // regular file whose blocks so far were read whole, so the blocks that follow any offset
+    // are known. readAt is safe to call from several threads; it returns the bytes read (fewer
+    // at the end), or nullopt when reading failed.
+    bool readsAtOffsets() const;
+    std::uint64_t rawSize() const { return rawSize_; }
+    std::optional<std::size_t> readAt(std::uint64_t offset, char* into, std::size_t count) const;
+    // The raw offset of the first byte of the current block (of nextBlockKeepingCrLf).
+    std::uint64_t blockOffset() const { return blockOffset_; }
+    // Goes on as if every block before the one holding the raw byte at offset had been taken:
+    // returns that block, exactly as nextBlockKeepingCrLf would have delivered it. Only with
+    // readsAtOffsets(), for an offset past the first block and before the end.
+    std::string_view restartAtBlockHolding(std::uint64_t offset);
+
     // True once the text up to a failure to read the descriptor has been delivered; the input is
     // then treated as ended.
     bool readFailed() const { return readFailed_; }
@@ -84,6 +99,13 @@ private:
     bool copyFailed_ = false;       // the copy ends where reading the input failed
 
     std::uint64_t rawRemaining_ = 0; // bytes of the source not yet read
+    std::uint64_t rawSize_ = 0;      // bytes of the source from where reading started
+    std::uint64_t rawStart_ = 0;     // the descriptor's offset where reading started
+    std::uint64_t rawConsumed_ = 0;  // bytes of the source read so far
+    std::uint64_t blockOffset_ = 0;  // the raw offset of the current block's first byte
+    std::string_view wholeMemory_;   // the memory block as given
+    bool regularFile_ = false;       // the descriptor is a regular file read from its start
+    bool wholeReads_ = true;         // every read so far took a whole chunk (or the end)
 
     Encoding encoding_ = Encoding::Undecided;
     std::vector<unsigned char> header_; // the bytes read to look for a byte-order mark

@@ -40,7 +40,8 @@ std::uint64_t pairsBetween(const char* from, const char* to) {
 } // namespace
 
 TokenReader::TokenReader(TextSource& source)
-    : source_(source), end_(kNoText), window_(kNoText), pos_(kNoText), taken_(kNoText) {}
+    : source_(source), end_(kNoText), window_(kNoText), pos_(kNoText), taken_(kNoText),
+      blockBegin_(kNoText) {}
 
 // The changes between blank and word in the window at base, in the block only: a word that
 // runs into the end of the block has a start there but no end.
@@ -55,8 +56,12 @@ void TokenReader::loadWindow(const char* base) {
 }
 
 bool TokenReader::refill() {
-    const std::string_view block = source_.nextBlockKeepingCrLf();
+    return startBlock(source_.nextBlockKeepingCrLf());
+}
+
+bool TokenReader::startBlock(std::string_view block) {
     const char* const begin = block.empty() ? kNoText : block.data();
+    blockBegin_ = begin;
     end_ = begin + block.size();
     pos_ = begin;
     taken_ = begin;
@@ -70,6 +75,23 @@ bool TokenReader::refill() {
         loadWindow(begin);
     }
     return !block.empty();
+}
+
+void TokenReader::resumeAt(std::uint64_t rawOffset) {
+    startBlock(source_.restartAtBlockHolding(rawOffset));
+    const char* const position = blockBegin_ + (rawOffset - source_.blockOffset());
+    pos_ = position;
+    taken_ = position;
+    if (bytewise_) {
+        return;
+    }
+    // The window holding the position, with the changes before it and the word end at it taken.
+    const auto into = static_cast<std::size_t>(position - blockBegin_);
+    const char* const base = blockBegin_ + into / kWindowSize * kWindowSize;
+    wordBefore_ = base != blockBegin_ && !blankAt(base - 1);
+    loadWindow(base);
+    const auto at = static_cast<unsigned>(position - base);
+    changes_ &= at + 1 >= kWindowSize ? 0 : ~std::uint64_t{0} << (at + 1);
 }
 
 std::optional<std::string_view> TokenReader::nextTokenSlowly() {

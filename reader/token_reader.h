@@ -62,6 +62,15 @@ public:
     // at the first call in that block, and later calls only count those passed since the last.
     std::uint64_t remainingBound() const;
 
+    // The raw offset in the source of the reading position: just past the last word taken.
+    std::uint64_t rawPosition() const {
+        return source_.blockOffset() + static_cast<std::uint64_t>(taken_ - blockBegin_);
+    }
+    // Goes on from the raw offset just past a word that a reader took on its own (in slices),
+    // in exactly the state reaching it word by word would have left: the same block, window
+    // and words to come. Only with the source's readsAtOffsets(), at a blank before its end.
+    void resumeAt(std::uint64_t rawOffset);
+
 private:
     std::optional<std::string_view> nextTokenSlowly();
     std::optional<std::string_view> nextTokenBytewise();
@@ -70,6 +79,7 @@ private:
     std::string_view gathered();
     void loadWindow(const char* base);
     bool refill();
+    bool startBlock(std::string_view block);
 
     TextSource& source_;
     const char* end_;           // the end of the block; *end_ is 0
@@ -79,6 +89,7 @@ private:
     bool bytewise_ = false;     // the block holds a NUL and is cut a byte at a time
     const char* pos_;           // the reading position when cutting a byte at a time
     const char* taken_;         // just past the last word taken
+    const char* blockBegin_;    // the first byte of the block
     std::string word_;          // a gathered word, followed by kReadableAfterWord bytes
     bool endReported_ = false;
 

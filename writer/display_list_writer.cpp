@@ -5,8 +5,10 @@
 #include "mesh/sent_normals.h"
 #include "writer/layout_pieces.h"
 #include "writer/material_constants.h"
+#include "writer/parallel_text.h"
 #include "writer/translation_unit.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace tessarin {
@@ -57,6 +59,16 @@ void putCorner(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
     }
 }
 
+// The first group that starts at or after face: where a range of faces beginning there takes
+// up the groups, as the groups before it began in earlier ranges.
+std::size_t firstGroupFrom(const WriterOptions& options, std::int64_t face) {
+    const std::vector<DrawGroup>& groups = options.material->groups;
+    return static_cast<std::size_t>(
+        std::partition_point(groups.begin(), groups.end(),
+                             [&](const DrawGroup& group) { return group.firstFace < face; }) -
+        groups.begin());
+}
+
 // Before the first face of each group, that group's colour; group is the next group to start.
 void putColorOfGroupAt(SourceSink& sink, const WriterOptions& options, std::int64_t face,
                        std::size_t& group) {
@@ -85,18 +97,23 @@ void writeDisplayList(const Mesh& mesh, SourceSink& sink, const WriterOptions& o
     sink.putText(wrapped ? kWrappedBegin : kBegin);
     const std::int64_t faceCount = elementCount(mesh.numFaces);
     const bool groupColors = options.material != nullptr && !writesColors(mesh, options);
-    std::size_t group = 0;
-    for (std::int64_t face = 0; face < faceCount; ++face) {
-        if (groupColors) {
-            putColorOfGroupAt(sink, options, face, group);
-        }
-        sink.putText(kFaceComment);
-        sink.putInt64(face + 1);
-        sink.putText(kLineEnd);
-        for (int corner = 0; corner < kCornersPerFace; ++corner) {
-            putCorner(mesh, sink, options, normals, face, corner);
-        }
-    }
+    // A face's calls take about 640 bytes; face ranges may be formatted by several threads.
+    constexpr std::size_t kFaceBytes = 640;
+    putInRanges(sink, faceCount, options.jobs, kFaceBytes,
+                [&](SourceSink& out, std::int64_t first, std::int64_t end) {
+                    std::size_t group = groupColors ? firstGroupFrom(options, first) : 0;
+                    for (std::int64_t face = first; face < end; ++face) {
+                        if (groupColors) {
+                            putColorOfGroupAt(out, options, face, group);
+                        }
+                        out.putText(kFaceComment);
+                        out.putInt64(face + 1);
+                        out.putText(kLineEnd);
+                        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+                            putCorner(mesh, out, options, normals, face, corner);
+                        }
+                    }
+                });
     if (wrapped) {
         sink.putText(kWrappedEnd);
         putFunctionEnd(sink);

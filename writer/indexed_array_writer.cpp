@@ -6,6 +6,8 @@
 #include "writer/byte_literals.h"
 #include "writer/layout_pieces.h"
 #include "writer/material_constants.h"
+#include "writer/parallel_gather.h"
+#include "writer/parallel_text.h"
 #include "writer/split_vertices.h"
 #include "writer/translation_unit.h"
 
@@ -125,7 +127,7 @@ void gatherLastCornerC(const Mesh& mesh, std::int64_t faceCount, PerVertex& perV
 // the texture coordinate of its first use.
 class FileVertexArrays {
 public:
-    explicit FileVertexArrays(const Mesh& mesh) : mesh_(mesh) {
+    FileVertexArrays(const Mesh& mesh, const TextJobs& jobs) : mesh_(mesh), jobs_(jobs) {
         faceCount_ = elementCount(mesh.numFaces);
         vertexCount_ = elementCount(mesh.numVertices);
         const std::vector<MeshFace>& faces = *mesh.faces;
@@ -161,24 +163,29 @@ public:
     }
 
     void gatherSmoothNormals(PerVertex& perVertex) const {
-        gatherFirstUseNormals(mesh_, faceCount_, perVertex);
+        gatherFirstUseInParallel(
+            mesh_, faceCount_, perVertex, jobs_, [&](std::int64_t face, int corner) {
+                return cornerOf(entryOrZero(mesh_.cornerNormals, face), corner);
+            });
     }
 
     void gatherTexCoords(PerVertex& perVertex) const {
-        gatherFirstUse(mesh_, faceCount_, perVertex, [&](std::int64_t face, int corner) {
-            const std::int32_t texVertex = cornerOf(entryOrZero(*mesh_.texFaces, face), corner);
-            return entryOrZero(*mesh_.texVertices, texVertex);
-        });
+        gatherFirstUseInParallel(
+            mesh_, faceCount_, perVertex, jobs_, [&](std::int64_t face, int corner) {
+                const std::int32_t texVertex = cornerOf(entryOrZero(*mesh_.texFaces, face), corner);
+                return entryOrZero(*mesh_.texVertices, texVertex);
+            });
     }
 
     void gatherColors(PerVertex& perVertex) const {
-        gatherFirstUse(mesh_, faceCount_, perVertex, [&](std::int64_t face, int corner) {
-            return cornerColor(mesh_, face, corner);
-        });
+        gatherFirstUseInParallel(
+            mesh_, faceCount_, perVertex, jobs_,
+            [&](std::int64_t face, int corner) { return cornerColor(mesh_, face, corner); });
     }
 
 private:
     const Mesh& mesh_;
+    TextJobs jobs_;
     std::int64_t faceCount_ = 0;
     std::int64_t vertexCount_ = 0;
     std::int64_t reachedVertexCount_ = 0;
@@ -255,25 +262,34 @@ void putIndexBlock(SourceSink& sink, const Vertices& vertices, const IndexType& 
     }
     sink.putText(declarationStart(options));
     sink.putText(indexType.header);
-    for (std::int64_t face = 0; face < vertices.faceCount(); ++face) {
-        beginElement(sink, face);
-        sink.putInt64(vertices.indexOf(face, 0));
-        sink.putChar(kComponentSeparator);
-        sink.putInt64(vertices.indexOf(face, 1));
-        sink.putChar(kComponentSeparator);
-        sink.putInt64(vertices.indexOf(face, 2));
-    }
+    constexpr std::size_t kIndexElementBytes = 24;
+    putInRanges(sink, vertices.faceCount(), options.jobs, kIndexElementBytes,
+                [&](SourceSink& out, std::int64_t first, std::int64_t end) {
+                    for (std::int64_t face = first; face < end; ++face) {
+                        beginElement(out, face);
+                        out.putInt64(vertices.indexOf(face, 0));
+                        out.putChar(kComponentSeparator);
+                        out.putInt64(vertices.indexOf(face, 1));
+                        out.putChar(kComponentSeparator);
+                        out.putInt64(vertices.indexOf(face, 2));
+                    }
+                });
     sink.putText(kArrayClose);
 }
 
-// One element per vertex; valueAt(vertex) gives it, putElement(value) writes its components.
+// One element per vertex; valueAt(vertex) gives it, putElement(out, value) writes its
+// components into out. Vertex ranges may be formatted by several threads.
 template <typename ValueAt, typename PutElement>
-void putVertexElements(SourceSink& sink, std::int64_t vertexCount, ValueAt valueAt,
-                       PutElement putElement) {
-    for (std::int64_t vertex = 0; vertex < vertexCount; ++vertex) {
-        beginElement(sink, vertex);
-        putElement(valueAt(vertex));
-    }
+void putVertexElements(SourceSink& sink, std::int64_t vertexCount, const WriterOptions& options,
+                       ValueAt valueAt, PutElement putElement) {
+    constexpr std::size_t kVertexElementBytes = 64;
+    putInRanges(sink, vertexCount, options.jobs, kVertexElementBytes,
+                [&](SourceSink& out, std::int64_t first, std::int64_t end) {
+                    for (std::int64_t vertex = first; vertex < end; ++vertex) {
+                        beginElement(out, vertex);
+                        putElement(out, valueAt(vertex));
+                    }
+                });
     sink.putText(kArrayClose);
 }
 
@@ -298,11 +314,12 @@ void putVertexArray(SourceSink& sink, const WriterOptions& options, std::string_
     sink.putText(declarationStart(options));
     sink.putText(header);
     if (components > 2) {
-        putVertexElements(sink, vertexCount, valueAt,
-                          [&](const Vec3f& v) { putComponents(sink, v, options); });
+        putVertexElements(sink, vertexCount, options, valueAt,
+                          [&](SourceSink& out, const Vec3f& v) { putComponents(out, v, options); });
     } else {
-        putVertexElements(sink, vertexCount, valueAt,
-                          [&](const Vec3f& uvw) { putTexComponents(sink, uvw, options); });
+        putVertexElements(
+            sink, vertexCount, options, valueAt,
+            [&](SourceSink& out, const Vec3f& uvw) { putTexComponents(out, uvw, options); });
     }
 }
 
@@ -388,7 +405,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
     const IndexType& indexType = indexTypeFor(vertexCount);
     const Blocks blocks = chooseBlocks(mesh, vertices.faceCount(), vertexCount, options);
     const ArrayTexts& texts = arrayTexts(options);
-    const auto putTriple = [&](const Vec3f& v) { putComponents(sink, v, options); };
+    const auto putTriple = [&](SourceSink& out, const Vec3f& v) { putComponents(out, v, options); };
 
     LegacyByteArrays byteArrays;
     if (blocks.indices) {
@@ -412,7 +429,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
         vertices.gatherFlatNormals(perVertex);
         sink.putText(kFlatComment);
         sink.putText(texts.flatHeader);
-        putVertexElements(sink, vertexCount, gathered, putTriple);
+        putVertexElements(sink, vertexCount, options, gathered, putTriple);
     }
     if (blocks.smoothNormals) {
         vertices.gatherSmoothNormals(perVertex);
@@ -486,7 +503,7 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions&
     if (options.splitVertices) {
         putArraysAndDrawing(mesh, sink, options, SplitVertexArrays(mesh, options.vertexColors));
     } else {
-        putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh));
+        putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh, options.jobs));
     }
 }
 

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 namespace tessarin {
 
 SourceSink::SourceSink(int fd, RealTextPath realTextPath)
@@ -37,6 +42,81 @@ void SourceSink::appendSlow(std::string_view bytes) {
         used_ += part;
         bytes.remove_prefix(part);
     }
+}
+
+void SourceSink::putStored(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - used_) {
+        append(bytes);
+        return;
+    }
+    flush();
+    if (failed_) {
+        return;
+    }
+    if (memory_ != nullptr) {
+        memory_->append(bytes);
+    } else {
+        failed_ = !writeAll(bytes.data(), bytes.size());
+    }
+}
+
+std::optional<std::uint64_t> SourceSink::beginPlacedWrites() {
+#if defined(_WIN32)
+    return std::nullopt;
+#else
+    if (memory_ != nullptr || failed_) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        (flags & O_APPEND) != 0) {
+        return std::nullopt;
+    }
+    flush();
+    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+    if (failed_ || offset < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(offset);
+#endif
+}
+
+int SourceSink::writeAt(std::string_view bytes, std::uint64_t offset) const {
+#if defined(_WIN32)
+    static_cast<void>(bytes);
+    static_cast<void>(offset);
+    return EINVAL;
+#else
+    while (!bytes.empty()) {
+        const ssize_t written =
+            ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? errno : ENOSPC;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return 0;
+#endif
+}
+
+void SourceSink::endPlacedWrites(std::uint64_t end, int error) {
+    if (error != 0) {
+        failed_ = true;
+        writeError_ = error;
+    }
+#if !defined(_WIN32)
+    if (::lseek(fd_, static_cast<off_t>(end), SEEK_SET) < 0 && !failed_) {
+        failed_ = true;
+        writeError_ = errno;
+    }
+#else
+    static_cast<void>(end);
+#endif
 }
 
 void SourceSink::flush() {

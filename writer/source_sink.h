@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,21 @@ public:
 
     // From now on every "\n" is stored as LF alone.
     void useLineFeeds() { lineEnd_ = kLineFeed; }
+    bool storesLineFeeds() const { return lineEnd_ == kLineFeed; }
+    RealTextPath realTextPath() const { return realTextPath_; }
+
+    // Text whose line ends are stored already (another sink's, made like this one's): taken as
+    // it is, a long one without passing through the buffer.
+    void putStored(std::string_view bytes);
+
+    // Writing at places of the file, from several threads: where the output is a regular file
+    // that is not appended to, beginPlacedWrites writes what is buffered and gives the offset
+    // the next byte goes to; writeAt (safe from any thread, the errno of a failure or 0) writes
+    // bytes at an offset; endPlacedWrites goes on at the end offset, failed when error is not
+    // 0. nullopt: write in order through the sink instead.
+    std::optional<std::uint64_t> beginPlacedWrites();
+    int writeAt(std::string_view bytes, std::uint64_t offset) const;
+    void endPlacedWrites(std::uint64_t end, int error);
 
     void putInt(std::int32_t value) { putInt64(value); }
 

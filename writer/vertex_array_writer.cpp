@@ -5,6 +5,7 @@
 #include "writer/byte_literals.h"
 #include "writer/layout_pieces.h"
 #include "writer/material_constants.h"
+#include "writer/parallel_text.h"
 #include "writer/translation_unit.h"
 
 #include <string_view>
@@ -65,17 +66,24 @@ constexpr std::string_view kDrawCallClose = ");\n\n";
 constexpr std::string_view kWrappedDrawCallClose = ");\n";
 constexpr std::string_view kWrappedBlocksEnd = "\n";
 
-// One element per face corner, corners a, b, c of face 0 first; putElement(face, corner)
-// writes the components of one.
+// A corner element's text is about 3 numbers of up to 20 bytes.
+constexpr std::size_t kCornerElementBytes = 64;
+
+// One element per face corner, corners a, b, c of face 0 first; putElement(out, face, corner)
+// writes the components of one into out. Face ranges may be formatted by several threads.
 template <typename PutElement>
-void putCornerElements(SourceSink& sink, std::int64_t faceCount, PutElement putElement) {
-    std::int64_t element = 0;
-    for (std::int64_t face = 0; face < faceCount; ++face) {
-        for (int corner = 0; corner < kCornersPerFace; ++corner) {
-            beginElement(sink, element++);
-            putElement(face, corner);
-        }
-    }
+void putCornerElements(SourceSink& sink, std::int64_t faceCount, const WriterOptions& options,
+                       PutElement putElement) {
+    putInRanges(sink, faceCount, options.jobs, kCornersPerFace * kCornerElementBytes,
+                [&](SourceSink& out, std::int64_t first, std::int64_t end) {
+                    std::int64_t element = first * kCornersPerFace;
+                    for (std::int64_t face = first; face < end; ++face) {
+                        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+                            beginElement(out, element++);
+                            putElement(out, face, corner);
+                        }
+                    }
+                });
     sink.putText(kArrayClose);
 }
 
@@ -98,16 +106,17 @@ void putCornerArray(SourceSink& sink, const WriterOptions& options, std::string_
     }
     sink.putText(declarationStart(options));
     sink.putText(header);
-    putCornerElements(sink, faceCount, [&](std::int64_t face, int corner) {
-        const Vec3f value = valueAt(face, corner);
-        if (components > 2) {
-            putComponents(sink, value, options);
-            return;
-        }
-        putNumber(sink, value.x, options);
-        sink.putChar(kComponentSeparator);
-        putNumber(sink, value.y, options);
-    });
+    putCornerElements(sink, faceCount, options,
+                      [&](SourceSink& out, std::int64_t face, int corner) {
+                          const Vec3f value = valueAt(face, corner);
+                          if (components > 2) {
+                              putComponents(out, value, options);
+                              return;
+                          }
+                          putNumber(out, value.x, options);
+                          out.putChar(kComponentSeparator);
+                          putNumber(out, value.y, options);
+                      });
 }
 
 void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,

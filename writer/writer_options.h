@@ -4,6 +4,7 @@
 
 #include "mesh/placement.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,18 @@ enum class Target { Legacy, Gl33, Gles3, Data };
 // exact bytes of their values in string literals, which compilers read far faster, copied or
 // uploaded from there when the unit first draws.
 enum class Encoding { Text, Bytes };
+
+// How many threads format the long runs of a layout, and how many elements each range holds.
+// One thread is the single-threaded path: the runs are written straight into the sink.
+struct TextJobs {
+    // 0: the conversion chooses from the cores and the input's size (one thread for a small
+    // input); a writer given 0 takes one.
+    int threads = 0;
+    // 0: chosen from the element's typical size, so a range's text is a few hundred KiB.
+    std::int64_t elementsPerRange = 0;
+
+    bool parallel() const { return threads > 1; }
+};
 
 // The variations every writer takes. The default is the classic fragment, byte for byte.
 struct WriterOptions {
@@ -60,6 +73,8 @@ struct WriterOptions {
     const ObjectMaterial* material = nullptr;
     // With wrapName: how the arrays' numbers are written.
     Encoding encoding = Encoding::Text;
+    // Threads for the long arrays and face lists; the text is the same for every choice.
+    TextJobs jobs;
 
     bool wrapped() const { return !wrapName.empty(); }
     bool byteArrays() const { return wrapped() && encoding == Encoding::Bytes; }

@@ -79,7 +79,9 @@ TEST(HelpAndManual, NameTheSameOptions) {
                                             "--materials",
                                             "--no-materials",
                                             "--uv-transform",
-                                            "--encoding"};
+                                            "--encoding",
+                                            "-j",
+                                            "--jobs"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }

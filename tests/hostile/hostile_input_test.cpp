@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -390,6 +391,80 @@ TEST_P(HostileInput, EveryWriterOptionKeepsTheTextSound) {
             const CodeRequest request = requestFor(bytes, kind);
             const std::string output = convertBytes(bytes, request, TextSource::kDefaultChunkSize);
             EXPECT_EQ(findTextFault(output, request, bytes.size()), "");
+        }
+    }
+}
+
+// The mesh exactly, as bytes: each count, then each array's presence and entries.
+template <typename T>
+void appendArray(std::string& digest, const std::optional<std::vector<T>>& array) {
+    digest += array ? "+" + std::to_string(array->size()) : std::string("-");
+    if (array && !array->empty()) {
+        digest.append(reinterpret_cast<const char*>(array->data()), array->size() * sizeof(T));
+    }
+}
+
+std::string meshBytes(const Mesh& mesh) {
+    std::string digest = std::to_string(mesh.numFaces) + " " + std::to_string(mesh.numVertices) +
+                         " " + std::to_string(mesh.numTexFaces) + " " +
+                         std::to_string(mesh.numTexVertices);
+    appendArray(digest, mesh.vertices);
+    appendArray(digest, mesh.faces);
+    appendArray(digest, mesh.faceNormals);
+    appendArray(digest, mesh.texVertices);
+    appendArray(digest, mesh.texFaces);
+    appendArray(digest, mesh.cornerNormals);
+    return digest;
+}
+
+// The mesh and the counts of the report that the threads read, against one thread.
+TEST_P(HostileInput, ThreadsReadTheMeshOfOneThread) {
+    const HostileCase& hostile = GetParam();
+    const auto read = [&](const ListJobs& jobs) {
+        TextSource source(hostile.bytes);
+        Mesh mesh;
+        MeshReader reader(source, mesh);
+        reader.readListsInSlices(jobs);
+        reader.readMesh();
+        const ReadReport& report = reader.report();
+        return meshBytes(mesh) + " report " + std::to_string(report.clampedCounts) + " " +
+               std::to_string(report.skippedEntries) + " " +
+               std::to_string(report.cutLists.size()) + " " +
+               std::to_string(static_cast<int>(report.readFailed));
+    };
+    const std::string expected = read(ListJobs{});
+    for (const ListJobs& jobs : {ListJobs{2, 1, 1}, ListJobs{3, 97, 1}, ListJobs{8, 0, 1}}) {
+        // Compared whole; only the verdict is printed, the meshes may be megabytes.
+        EXPECT_TRUE(read(jobs) == expected)
+            << jobs.threads << " threads, slices of " << jobs.sliceBytes;
+    }
+}
+
+// The parallel reading and writing on every hostile input, in memory through the core: the text
+// of every kind is that of one thread, through thread counts, slice and range sizes that cut
+// small inputs everywhere, and block sizes of the text source.
+TEST_P(HostileInput, ThreadsGiveTheTextOfOneThread) {
+    const HostileCase& hostile = GetParam();
+    // Tiny blocks, slices and ranges for the small inputs only: the large ones would take
+    // minutes handing over ranges of a few bytes.
+    const bool small = hostile.bytes.size() < 64 * std::size_t{1024};
+    const std::vector<ParallelChoice> choices =
+        small ? std::vector<ParallelChoice>{{2, 1, 1},
+                                            {3, 7, 2},
+                                            {8, 61, 5},
+                                            {3, 4096, 1000},
+                                            {8, 0, 0}}
+              : std::vector<ParallelChoice>{{2, 4093, 1009}, {3, 65537, 4099}, {8, 0, 0}};
+    for (const std::size_t chunkSize :
+         {small ? std::size_t{7} : TextSource::kDefaultChunkSize, TextSource::kDefaultChunkSize}) {
+        for (const OutputKind kind : kAllOutputKinds) {
+            for (const ParallelChoice& choice : choices) {
+                CodeRequest request{kind, {}};
+                request.writer.splitVertices =
+                    kind == OutputKind::IndexedVertexArray && hostile.split;
+                EXPECT_EQ(findParallelFault(hostile.bytes, request, choice, chunkSize), "")
+                    << "kind " << static_cast<int>(kind) << ", chunk " << chunkSize;
+            }
         }
     }
 }

@@ -1,0 +1,95 @@
+// The first-use gathering of the indexed layout on several threads.
+#pragma once
+
+#include "mesh/mesh.h"
+#include "mesh/mesh_lookup.h"
+#include "mesh/sent_normals.h"
+#include "writer/writer_options.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tessarin {
+
+// What gatherFirstUse stores, worked out in two parallel passes: the threads take ranges of
+// faces and note at each vertex the earliest corner (face * 3 + corner) that uses it, then
+// ranges of vertices and store the value of that corner. The earliest use is the one the walk in
+// face order meets first, so every entry is what the single pass gives. Fewer faces than a few
+// ranges' worth are gathered by gatherFirstUse itself.
+template <typename ValueAt>
+void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
+                              std::vector<Vec3f>& perVertex, const TextJobs& jobs,
+                              ValueAt valueAt) {
+    constexpr std::int64_t kFacesPerRange = 65536;
+    const std::int64_t perRange =
+        jobs.elementsPerRange > 0 ? jobs.elementsPerRange : kFacesPerRange;
+    if (!jobs.parallel() || faceCount <= perRange || perVertex.empty()) {
+        gatherFirstUse(mesh, faceCount, perVertex, valueAt);
+        return;
+    }
+    constexpr std::int64_t kUnused = INT64_MAX;
+    std::vector<std::atomic<std::int64_t>> firstUse(perVertex.size());
+    for (std::atomic<std::int64_t>& use : firstUse) {
+        use.store(kUnused, std::memory_order_relaxed);
+    }
+    const auto vertexCount = static_cast<std::int64_t>(perVertex.size());
+    std::atomic<std::int64_t> next{0};
+    const auto noteUses = [&] {
+        for (std::int64_t first = next.fetch_add(perRange); first < faceCount;
+             first = next.fetch_add(perRange)) {
+            const std::int64_t end = std::min(faceCount, first + perRange);
+            for (std::int64_t face = first; face < end; ++face) {
+                const MeshFace corners = entryOrZero(mesh.faces, face);
+                for (int corner = 0; corner < kCornersPerFace; ++corner) {
+                    const std::int32_t vertex = cornerOf(corners, corner);
+                    if (vertex < 0 || vertex >= vertexCount) {
+                        continue;
+                    }
+                    const std::int64_t use = face * kCornersPerFace + corner;
+                    std::atomic<std::int64_t>& earliest =
+                        firstUse[static_cast<std::size_t>(vertex)];
+                    std::int64_t seen = earliest.load(std::memory_order_relaxed);
+                    while (use < seen &&
+                           !earliest.compare_exchange_weak(seen, use, std::memory_order_relaxed)) {
+                    }
+                }
+            }
+        }
+    };
+    std::atomic<std::int64_t> nextVertex{0};
+    const auto storeValues = [&] {
+        for (std::int64_t first = nextVertex.fetch_add(perRange); first < vertexCount;
+             first = nextVertex.fetch_add(perRange)) {
+            const std::int64_t end = std::min(vertexCount, first + perRange);
+            for (std::int64_t vertex = first; vertex < end; ++vertex) {
+                const std::int64_t use =
+                    firstUse[static_cast<std::size_t>(vertex)].load(std::memory_order_relaxed);
+                perVertex[static_cast<std::size_t>(vertex)] =
+                    use == kUnused
+                        ? Vec3f{}
+                        : valueAt(use / kCornersPerFace, static_cast<int>(use % kCornersPerFace));
+            }
+        }
+    };
+    for (const auto& pass : {std::function<void()>(noteUses), std::function<void()>(storeValues)}) {
+        std::vector<std::thread> threads;
+        try {
+            for (int i = 1; i < jobs.threads; ++i) {
+                threads.emplace_back(pass);
+            }
+        } catch (const std::system_error&) {
+            // Fewer threads only make it slower; this one takes what is left.
+        }
+        pass();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+}
+
+} // namespace tessarin
