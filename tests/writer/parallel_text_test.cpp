@@ -4,6 +4,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_meshes.h"
 #include "writer/layout_writer.h"
+#include "writer/material_constants.h"
 #include "writer/parallel_text.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,13 @@ struct NamedOptions {
     WriterOptions options;
 };
 
+const ObjectMaterial kGroupedMaterial = {nullptr,
+                                         {{0, 3, 0, {1, 0, 0}, 1},
+                                          {3, 0, 1, {0, 1, 0}, 1},
+                                          {3, 5, 2, {0, 0, 1}, 0.5F},
+                                          {8, 1000, 3, {1, 1, 0}, 0.25F},
+                                          {2000, 10, 4, {0, 1, 1}, 1}}};
+
 std::vector<NamedOptions> optionCases() {
     std::vector<NamedOptions> cases;
     for (const OutputKind kind :
@@ -59,6 +67,12 @@ std::vector<NamedOptions> optionCases() {
         split.splitVertices = kind == OutputKind::IndexedVertexArray;
         split.vertexColors = true;
         cases.push_back({kindName + " split colours", kind, split});
+        // Face groups in their colours: kind 1 sets a group's colour inside whichever range
+        // holds its first face, so the groups start at faces that ranges of 1, 7 and 1000 faces
+        // cut apart, one of them empty and one past the faces.
+        WriterOptions grouped;
+        grouped.material = &kGroupedMaterial;
+        cases.push_back({kindName + " groups", kind, grouped});
         if (kind == OutputKind::DisplayList) {
             continue;
         }
