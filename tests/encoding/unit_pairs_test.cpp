@@ -1,6 +1,7 @@
 // The bytes units hold the values of the text units bit for bit: every pair of units made of one
 // model with the same options, once with --encoding text and once with --encoding bytes.
 #include "tests/encoding/gl_recorder.h"
+#include "tests/encoding/group_pairs.h"
 #include "tests/encoding/modern_pairs.h"
 #include "tests/encoding/unit_pairs.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "group_pairs.inc"
 #include "legacy_pairs.inc"
 
 extern const tessarin::test::BufferUnitPair gl33_pairs[];
@@ -126,6 +128,36 @@ TEST(ByteEncoding, DataUnitsCopyTheTextsValues) {
         EXPECT_EQ(firstDifference(pair.textIndices, indices.data(), pair.indicesSize, 1), "");
         EXPECT_EQ(indices.back(), 0xA5);
     }
+}
+
+const GroupPair* const kGroupPairs[] = {TESSARIN_GROUP_PAIRS};
+
+// With the arrays the same, the same group constants mean the same faces in each group: each
+// scene object's groups, of every target, hold the same ranges, sub-materials and colours in
+// both units, and the ranges follow one another from the first corner without a gap.
+TEST(ByteEncoding, DrawGroupsAddressTheSameFaces) {
+    bool reordered = false;
+    for (const GroupPair* pair : kGroupPairs) {
+        SCOPED_TRACE(pair->label);
+        const DrawGroups& text = pair->text;
+        const DrawGroups& bytes = pair->bytes;
+        ASSERT_EQ(static_cast<std::size_t>(text.count), text.extent);
+        ASSERT_EQ(bytes.count, text.count);
+        ASSERT_EQ(bytes.extent, text.extent);
+        int next = 0;
+        for (std::size_t g = 0; g < text.extent; ++g) {
+            SCOPED_TRACE("group " + std::to_string(g));
+            EXPECT_EQ(text.first[g], next);
+            next = text.first[g] + text.corners[g];
+            EXPECT_EQ(bytes.first[g], text.first[g]);
+            EXPECT_EQ(bytes.corners[g], text.corners[g]);
+            EXPECT_EQ(bytes.submaterial[g], text.submaterial[g]);
+            EXPECT_EQ(firstDifference(text.color[g], bytes.color[g], sizeof text.color[g], 4), "");
+        }
+        reordered = reordered || text.extent > 1;
+    }
+    // Sub-materials split some object into several groups.
+    EXPECT_TRUE(reordered);
 }
 
 } // namespace
