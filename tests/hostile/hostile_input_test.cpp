@@ -379,6 +379,10 @@ TEST_P(HostileInput, EndsNormallyWithTheOutputTheLimitsCallFor) {
 TEST_P(HostileInput, EveryWriterOptionKeepsTheTextSound) {
     const HostileCase& hostile = GetParam();
     for (unsigned choice = 0; choice < 32; ++choice) {
+        // The bytes bit (16) without the wrap bit (8) picks what the choice without it does.
+        if ((choice & 24U) == 16U) {
+            continue;
+        }
         std::string bytes = hostile.bytes;
         // The fuzz target reads its options from the last byte; a blank there changes nothing
         // the reader sees but where the last word ends.
