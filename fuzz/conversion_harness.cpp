@@ -40,6 +40,8 @@ constexpr unsigned kSplitBit = 1U;
 constexpr unsigned kFloatBit = 2U;
 constexpr unsigned kFlipVBit = 4U;
 constexpr unsigned kWrapBit = 8U;
+// With kWrapBit and an array kind: the arrays as bytes (--encoding bytes), scenes' too.
+constexpr unsigned kBytesBit = 16U;
 
 std::string findCharacterFault(std::string_view output) {
     for (std::size_t i = 0; i < output.size(); ++i) {
@@ -149,6 +151,9 @@ CodeRequest requestFor(std::string_view bytes, OutputKind kind) {
     request.writer.flipV = (choice & kFlipVBit) != 0;
     if ((choice & kWrapBit) != 0) {
         request.writer.wrapName = kWrapName;
+        if ((choice & kBytesBit) != 0 && kind != OutputKind::DisplayList) {
+            request.writer.encoding = Encoding::Bytes;
+        }
     }
     return request;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,14 @@ void putConstant(SourceSink& sink, std::string_view qualifiers, const std::strin
     sink.putText(";\n");
 }
 
-void putBounds(SourceSink& sink, std::string_view qualifiers, const std::string& prefix,
-               const InterleavedVertices& vertices) {
+// The box of a mesh holding an infinity holds one too, whose text, (1e38f*10), overflows, which
+// no constant expression may: the box is then const rather than constexpr.
+void putBounds(SourceSink& sink, const std::string& prefix, const InterleavedVertices& vertices) {
+    const float corners[] = {vertices.boundsMin.x, vertices.boundsMin.y, vertices.boundsMin.z,
+                             vertices.boundsMax.x, vertices.boundsMax.y, vertices.boundsMax.z};
+    const bool finite = std::all_of(std::begin(corners), std::end(corners),
+                                    [](float value) { return std::isfinite(value); });
+    const std::string_view qualifiers = finite ? "inline constexpr float " : "inline const float ";
     sink.putText(qualifiers);
     sink.putText(prefix);
     sink.putText("bounds_min[3] = ");
@@ -201,7 +208,7 @@ void putGlDeclarations(SourceSink& sink, const UnitMesh& mesh) {
     putConstant(sink, "inline constexpr int ", n, "_vertex_count = ", mesh.vertices.vertexCount());
     putConstant(sink, "inline constexpr int ", n, "_index_count = ", mesh.vertices.indices.size());
     sink.putText("// The box around the positions: smallest and largest x, y, z.\n");
-    putBounds(sink, "inline constexpr float ", n + "_", mesh.vertices);
+    putBounds(sink, n + "_", mesh.vertices);
     sink.putText("// A minimal shader pair for these attributes, with the uniforms\n"
                  "//   mat4 tessarin_matrix: model to clip space\n");
     if (mesh.vertices.format.normals) {
@@ -622,7 +629,7 @@ void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate,
                  (format.colors ? "true" : "false") + ";\n");
     putConstant(sink, qualifiers, "", "color_offset = ", format.colorOffset());
     sink.putText("// The box around the positions: smallest and largest x, y, z.\n");
-    putBounds(sink, "inline constexpr float ", "", v);
+    putBounds(sink, "", v);
     const std::string indexType = mesh.shortIndices() ? "std::uint16_t" : "std::uint32_t";
     sink.putText("using index_type = " + indexType + ";\n");
     if (options.byteArrays()) {

@@ -5,6 +5,7 @@
 #include "writer/layout_pieces.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessarin {
 namespace {
@@ -18,6 +19,27 @@ void putOctalEscape(std::string& text, unsigned char byte) {
     text += static_cast<char>('0' + ((byte >> 6) & 7));
     text += static_cast<char>('0' + ((byte >> 3) & 7));
     text += static_cast<char>('0' + (byte & 7));
+}
+
+bool allFinite(std::span<const float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+bool isFinite(const Vec3f& v) {
+    const float values[] = {v.x, v.y, v.z};
+    return allFinite(values);
+}
+
+// Whether every number of a record is finite: an infinity's text, (1e38f*10), overflows, which
+// no constant expression may, so a record holding one cannot be constexpr.
+bool recordIsFinite(const Material& material) {
+    const TextureMap map = material.diffuseMap.value_or(TextureMap{});
+    const float values[] = {material.shine,        material.shineStrength,
+                            material.transparency, map.uOffset,
+                            map.vOffset,           map.uTiling,
+                            map.vTiling,           map.angle};
+    return allFinite(values) && isFinite(material.ambient) && isFinite(material.diffuse) &&
+           isFinite(material.specular);
 }
 
 void putFloats(SourceSink& sink, std::span<const float> values) {
@@ -84,11 +106,16 @@ public:
     ConstantWriter(SourceSink& sink, std::string_view prefix, ConstantStyle style)
         : sink_(sink), prefix_(prefix), style_(style) {}
 
+    // constantExpression false: the value holds an infinity, so an inline definition is const
+    // rather than constexpr (both have the same linkage and the same value).
     template <typename PutValue>
     void put(std::string_view type, std::string_view name, std::string_view extent,
-             PutValue putValue) {
-        sink_.putText(style_ == ConstantStyle::InlineDefinition ? "inline constexpr "
-                                                                : "extern const ");
+             PutValue putValue, bool constantExpression = true) {
+        if (style_ != ConstantStyle::InlineDefinition) {
+            sink_.putText("extern const ");
+        } else {
+            sink_.putText(constantExpression ? "inline constexpr " : "inline const ");
+        }
         sink_.putText(type);
         sink_.putChar(' ');
         sink_.putText(prefix_);
@@ -174,20 +201,24 @@ void putMaterialConstants(SourceSink& sink, std::string_view typeName, std::stri
     Material none;
     none.diffuse = {1.0F, 1.0F, 1.0F};
     const Material& shown = material.material != nullptr ? *material.material : none;
-    constants.put(typeName, "material", "", [&] { putRecord(sink, shown); });
+    constants.put(
+        typeName, "material", "", [&] { putRecord(sink, shown); }, recordIsFinite(shown));
     const std::size_t subCount = shown.subMaterials.size();
     constants.put("int", "submaterial_count", "",
                   [&] { sink.putInt64(static_cast<std::int64_t>(subCount)); });
     if (subCount > 0) {
-        constants.put(typeName, "submaterials", extentOf(subCount), [&] {
-            sink.putText("{\n");
-            for (const Material& sub : shown.subMaterials) {
-                sink.putChar('\t');
-                putRecord(sink, sub);
-                sink.putText(",\n");
-            }
-            sink.putChar('}');
-        });
+        constants.put(
+            typeName, "submaterials", extentOf(subCount),
+            [&] {
+                sink.putText("{\n");
+                for (const Material& sub : shown.subMaterials) {
+                    sink.putChar('\t');
+                    putRecord(sink, sub);
+                    sink.putText(",\n");
+                }
+                sink.putChar('}');
+            },
+            std::all_of(shown.subMaterials.begin(), shown.subMaterials.end(), recordIsFinite));
     }
     const std::vector<DrawGroup>& groups = material.groups;
     constants.put("int", "group_count", "",
@@ -200,16 +231,21 @@ void putMaterialConstants(SourceSink& sink, std::string_view typeName, std::stri
     });
     constants.putInts("group_submaterial", groups,
                       [](const DrawGroup& group) { return std::int64_t{group.subMaterial}; });
-    constants.put("float", "group_color", extentOf(groups.size(), true), [&] {
-        sink.putChar('{');
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            sink.putText(i == 0 ? "" : ", ");
-            const float rgba[] = {groups[i].color.x, groups[i].color.y, groups[i].color.z,
-                                  groups[i].alpha};
-            putFloats(sink, rgba);
-        }
-        sink.putChar('}');
-    });
+    constants.put(
+        "float", "group_color", extentOf(groups.size(), true),
+        [&] {
+            sink.putChar('{');
+            for (std::size_t i = 0; i < groups.size(); ++i) {
+                sink.putText(i == 0 ? "" : ", ");
+                const float rgba[] = {groups[i].color.x, groups[i].color.y, groups[i].color.z,
+                                      groups[i].alpha};
+                putFloats(sink, rgba);
+            }
+            sink.putChar('}');
+        },
+        std::all_of(groups.begin(), groups.end(), [](const DrawGroup& group) {
+            return isFinite(group.color) && std::isfinite(group.alpha);
+        }));
     sink.putText("\n");
 }
 

@@ -156,16 +156,23 @@ int main() {
 }
 )";
 
+// Every kind as text, and the array kinds as bytes, whose arrays are filled on the first call.
 TEST(MaterialCommand, LegacyUnitWithHeaderHoldsDeclarationsAndConstants) {
-    for (const std::string kind : {"1", "2", "3"}) {
-        SCOPED_TRACE(kind);
+    const std::vector<std::vector<std::string>> forms = {
+        {"-k", "1"},
+        {"-k", "2"},
+        {"-k", "3"},
+        {"-k", "2", "--encoding", "bytes", "--float"},
+        {"-k", "3", "--encoding", "bytes", "--split", "--lf"},
+    };
+    for (const std::vector<std::string>& form : forms) {
+        SCOPED_TRACE(form.back());
         const TempDir folder;
         fs::copy_file(kScene, folder.path() / "in.ase");
-        const ProcessResult conversion =
-            runProgram(TESSARIN_BINARY,
-                       {"-k", kind, "--all", "--wrap", "drawScene", "--header", "scene.h", "-o",
-                        "scene.cpp", "in.ase"},
-                       "", folder.path());
+        std::vector<std::string> arguments = form;
+        arguments.insert(arguments.end(), {"--all", "--wrap", "drawScene", "--header", "scene.h",
+                                           "-o", "scene.cpp", "in.ase"});
+        const ProcessResult conversion = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
         ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
         const std::string header = fileText(folder.path() / "scene.h");
         const std::string code = fileText(folder.path() / "scene.cpp");
@@ -209,23 +216,30 @@ int main() {
 TEST(MaterialCommand, BufferUnitsHoldTheConstants) {
     const TempDir folder;
     fs::copy_file(kScene, folder.path() / "in.ase");
-    ProcessResult conversion = runProgram(
-        TESSARIN_BINARY,
-        {"-k", "3", "--target", "data", "--all", "--wrap", "drawScene", "-o", "scene.h", "in.ase"},
-        "", folder.path());
-    ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
     writeFile(folder.path() / "check.cpp", kDataCheck);
-    const ProcessResult build = runProgram(
-        TESSARIN_CXX,
-        {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-pedantic", "-o", "check", "check.cpp"}, "",
-        folder.path());
-    ASSERT_EQ(build.exitCode, 0) << build.standardError.substr(0, 2000);
-    EXPECT_EQ(runProgram((folder.path() / "check").string(), {}, "").exitCode, 0);
+    // The byte encoding leaves the constants as they are, constexpr too.
+    for (const std::string encoding : {"text", "bytes"}) {
+        SCOPED_TRACE(encoding);
+        fs::remove(folder.path() / "scene.h");
+        const ProcessResult conversion =
+            runProgram(TESSARIN_BINARY,
+                       {"-k", "3", "--target", "data", "--encoding", encoding, "--all", "--wrap",
+                        "drawScene", "-o", "scene.h", "in.ase"},
+                       "", folder.path());
+        ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
+        const ProcessResult build = runProgram(
+            TESSARIN_CXX,
+            {"-std=c++17", "-Wall", "-Wextra", "-Werror", "-pedantic", "-o", "check", "check.cpp"},
+            "", folder.path());
+        ASSERT_EQ(build.exitCode, 0) << build.standardError.substr(0, 2000);
+        EXPECT_EQ(runProgram((folder.path() / "check").string(), {}, "").exitCode, 0);
+    }
 
-    conversion = runProgram(TESSARIN_BINARY,
-                            {"-k", "2", "--target", "gl33", "--all", "--wrap", "drawGl", "--header",
-                             "gl.h", "-o", "gl.cpp", "in.ase"},
-                            "", folder.path());
+    const ProcessResult conversion =
+        runProgram(TESSARIN_BINARY,
+                   {"-k", "2", "--target", "gl33", "--all", "--wrap", "drawGl", "--header", "gl.h",
+                    "-o", "gl.cpp", "in.ase"},
+                   "", folder.path());
     ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
     const std::string header = fileText(folder.path() / "gl.h");
     const std::string code = fileText(folder.path() / "gl.cpp");
@@ -240,6 +254,54 @@ TEST(MaterialCommand, BufferUnitsHoldTheConstants) {
     EXPECT_EQ(
         code.substr(painted, code.find("\r\n}\r\n", painted) - painted).find("glVertexAttrib4f"),
         std::string::npos);
+}
+
+// An infinity's text, (1e38f*10), is no constant expression: a material colour or a position
+// beyond the float range makes that object's colour constants, or its box, inline const rather
+// than constexpr, and the unit (with its header, and as bytes) still compiles. The finite
+// constants stay constexpr.
+TEST(MaterialCommand, InfiniteValuesStillCompile) {
+    const std::string diffuse = "*MATERIAL_DIFFUSE 0.9000\t0.1000\t0.1000";
+    const std::string vertex = "*MESH_VERTEX    0\t-3.5000\t0.0000\t1.5000";
+    std::string scene = fileText(kScene);
+    ASSERT_NE(scene.find(diffuse), std::string::npos);
+    ASSERT_NE(scene.find(vertex), std::string::npos);
+    scene.replace(scene.find(diffuse), diffuse.size(), "*MATERIAL_DIFFUSE 1e39\t0.1\t0.1");
+    scene.replace(scene.find(vertex), vertex.size(), "*MESH_VERTEX    0\t-1e39\t0\t1.5");
+    const TempDir folder;
+    writeFile(folder.path() / "in.ase", scene);
+    const std::vector<std::vector<std::string>> forms = {
+        {"-k", "2", "--target", "data", "-o", "unit.h"},
+        {"-k", "3", "--target", "gl33", "--encoding", "bytes", "-o", "unit.cpp", "--header",
+         "unit.h"},
+    };
+    for (const std::vector<std::string>& form : forms) {
+        SCOPED_TRACE(form[3]);
+        fs::remove(folder.path() / "unit.h");
+        fs::remove(folder.path() / "unit.cpp");
+        std::vector<std::string> arguments = form;
+        arguments.insert(arguments.end(), {"--all", "--wrap", "s", "in.ase"});
+        const ProcessResult conversion = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
+        ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
+        const std::string header = fileText(folder.path() / "unit.h");
+        EXPECT_NE(header.find("inline const float "), std::string::npos);
+        EXPECT_NE(header.find("(1e38f*10)"), std::string::npos);
+        EXPECT_NE(header.find("inline constexpr int "), std::string::npos);
+        const bool data = form[3] == "data";
+        writeFile(folder.path() / "use.cpp",
+                  data ? "#include \"unit.h\"\nint main() { return s::Red_Square::group_count "
+                         "== 1 && s::Red_Square::group_color[0][0] > 1e38f ? 0 : 1; }\n"
+                       : "#include \"unit.h\"\nint main() { return s_Red_Square_group_count "
+                         "== 1 && s_Red_Square_bounds_min[0] < -1e38f ? 0 : 1; }\n");
+        std::vector<std::string> build = {"-std=c++17", "-Wall",     "-Wextra",
+                                          "-Werror",    "-pedantic", "-DGL_GLEXT_PROTOTYPES=1",
+                                          "-c",         "use.cpp"};
+        if (!data) {
+            build.emplace_back("unit.cpp");
+        }
+        const ProcessResult compiled = runProgram(TESSARIN_CXX, build, "", folder.path());
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.standardError.substr(0, 2000);
+    }
 }
 
 // The (u, v) of every glTexCoord2f call of a kind-1 fragment, in order.

@@ -8,9 +8,12 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace tessarin::test {
 namespace {
@@ -21,6 +24,10 @@ struct Recorder {
     std::map<GLenum, GLuint> bound;
     std::map<GLuint, RecordedBuffer> buffers;
     std::vector<GLuint> filled;
+    GLuint vertexArray = 0;
+    std::map<GLuint, GLuint> indexBuffers; // of each vertex array
+    std::vector<RecordedDraw> draws;
+    std::vector<float> color{1, 1, 1, 1};
 };
 
 Recorder& recorder() {
@@ -28,7 +35,42 @@ Recorder& recorder() {
     return instance;
 }
 
+std::size_t indexSize(GLenum type) {
+    return type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : 4;
+}
+
+void recordDraw(RecordedDraw draw, const void* indices) {
+    Recorder& r = recorder();
+    if (draw.indexed) {
+        const std::size_t size = static_cast<std::size_t>(draw.count) * indexSize(draw.indexType);
+        const GLuint buffer = r.indexBuffers[r.vertexArray];
+        if (buffer != 0) {
+            // An offset into the index buffer; indices outside it are left out, and the
+            // comparison sees fewer bytes.
+            const std::vector<unsigned char>& bytes = r.buffers[buffer].bytes;
+            const auto at = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(indices));
+            if (at <= bytes.size()) {
+                const std::size_t end = std::min(bytes.size(), at + size);
+                draw.indices.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+        } else {
+            const auto* bytes = static_cast<const unsigned char*>(indices);
+            draw.indices.assign(bytes, bytes + size);
+        }
+    }
+    draw.color = r.color;
+    r.draws.push_back(std::move(draw));
+}
+
 } // namespace
+
+std::vector<RecordedDraw> takeRecordedDraws() {
+    std::vector<RecordedDraw> taken;
+    taken.swap(recorder().draws);
+    recorder().color = {1, 1, 1, 1};
+    return taken;
+}
 
 std::vector<RecordedBuffer> takeRecordedBuffers() {
     Recorder& r = recorder();
@@ -42,6 +84,7 @@ std::vector<RecordedBuffer> takeRecordedBuffers() {
 
 } // namespace tessarin::test
 
+using tessarin::test::recordDraw;
 using tessarin::test::recorder;
 
 extern "C" {
@@ -55,9 +98,15 @@ void glVertexPointer(GLint /*size*/, GLenum /*type*/, GLsizei /*stride*/, const 
 void glNormalPointer(GLenum /*type*/, GLsizei /*stride*/, const void* /*pointer*/) {}
 void glTexCoordPointer(GLint /*size*/, GLenum /*type*/, GLsizei /*stride*/, const void* /*p*/) {}
 void glColorPointer(GLint /*size*/, GLenum /*type*/, GLsizei /*stride*/, const void* /*p*/) {}
-void glDrawArrays(GLenum /*mode*/, GLint /*first*/, GLsizei /*count*/) {}
-void glColor4f(GLfloat /*r*/, GLfloat /*g*/, GLfloat /*b*/, GLfloat /*a*/) {}
-void glDrawElements(GLenum /*mode*/, GLsizei /*count*/, GLenum /*type*/, const void* /*i*/) {}
+void glDrawArrays(GLenum /*mode*/, GLint first, GLsizei count) {
+    recordDraw({false, first, count, 0, {}, {}}, nullptr);
+}
+void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    recorder().color = {r, g, b, a};
+}
+void glDrawElements(GLenum /*mode*/, GLsizei count, GLenum type, const void* indices) {
+    recordDraw({true, 0, count, type, {}, {}}, indices);
+}
 
 // The calls of the gl33 and gles3 units.
 void glGetIntegerv(GLenum /*name*/, GLint* data) {
@@ -72,7 +121,9 @@ void glGenVertexArrays(GLsizei n, GLuint* names) {
 GLboolean glIsVertexArray(GLuint name) {
     return recorder().vertexArrays.count(name) != 0 ? GL_TRUE : GL_FALSE;
 }
-void glBindVertexArray(GLuint /*name*/) {}
+void glBindVertexArray(GLuint name) {
+    recorder().vertexArray = name;
+}
 void glDeleteVertexArrays(GLsizei n, const GLuint* names) {
     for (GLsizei i = 0; i < n; ++i) {
         recorder().vertexArrays.erase(names[i]);
@@ -90,6 +141,10 @@ void glDeleteBuffers(GLsizei n, const GLuint* names) {
 }
 void glBindBuffer(GLenum target, GLuint name) {
     recorder().bound[target] = name;
+    // The index buffer binding belongs to the bound vertex array.
+    if (target == GL_ELEMENT_ARRAY_BUFFER) {
+        recorder().indexBuffers[recorder().vertexArray] = name;
+    }
 }
 void glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum /*usage*/) {
     const GLuint name = recorder().bound[target];
@@ -115,7 +170,8 @@ void glEnableVertexAttribArray(GLuint /*index*/) {}
 void glVertexAttribPointer(GLuint /*index*/, GLint /*size*/, GLenum /*type*/,
                            GLboolean /*normalized*/, GLsizei /*stride*/, const void* /*p*/) {}
 // A material's colour, set before each face group of a scene object without vertex colours.
-void glVertexAttrib4f(GLuint /*index*/, GLfloat /*r*/, GLfloat /*g*/, GLfloat /*b*/,
-                      GLfloat /*a*/) {}
+void glVertexAttrib4f(GLuint /*index*/, GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    recorder().color = {r, g, b, a};
+}
 
 } // extern "C"

@@ -1,6 +1,7 @@
 // The bytes units hold the values of the text units bit for bit: every pair of units made of one
 // model with the same options, once with --encoding text and once with --encoding bytes.
 #include "tests/encoding/gl_recorder.h"
+#include "tests/encoding/group_pairs.h"
 #include "tests/encoding/modern_pairs.h"
 #include "tests/encoding/unit_pairs.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "group_pairs.inc"
 #include "legacy_pairs.inc"
 
 extern const tessarin::test::BufferUnitPair gl33_pairs[];
@@ -40,6 +42,23 @@ std::string firstDifference(const void* expected, const void* actual, std::size_
 
 const UnitArrays* const* const kLegacyPairs[] = {TESSARIN_LEGACY_PAIRS};
 
+// The same draw calls in the same order, each of the same corners (the same indices) in the
+// same colour: with the arrays the same, each draws the same faces.
+void expectSameDraws(const std::vector<RecordedDraw>& expected,
+                     const std::vector<RecordedDraw>& actual) {
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t d = 0; d < expected.size(); ++d) {
+        SCOPED_TRACE("draw call " + std::to_string(d));
+        EXPECT_EQ(actual[d].indexed, expected[d].indexed);
+        EXPECT_EQ(actual[d].first, expected[d].first);
+        EXPECT_EQ(actual[d].count, expected[d].count);
+        EXPECT_EQ(actual[d].indexType, expected[d].indexType);
+        EXPECT_TRUE(actual[d].indices == expected[d].indices);
+        EXPECT_EQ(actual[d].color, expected[d].color);
+    }
+}
+
 // Each fixed-function array of the text unit is one of the bytes unit, of the same element type
 // and length, with the same bits in every element, once the bytes unit's function has copied
 // them on its first call; an array the text unit lacks, the bytes unit lacks too.
@@ -49,7 +68,11 @@ TEST(ByteEncoding, FixedFunctionArraysHoldTheTextsValues) {
         const UnitArrays& text = *pair[0];
         const UnitArrays& bytes = *pair[1];
         SCOPED_TRACE(text.label);
+        takeRecordedDraws();
+        text.draw();
+        const std::vector<RecordedDraw> textDraws = takeRecordedDraws();
         bytes.draw();
+        expectSameDraws(textDraws, takeRecordedDraws());
         for (std::size_t i = 0; i < std::size(text.arrays); ++i) {
             const ArrayBytes& expected = text.arrays[i];
             const ArrayBytes& actual = bytes.arrays[i];
@@ -71,18 +94,22 @@ TEST(ByteEncoding, FixedFunctionArraysHoldTheTextsValues) {
 }
 
 // The two units of each pair give their buffers the same bytes, in the same order: the bytes
-// unit through glBufferSubData piece by piece, the text unit in one glBufferData.
+// unit through glBufferSubData piece by piece, the text unit in one glBufferData; and they draw
+// the same.
 void expectSameUploads(const BufferUnitPair* pairs, std::size_t count) {
     ASSERT_GT(count, 0U);
     takeRecordedBuffers();
+    takeRecordedDraws();
     for (std::size_t p = 0; p < count; ++p) {
         const BufferUnitPair& pair = pairs[p];
         SCOPED_TRACE(pair.label);
         pair.textDraw();
         const std::vector<RecordedBuffer> expected = takeRecordedBuffers();
+        const std::vector<RecordedDraw> textDraws = takeRecordedDraws();
         pair.textRelease();
         pair.bytesDraw();
         const std::vector<RecordedBuffer> actual = takeRecordedBuffers();
+        expectSameDraws(textDraws, takeRecordedDraws());
         pair.bytesRelease();
         ASSERT_FALSE(expected.empty());
         ASSERT_EQ(actual.size(), expected.size());
@@ -126,6 +153,36 @@ TEST(ByteEncoding, DataUnitsCopyTheTextsValues) {
         EXPECT_EQ(firstDifference(pair.textIndices, indices.data(), pair.indicesSize, 1), "");
         EXPECT_EQ(indices.back(), 0xA5);
     }
+}
+
+const GroupPair* const kGroupPairs[] = {TESSARIN_GROUP_PAIRS};
+
+// With the arrays the same, the same group constants mean the same faces in each group: each
+// scene object's groups, of every target, hold the same ranges, sub-materials and colours in
+// both units, and the ranges follow one another from the first corner without a gap.
+TEST(ByteEncoding, DrawGroupsAddressTheSameFaces) {
+    bool reordered = false;
+    for (const GroupPair* pair : kGroupPairs) {
+        SCOPED_TRACE(pair->label);
+        const DrawGroups& text = pair->text;
+        const DrawGroups& bytes = pair->bytes;
+        ASSERT_EQ(static_cast<std::size_t>(text.count), text.extent);
+        ASSERT_EQ(bytes.count, text.count);
+        ASSERT_EQ(bytes.extent, text.extent);
+        int next = 0;
+        for (std::size_t g = 0; g < text.extent; ++g) {
+            SCOPED_TRACE("group " + std::to_string(g));
+            EXPECT_EQ(text.first[g], next);
+            next = text.first[g] + text.corners[g];
+            EXPECT_EQ(bytes.first[g], text.first[g]);
+            EXPECT_EQ(bytes.corners[g], text.corners[g]);
+            EXPECT_EQ(bytes.submaterial[g], text.submaterial[g]);
+            EXPECT_EQ(firstDifference(text.color[g], bytes.color[g], sizeof text.color[g], 4), "");
+        }
+        reordered = reordered || text.extent > 1;
+    }
+    // Sub-materials split some object into several groups.
+    EXPECT_TRUE(reordered);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ void scene_k2();
 void scene_k3();
 void scene_k3_split_float();
 void scene_k2_header();
+void scene_k2_bytes_header();
+void scene_k3_bytes();
 
 namespace {
 
@@ -30,6 +32,8 @@ constexpr Drawing kDrawings[] = {
     {"scene_k3", scene_k3},
     {"scene_k3_split_float", scene_k3_split_float},
     {"scene_k2_header", scene_k2_header},
+    {"scene_k2_bytes_header", scene_k2_bytes_header},
+    {"scene_k3_bytes", scene_k3_bytes},
 };
 
 constexpr int kSize = 64;

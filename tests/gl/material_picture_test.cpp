@@ -1,6 +1,7 @@
 // The material scene's units drawn unlit by a real OpenGL (OSMesa): each object shows its
 // material's diffuse colour, the strip its two sub-materials' colours on the halves their faces
-// cover, the vertex-coloured square its vertex colours, in every kind and with the options.
+// cover, the vertex-coloured square its vertex colours, in every kind and with the options,
+// the byte encoding's units too.
 #include "tests/support/process.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,10 @@ constexpr Expected kExpected[] = {
     {"0.0,3.5", "between the objects: nothing", {0, 0, 0}},
 };
 
-constexpr const char* kDrawings[] = {"scene_k1", "scene_k2", "scene_k3", "scene_k3_split_float",
-                                     "scene_k2_header"};
+constexpr const char* kDrawings[] = {"scene_k1",        "scene_k2",
+                                     "scene_k3",        "scene_k3_split_float",
+                                     "scene_k2_header", "scene_k2_bytes_header",
+                                     "scene_k3_bytes"};
 
 bool near(int a, int b) {
     return std::abs(a - b) <= 2;

@@ -374,12 +374,16 @@ TEST_P(HostileInput, EndsNormallyWithTheOutputTheLimitsCallFor) {
     }
 }
 
-// Every combination of the writer options the fuzz target draws (split, float, flip-v, wrap)
-// on every hostile input, in memory through the core: the text keeps its frame, its characters
-// and its bounded length whatever the options.
+// Every combination of the writer options the fuzz target draws (split, float, flip-v, wrap,
+// bytes) on every hostile input, in memory through the core: the text keeps its frame, its
+// characters and its bounded length whatever the options.
 TEST_P(HostileInput, EveryWriterOptionKeepsTheTextSound) {
     const HostileCase& hostile = GetParam();
-    for (unsigned choice = 0; choice < 16; ++choice) {
+    for (unsigned choice = 0; choice < 32; ++choice) {
+        // The bytes bit (16) without the wrap bit (8) picks what the choice without it does.
+        if ((choice & 24U) == 16U) {
+            continue;
+        }
         std::string bytes = hostile.bytes;
         // The fuzz target reads its options from the last byte; a blank there changes nothing
         // the reader sees but where the last word ends.
