@@ -59,12 +59,16 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
 
 ConversionResult convert(TextSource& source, const CodeRequest& request, SourceSink& sink,
                          SourceSink* header) {
-    const int threads = conversionThreads(request.writer.jobs.threads, source.remainingBound());
+    // The input's own size decides, not the bound a UTF-16 text may decode to: before the first
+    // block the encoding is not known, and that bound is half as large again.
+    const int threads =
+        conversionThreads(request.writer.jobs.threads, source.remainingInputBytes());
     ListJobs lists = request.listSlices;
     lists.threads = threads;
     ReadResult read;
     readMesh(source, read.mesh, read.report, lists);
     ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
+    result.threads = threads;
     if (result.report.readFailed) {
         result.outcome = ConversionOutcome::ReadFailed;
         result.systemError = source.readError();

@@ -53,6 +53,8 @@ struct ConversionResult {
     int systemError = 0;
     // With WriteFailed: true when the code was written whole and the header sink failed.
     bool headerFailed = false;
+    // The threads the mesh was read and its code written with (1: no thread was started).
+    int threads = 1;
 };
 
 // Reads the input, then, unless that failed, writes the requested code into the sink and

@@ -383,6 +383,10 @@ std::string_view TextSource::restartAtBlockHolding(std::uint64_t offset) {
     return nextBlockKeepingCrLf();
 }
 
+std::uint64_t TextSource::remainingInputBytes() const {
+    return textEnded_ ? 0 : rawRemaining_ + header_.size();
+}
+
 std::uint64_t TextSource::remainingBound() const {
     if (textEnded_) {
         return 0;

@@ -60,6 +60,10 @@ public:
     // by half when decoded.
     std::uint64_t remainingBound() const;
 
+    // The raw bytes of the input not read yet (before any decoding): its size, before the first
+    // block. Unlike remainingBound() it does not allow for a UTF-16 text growing when decoded.
+    std::uint64_t remainingInputBytes() const;
+
     // Reading at any offset of the raw bytes, for a reader that takes a long list in slices on
     // several threads: available for 8-bit text (no byte-order mark) from a memory block or a
     // regular file whose blocks so far were read whole, so the blocks that follow any offset
