@@ -9,11 +9,11 @@ void applyUvTransform(Mesh& mesh, const TextureMap& map) {
     if (!mesh.texVertices) {
         return;
     }
-    const double angle = map.angle;
-    const double uTiling = map.uTiling;
-    const double vTiling = map.vTiling;
-    const double uOffset = map.uOffset;
-    const double vOffset = map.vOffset;
+    const auto angle = static_cast<double>(map.angle);
+    const auto uTiling = static_cast<double>(map.uTiling);
+    const auto vTiling = static_cast<double>(map.vTiling);
+    const auto uOffset = static_cast<double>(map.uOffset);
+    const auto vOffset = static_cast<double>(map.vOffset);
     const double cosine = std::cos(angle);
     const double sine = std::sin(angle);
     for (Vec3f& uvw : *mesh.texVertices) {
