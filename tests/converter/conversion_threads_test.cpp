@@ -20,6 +20,8 @@ std::string textOfSize(std::size_t bytes) {
     return text + "\r\n";
 }
 
+constexpr std::size_t kKiB = 1024;
+
 int threadsFor(const std::string& text, int asked) {
     TextSource source(text);
     std::string code;
@@ -33,13 +35,13 @@ int threadsFor(const std::string& text, int asked) {
 
 TEST(ConversionThreads, AnInputBelowFourMiBStartsNoThread) {
     // 3.5 MiB: half as large again, as a UTF-16 text could decode, would pass 4 MiB.
-    EXPECT_EQ(threadsFor(textOfSize(3584 * 1024), 0), 1);
-    EXPECT_EQ(threadsFor(textOfSize(4096 * 1024 - 1), 0), 1);
+    EXPECT_EQ(threadsFor(textOfSize(3584 * kKiB), 0), 1);
+    EXPECT_EQ(threadsFor(textOfSize(4096 * kKiB - 1), 0), 1);
 }
 
 TEST(ConversionThreads, ALargerInputOrAnAskedNumberTakesThreads) {
     if (std::thread::hardware_concurrency() > 1) {
-        EXPECT_GT(threadsFor(textOfSize(4096 * 1024 + 4096), 0), 1);
+        EXPECT_GT(threadsFor(textOfSize(4096 * kKiB + 4096), 0), 1);
     }
     EXPECT_EQ(threadsFor(textOfSize(1024), 3), 3);
 }
