@@ -1,6 +1,8 @@
 // Turns positions and normals from the file's Z-up axes to the Y-up axes of OpenGL.
 #include "reader/axis_conversion.h"
 
+#include "mesh/parallel_ranges.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -24,22 +26,28 @@ void turn(Vec3f& v) {
 
 // Every entry is turned, whatever the counts say: a count given again after its list (a second
 // object, a count after its section) must not leave part of an array in the file's axes, since
-// the writers read positions through the faces' indices, not through the count.
-void convertAxes(Mesh& mesh) {
-    if (mesh.vertices) {
-        std::for_each(mesh.vertices->begin(), mesh.vertices->end(), turn);
-    }
-    if (mesh.faceNormals) {
-        std::for_each(mesh.faceNormals->begin(), mesh.faceNormals->end(), turn);
-    }
-    if (mesh.cornerNormals) {
-        std::for_each(mesh.cornerNormals->begin(), mesh.cornerNormals->end(),
-                      [](CornerNormals& corners) {
-                          turn(corners.a);
-                          turn(corners.b);
-                          turn(corners.c);
-                      });
-    }
+// the writers read positions through the faces' indices, not through the count. Each entry is
+// turned on its own, so ranges of entries can be turned on different threads.
+void convertAxes(Mesh& mesh, int threads) {
+    constexpr std::int64_t kEntriesPerRange = std::int64_t{1} << 18;
+    const auto turnAll = [&](auto& array, auto turnEntry) {
+        if (!array) {
+            return;
+        }
+        auto& entries = *array;
+        forRangesOnThreads(std::ssize(entries), threads, kEntriesPerRange,
+                           [&](std::int64_t first, std::int64_t end) {
+                               std::for_each(entries.begin() + first, entries.begin() + end,
+                                             turnEntry);
+                           });
+    };
+    turnAll(mesh.vertices, turn);
+    turnAll(mesh.faceNormals, turn);
+    turnAll(mesh.cornerNormals, [](CornerNormals& corners) {
+        turn(corners.a);
+        turn(corners.b);
+        turn(corners.c);
+    });
 }
 
 } // namespace tessarin

@@ -96,8 +96,10 @@ void MeshReader::readWords() {
 }
 
 void MeshReader::finish() {
-    countLimitBreaks(mesh_, report_);
-    convertAxes(mesh_);
+    // The threads of the long lists, when they were given, also share the look at the whole mesh.
+    const int threads = jobs_.parallel() ? jobs_.threads : 1;
+    countLimitBreaks(mesh_, report_, threads);
+    convertAxes(mesh_, threads);
 }
 
 bool MeshReader::handleToken(std::optional<std::string_view> token) {
