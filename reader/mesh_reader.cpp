@@ -71,8 +71,8 @@ template <typename T>
 std::vector<T>& makeArray(std::optional<std::vector<T>>& array, std::int32_t count,
                           ReadReport& report, std::optional<std::vector<T>>& spare) {
     if (spare && spare->size() == static_cast<std::size_t>(std::max(count, 0))) {
-        array = std::move(spare);
-        spare.reset();
+        array.reset();
+        array.swap(spare);
         return *array;
     }
     spare.reset();
