@@ -7,7 +7,8 @@
 namespace tessarin {
 
 // Counts into the report the face and texture-face corners that name no entry, and the lists
-// whose length differs from the count the code follows. Reads only; changes nothing else.
-void countLimitBreaks(const Mesh& mesh, ReadReport& report);
+// whose length differs from the count the code follows. Reads only; changes nothing else. Long
+// arrays are looked at in ranges on up to threads threads; the counts are the same.
+void countLimitBreaks(const Mesh& mesh, ReadReport& report, int threads = 1);
 
 } // namespace tessarin

@@ -9,7 +9,8 @@ namespace tessarin {
 // vertices and all indices are left alone. The new z is the old y with only its sign bit
 // flipped (+0 becomes -0). Every entry of each array is turned, also past a count that was
 // given again smaller after its list, so no entry a writer can read stays in the file's axes.
-// Not its own inverse: call it exactly once per mesh.
-void convertAxes(Mesh& mesh);
+// Not its own inverse: call it exactly once per mesh. Long arrays are turned in ranges on up to
+// threads threads.
+void convertAxes(Mesh& mesh, int threads = 1);
 
 } // namespace tessarin

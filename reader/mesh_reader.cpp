@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,29 @@ std::vector<T>& makeArray(std::optional<std::vector<T>>& array, std::int32_t cou
     return *array;
 }
 
+// makeArray, taking the spare made ahead instead when it has exactly count entries: it is
+// zero-filled too, so the array is the same. A spare of any other size is released first.
+template <typename T>
+std::vector<T>& makeArray(std::optional<std::vector<T>>& array, std::int32_t count,
+                          ReadReport& report, std::optional<std::vector<T>>& spare) {
+    if (spare && spare->size() == static_cast<std::size_t>(std::max(count, 0))) {
+        array.reset();
+        array.swap(spare);
+        return *array;
+    }
+    spare.reset();
+    return makeArray(array, count, report);
+}
+
+// A zero-filled array of count entries, or none when memory cannot be found for it.
+template <typename T> std::optional<std::vector<T>> spareOf(std::int32_t count) {
+    try {
+        return std::vector<T>(static_cast<std::size_t>(std::max(count, 0)));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 template <typename T>
 void storeAt(std::vector<T>& array, std::int32_t index, const T& entry, ReadReport& report) {
     if (index >= 0 && static_cast<std::size_t>(index) < array.size()) {
@@ -96,8 +121,11 @@ void MeshReader::readWords() {
 }
 
 void MeshReader::finish() {
-    countLimitBreaks(mesh_, report_);
-    convertAxes(mesh_);
+    spares_ = SpareArrays{}; // a list of the usual order that never came
+    // The threads of the long lists, when they were given, also share the look at the whole mesh.
+    const int threads = jobs_.parallel() ? jobs_.threads : 1;
+    countLimitBreaks(mesh_, report_, threads);
+    convertAxes(mesh_, threads);
 }
 
 bool MeshReader::handleToken(std::optional<std::string_view> token) {
@@ -217,14 +245,51 @@ void MeshReader::noteCut(std::string_view keyword, std::int32_t announced, std::
     report_.cutLists.push_back(CutList{keyword, announced, static_cast<std::int64_t>(present)});
 }
 
+// The usual order is vertices, faces, texture vertices, texture faces, normals, each list after
+// its count. Faces, normals and texture faces take the count of faces (the texture faces' own
+// count comes after the texture vertices, so the faces' is the guess); a spare whose size is not
+// the count when its list comes is dropped. Filling the pages of a long array with zeros takes
+// about as long as the slices of a list, and this thread would otherwise only wait.
+std::thread MeshReader::startSpares(Spares spares) {
+    const std::int32_t count = mesh_.numFaces;
+    if (spares == Spares::None || count < jobs_.leastEntries) {
+        return {};
+    }
+    try {
+        return std::thread([this, spares, count] {
+            switch (spares) {
+            case Spares::Faces:
+                spares_.faces = spareOf<MeshFace>(count);
+                break;
+            case Spares::Normals:
+                spares_.faceNormals = spareOf<Vec3f>(count);
+                spares_.cornerNormals = spareOf<CornerNormals>(count);
+                break;
+            case Spares::TexFaces:
+                spares_.texFaces = spareOf<TexFace>(count);
+                break;
+            case Spares::None:
+                break;
+            }
+        });
+    } catch (const std::system_error&) {
+        return {}; // the arrays are made when their lists come
+    }
+}
+
 template <typename Clear>
-bool MeshReader::tookInSlices(const ListInSlices& list, std::size_t entries, Clear clear) {
+bool MeshReader::tookInSlices(const ListInSlices& list, std::size_t entries, Clear clear,
+                              Spares spares) {
     if (!jobs_.parallel() || static_cast<std::int64_t>(entries) < jobs_.leastEntries ||
         tokens_.endReported() || !source_.readsAtOffsets()) {
         return false;
     }
+    std::thread spareMaker = startSpares(spares);
     const std::optional<std::uint64_t> end =
         readListInSlices(source_, tokens_.rawPosition(), list, jobs_);
+    if (spareMaker.joinable()) {
+        spareMaker.join();
+    }
     if (!end) {
         clear();
         return false;
@@ -241,7 +306,9 @@ void MeshReader::readIndexedVec3List(std::optional<std::vector<Vec3f>>& array, s
     std::vector<Vec3f>& entries = makeArray(array, count, report_);
     ListInSlices list;
     list.vec3s = entries;
-    if (tookInSlices(list, entries.size(), [&] { std::ranges::fill(entries, Vec3f{}); })) {
+    const Spares next = &array == &mesh_.vertices ? Spares::Faces : Spares::TexFaces;
+    if (tookInSlices(
+            list, entries.size(), [&] { std::ranges::fill(entries, Vec3f{}); }, next)) {
         return;
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -282,11 +349,12 @@ bool MeshReader::findSmoothing() {
 
 void MeshReader::readFaceList() {
     skipWords(1); // "{"
-    std::vector<MeshFace>& faces = makeArray(mesh_.faces, mesh_.numFaces, report_);
+    std::vector<MeshFace>& faces = makeArray(mesh_.faces, mesh_.numFaces, report_, spares_.faces);
     ListInSlices list;
     list.shape = ListInSlices::Shape::Faces;
     list.faces = faces;
-    if (tookInSlices(list, faces.size(), [&] { std::ranges::fill(faces, MeshFace{}); })) {
+    if (tookInSlices(
+            list, faces.size(), [&] { std::ranges::fill(faces, MeshFace{}); }, Spares::Normals)) {
         return;
     }
     for (std::size_t i = 0; i < faces.size(); ++i) {
@@ -319,8 +387,10 @@ void MeshReader::readFaceList() {
 
 void MeshReader::readNormals() {
     skipWords(1); // "{"
-    std::vector<Vec3f>& faceNormals = makeArray(mesh_.faceNormals, mesh_.numFaces, report_);
-    std::vector<CornerNormals>& corners = makeArray(mesh_.cornerNormals, mesh_.numFaces, report_);
+    std::vector<Vec3f>& faceNormals =
+        makeArray(mesh_.faceNormals, mesh_.numFaces, report_, spares_.faceNormals);
+    std::vector<CornerNormals>& corners =
+        makeArray(mesh_.cornerNormals, mesh_.numFaces, report_, spares_.cornerNormals);
     const std::size_t blocks = std::min(faceNormals.size(), corners.size());
     ListInSlices list;
     list.shape = ListInSlices::Shape::Normals;
@@ -356,7 +426,8 @@ void MeshReader::readNormals() {
 
 void MeshReader::readTexFaceList() {
     skipWords(1); // "{"
-    std::vector<TexFace>& texFaces = makeArray(mesh_.texFaces, mesh_.numTexFaces, report_);
+    std::vector<TexFace>& texFaces =
+        makeArray(mesh_.texFaces, mesh_.numTexFaces, report_, spares_.texFaces);
     ListInSlices list;
     list.shape = ListInSlices::Shape::TexFaces;
     list.texFaces = texFaces;

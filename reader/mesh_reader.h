@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace tessarin {
 
@@ -94,8 +96,19 @@ private:
     // Reads the list the reader is at (just past its brace) in slices, when the jobs, the
     // source and the text allow it; false when it must be read word by word, after clear()
     // has undone whatever the slices wrote.
+    // The long arrays a later list of the usual order will need, made zero-filled on a thread
+    // of their own while this one waits for the slices of the list before it.
+    enum class Spares { None, Faces, Normals, TexFaces };
+    struct SpareArrays {
+        std::optional<std::vector<MeshFace>> faces;
+        std::optional<std::vector<Vec3f>> faceNormals;
+        std::optional<std::vector<CornerNormals>> cornerNormals;
+        std::optional<std::vector<TexFace>> texFaces;
+    };
     template <typename Clear>
-    bool tookInSlices(const ListInSlices& list, std::size_t entries, Clear clear);
+    bool tookInSlices(const ListInSlices& list, std::size_t entries, Clear clear,
+                      Spares spares = Spares::None);
+    std::thread startSpares(Spares spares);
     // Notes a list the input ended inside of, after present whole entries.
     void noteCut(std::string_view keyword, std::int32_t announced, std::size_t present);
 
@@ -112,6 +125,7 @@ private:
     bool endMetInSection_ = false;
     ListJobs jobs_;
     int listsReadInSlices_ = 0;
+    SpareArrays spares_;
 };
 
 } // namespace tessarin

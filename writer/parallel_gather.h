@@ -10,17 +10,18 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace tessarin {
 
-// What gatherFirstUse stores, worked out in two parallel passes: the threads take ranges of
-// faces and note at each vertex the earliest corner (face * 3 + corner) that uses it, then
-// ranges of vertices and store the value of that corner. The earliest use is the one the walk in
-// face order meets first, so every entry is what the single pass gives. Fewer faces than a few
-// ranges' worth are gathered by gatherFirstUse itself.
+// What gatherFirstUse stores, worked out in parallel passes: the threads mark every vertex
+// unused, then take ranges of faces and note at each vertex the earliest corner (face * 3 + corner)
+// that uses it, then ranges of vertices and store the value of that corner. The earliest use is the
+// one the walk in face order meets first, so every entry is what the single pass gives. Fewer faces
+// than a few ranges' worth are gathered by gatherFirstUse itself.
 template <typename ValueAt>
 void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
                               std::vector<Vec3f>& perVertex, const TextJobs& jobs,
@@ -33,11 +34,18 @@ void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
         return;
     }
     constexpr std::int64_t kUnused = INT64_MAX;
-    std::vector<std::atomic<std::int64_t>> firstUse(perVertex.size());
-    for (std::atomic<std::int64_t>& use : firstUse) {
-        use.store(kUnused, std::memory_order_relaxed);
-    }
     const auto vertexCount = static_cast<std::int64_t>(perVertex.size());
+    // Left uninitialised here and set by the threads in a first pass, so the pages of a long
+    // array are touched by all of them instead of by this one before they start.
+    const auto firstUse = std::make_unique_for_overwrite<std::int64_t[]>(perVertex.size());
+    std::atomic<std::int64_t> nextUnused{0};
+    const auto markUnused = [&] {
+        for (std::int64_t first = nextUnused.fetch_add(perRange); first < vertexCount;
+             first = nextUnused.fetch_add(perRange)) {
+            std::fill(firstUse.get() + first,
+                      firstUse.get() + std::min(vertexCount, first + perRange), kUnused);
+        }
+    };
     std::atomic<std::int64_t> next{0};
     const auto noteUses = [&] {
         for (std::int64_t first = next.fetch_add(perRange); first < faceCount;
@@ -51,8 +59,8 @@ void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
                         continue;
                     }
                     const std::int64_t use = face * kCornersPerFace + corner;
-                    std::atomic<std::int64_t>& earliest =
-                        firstUse[static_cast<std::size_t>(vertex)];
+                    const std::atomic_ref<std::int64_t> earliest(
+                        firstUse[static_cast<std::size_t>(vertex)]);
                     std::int64_t seen = earliest.load(std::memory_order_relaxed);
                     while (use < seen &&
                            !earliest.compare_exchange_weak(seen, use, std::memory_order_relaxed)) {
@@ -67,8 +75,7 @@ void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
              first = nextVertex.fetch_add(perRange)) {
             const std::int64_t end = std::min(vertexCount, first + perRange);
             for (std::int64_t vertex = first; vertex < end; ++vertex) {
-                const std::int64_t use =
-                    firstUse[static_cast<std::size_t>(vertex)].load(std::memory_order_relaxed);
+                const std::int64_t use = firstUse[static_cast<std::size_t>(vertex)];
                 perVertex[static_cast<std::size_t>(vertex)] =
                     use == kUnused
                         ? Vec3f{}
@@ -76,7 +83,8 @@ void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
             }
         }
     };
-    for (const auto& pass : {std::function<void()>(noteUses), std::function<void()>(storeValues)}) {
+    for (const auto& pass : {std::function<void()>(markUnused), std::function<void()>(noteUses),
+                             std::function<void()>(storeValues)}) {
         std::vector<std::thread> threads;
         try {
             for (int i = 1; i < jobs.threads; ++i) {

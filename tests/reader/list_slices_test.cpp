@@ -140,6 +140,16 @@ std::vector<SliceCase> sliceCases() {
          replacedOnce(strip, "*MESH_VERTEX   13", std::string(70000, ' ') + "*MESH_VERTEX 13")},
         {"TwoObjects", strip + stripText(25)},
         {"CountAfterItsList", strip + "*MESH_NUMVERTEX 5\n"},
+        // Arrays made ahead of their lists with the count of faces, which then changes.
+        {"FaceCountSmallerBeforeTheFaces",
+         replacedOnce(strip, "\t\t*MESH_FACE_LIST", "\t\t*MESH_NUMFACES 37\n\t\t*MESH_FACE_LIST")},
+        {"FaceCountLargerBeforeTheFaces",
+         replacedOnce(strip, "\t\t*MESH_FACE_LIST", "\t\t*MESH_NUMFACES 44\n\t\t*MESH_FACE_LIST")},
+        {"FaceCountSmallerBeforeTheNormals",
+         replacedOnce(strip, "\t\t*MESH_NORMALS", "\t\t*MESH_NUMFACES 39\n\t\t*MESH_NORMALS")},
+        {"FewerTextureFacesThanFaces",
+         replacedOnce(strip, "*MESH_NUMTVFACES 40", "*MESH_NUMTVFACES 36")},
+        {"NoNormals", strip.substr(0, strip.find("\t\t*MESH_NORMALS")) + "\t}\n}\n"},
         {"NoLineEndAtAll", strip.substr(0, strip.rfind("\t}"))},
     };
     return cases;
