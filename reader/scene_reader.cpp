@@ -513,8 +513,8 @@ void SceneReader::scan() {
     spans_ = findObjectsIn(words);
     failed_ = words.failed();
     names_.reserve(spans_.size());
-    for (const ObjectSpan& span : spans_) {
-        WordCursor blockWords(text_, span.begin, span.end);
+    for (const ObjectSpan& objectSpan : spans_) {
+        WordCursor blockWords(text_, objectSpan.begin, objectSpan.end);
         names_.push_back(nodeNameIn(blockWords));
         failed_ = failed_ || blockWords.failed();
     }
@@ -527,8 +527,8 @@ void SceneReader::scan() {
 std::string SceneReader::block(std::size_t index) const {
     const ObjectSpan& s = spans_[index];
     std::string bytes(s.end - s.begin, '\0');
-    const std::optional<std::size_t> read = text_.readAt(s.begin, bytes.data(), bytes.size());
-    bytes.resize(read.value_or(0));
+    const std::optional<std::size_t> got = text_.readAt(s.begin, bytes.data(), bytes.size());
+    bytes.resize(got.value_or(0));
     return bytes;
 }
 
@@ -564,11 +564,11 @@ void SceneReader::readPrefix() {
 // whose blocks begin where those of a file holding that text would. Either way the text is read
 // from where it is stored, never held whole.
 void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
-    const ObjectSpan& span = spans_[index];
-    if (reusePrefix_ && hasExactBounds(span.begin, span.end)) {
+    const ObjectSpan& objectSpan = spans_[index];
+    if (reusePrefix_ && hasExactBounds(objectSpan.begin, objectSpan.end)) {
         object.mesh = prefixMesh_;
-        const JoinedText block(text_, {span.begin, span.end});
-        TextSource source(block);
+        const JoinedText alone(text_, {objectSpan.begin, objectSpan.end});
+        TextSource source(alone);
         MeshReader reader(source, object.mesh, prefixReport_);
         reader.readWords();
         failed_ = failed_ || source.readFailed();
@@ -579,7 +579,7 @@ void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
         }
         object.mesh = Mesh{};
     }
-    const JoinedText joined(text_, {0, prefixEnd_}, {span.begin, span.end});
+    const JoinedText joined(text_, {0, prefixEnd_}, {objectSpan.begin, objectSpan.end});
     TextSource source(joined);
     readMesh(source, object.mesh, object.report);
     failed_ = failed_ || source.readFailed();
@@ -588,8 +588,8 @@ void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
 SceneObject SceneReader::read(std::size_t index) const {
     SceneObject object;
     readClassic(index, object);
-    const ObjectSpan& span = spans_[index];
-    WordCursor words(text_, span.begin, span.end);
+    const ObjectSpan& objectSpan = spans_[index];
+    WordCursor words(text_, objectSpan.begin, objectSpan.end);
     readObjectRecordsIn(words, object);
     failed_ = failed_ || words.failed();
     return object;

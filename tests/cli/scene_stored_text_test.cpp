@@ -51,7 +51,7 @@ std::string withCrLf(const std::string& text) {
 std::string stripObject(const std::string& name, int vertices, bool longWord) {
     std::string text = "*GEOMOBJECT {\n*NODE_NAME \"" + name + " {\"\n";
     if (longWord) {
-        text += std::string("*COMMENT ") + std::string(1536 * 1024, 'w') + "\n";
+        text += std::string("*COMMENT ") + std::string(std::size_t{1536} * 1024, 'w') + "\n";
     }
     text += "*MESH {\n*MESH_NUMVERTEX " + std::to_string(vertices) + "\n*MESH_NUMFACES " +
             std::to_string(vertices - 2) + "\n*MESH_VERTEX_LIST {\n";
