@@ -306,7 +306,9 @@ void readTransform(WordCursor& words, NodeTransform& transform) {
         constexpr std::string_view kRow = "*TM_ROW";
         if (word.size() == kRow.size() + 1 && word.starts_with(kRow) && word.back() >= '0' &&
             word.back() <= '3') {
-            transform.rows[static_cast<std::size_t>(word.back() - '0')] = words.vec3();
+            // The row's number is taken before its values: reading on lets the word go.
+            const auto row = static_cast<std::size_t>(word.back() - '0');
+            transform.rows[row] = words.vec3();
         }
     });
 }
