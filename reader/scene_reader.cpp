@@ -25,7 +25,7 @@ constexpr std::size_t kColorEntryBytes = 10;
 constexpr int kMostMaterialDepth = 8;
 
 // How much of a stored text a word cursor holds at a time (more only for a longer word).
-constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
 
 // The words of a text, cut where the token reader cuts them: blanks are space, tab and line
 // feed, and the CR of a CR LF pair (text mode makes the pair one line feed). A word that meets a
