@@ -287,13 +287,15 @@ int listObjects(const CommandLine& commandLine) {
             continue;
         }
         TextSource source(file.get());
-        const SceneText scene = readSceneText(source);
-        if (scene.readFailed) {
+        const StoredText scene(source);
+        const std::optional<std::vector<std::string>> lines =
+            scene.readFailed() ? std::nullopt : objectListing(scene);
+        if (!lines) {
             messages.cannotRead(input);
             allListed = false;
             continue;
         }
-        for (const std::string& line : objectListing(scene.text)) {
+        for (const std::string& line : *lines) {
             const std::string shown = joined({input, " ", line, "\n"});
             std::fwrite(shown.data(), 1, shown.size(), stdout);
         }

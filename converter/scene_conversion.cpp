@@ -168,13 +168,13 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
                                const CodeRequest& request, SourceSink* sink, bool keepScene,
                                SourceSink* header) {
     SceneConversionResult result;
-    const SceneText text = readSceneText(source);
-    if (text.readFailed) {
+    const StoredText text(source);
+    if (text.readFailed()) {
         result.outcome = ConversionOutcome::ReadFailed;
         return result;
     }
-    const SceneReader scene(text.text);
-    const std::vector<Material> materials = readMaterials(text.text);
+    const SceneReader scene(text);
+    const std::vector<Material> materials = readMaterials(text);
     const ChosenObjects chosen = chooseObjects(scene, choice);
     if (!chosen.problem.empty()) {
         result.choiceProblem = chosen.problem;
@@ -280,6 +280,10 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     if (unit) {
         putSceneFunction(*sink, request.writer.wrapName, functions);
     }
+    if (scene.readFailed()) {
+        result.outcome = ConversionOutcome::ReadFailed;
+        return result;
+    }
     if (buffers) {
         std::vector<NamedMesh> named;
         for (std::size_t k = 0; k < meshes.size(); ++k) {
@@ -328,6 +332,11 @@ SceneConversionResult readChosenObjects(TextSource& source, const SceneChoice& c
 }
 
 std::vector<std::string> objectListing(std::string_view text) {
+    const StoredText stored(text);
+    return objectListing(stored).value_or(std::vector<std::string>{});
+}
+
+std::optional<std::vector<std::string>> objectListing(const RawText& text) {
     const SceneReader scene(text);
     const std::vector<Material> materials = readMaterials(text);
     std::vector<std::string> lines;
@@ -351,6 +360,9 @@ std::vector<std::string> objectListing(std::string_view text) {
         line += ", material ";
         line += materialNamed(materials, object.materialRef);
         lines.push_back(std::move(line));
+    }
+    if (scene.readFailed()) {
+        return std::nullopt;
     }
     return lines;
 }

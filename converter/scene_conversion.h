@@ -80,6 +80,8 @@ SceneConversionResult readChosenObjects(TextSource& source, const SceneChoice& c
 // vertices, normals yes|no, colours yes|no, material 'M'" (material none without
 // *MATERIAL_REF, and "#R, not in the material list" when it names none).
 std::vector<std::string> objectListing(std::string_view text);
+// The same of a stored text; nullopt when reading it again failed.
+std::optional<std::vector<std::string>> objectListing(const RawText& text);
 
 // Joins a mesh to the end of another: its vertices, texture vertices after the earlier ones and
 // its faces renumbered to them, so the joined mesh draws both in every kind.

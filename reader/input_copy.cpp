@@ -109,6 +109,40 @@ InputCopy::InputCopy(int input) {
     }
 }
 
+InputCopy::InputCopy() {
+    openTemporaryFile();
+}
+
+std::optional<std::size_t> InputCopy::readAt(std::uint64_t offset, char* into,
+                                             std::size_t count) const {
+    if (offset >= size_) {
+        return 0;
+    }
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+    if (fd_ < 0) {
+        std::copy_n(memory_.data() + offset, count, into);
+        return count;
+    }
+    std::size_t done = 0;
+    while (done < count) {
+#ifdef _WIN32
+        const bool placed = ::_lseeki64(fd_, static_cast<__int64>(offset + done), SEEK_SET) >= 0;
+        const ssize_t result = placed ? readSome(fd_, into + done, count - done) : -1;
+#else
+        const ssize_t result =
+            ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
+#endif
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            return result < 0 ? std::nullopt : std::optional<std::size_t>(done);
+        }
+        done += static_cast<std::size_t>(result);
+    }
+    return done;
+}
+
 InputCopy::~InputCopy() {
     closeTemporaryFile();
 }

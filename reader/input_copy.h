@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class InputCopy {
 public:
     // Reads input (not owned) to its end.
     explicit InputCopy(int input);
+    // An empty copy that append() fills.
+    InputCopy();
     ~InputCopy();
 
     InputCopy(const InputCopy&) = delete;
@@ -35,6 +38,13 @@ public:
     // True when the input could not be read to its end, or its bytes could not be kept: the
     // copy then holds what came before.
     bool readFailed() const { return readFailed_; }
+
+    // Adds bytes to the end of the copy; false (and the copy failed) when they cannot be kept.
+    // The temporary file's position is left at its end: readAt reads it.
+    bool append(const char* bytes, std::size_t count) { return keep(bytes, count); }
+    // Bytes of the copy from offset, as many as count or to its end; nullopt when reading failed.
+    // Safe from several threads except on Windows, which has no pread.
+    std::optional<std::size_t> readAt(std::uint64_t offset, char* into, std::size_t count) const;
 
 private:
     void openTemporaryFile();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace tessarin {
@@ -23,34 +24,50 @@ constexpr std::size_t kColorEntryBytes = 10;
 // Material records nest sub-materials; deeper nesting than this is skipped as plain words.
 constexpr int kMostMaterialDepth = 8;
 
+// How much of a stored text a word cursor holds at a time (more only for a longer word).
+constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
+
 // The words of a text, cut where the token reader cuts them: blanks are space, tab and line
 // feed, and the CR of a CR LF pair (text mode makes the pair one line feed). A word that meets a
 // double quote goes on to the closing quote or to the line's end, blanks and braces included, so a
-// quoted string is part of one word.
+// quoted string is part of one word. The text is a view, or a part of a stored text read through a
+// window that moves on with the words (a word's view stays valid until the next call).
 class WordCursor {
 public:
-    explicit WordCursor(std::string_view text) : text_(text) {}
+    explicit WordCursor(std::string_view text) : window_(text), size_(text.size()) {}
+    WordCursor(const RawText& text, std::uint64_t begin, std::uint64_t end)
+        : stored_(&text), begin_(begin), size_(static_cast<std::size_t>(end - begin)) {}
 
     // The next word, or an empty view at the end.
     std::string_view next() {
-        while (pos_ < text_.size() && isBlankAt(pos_)) {
-            ++pos_;
+        // The words before are let go: the window keeps only from here on.
+        for (; pos_ < size_; ++pos_) {
+            keep_ = pos_;
+            if (!isBlankAt(pos_)) {
+                break;
+            }
         }
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && !isBlankAt(pos_)) {
-            if (text_[pos_] == '"') {
+        keep_ = start;
+        while (pos_ < size_ && !isBlankAt(pos_)) {
+            if (at(pos_) == '"') {
                 skipQuoted();
             } else {
                 ++pos_;
             }
         }
         wordStart_ = start;
-        return text_.substr(start, pos_ - start);
+        if (pos_ > start) {
+            at(pos_ - 1); // the whole word stands in the window
+        }
+        return window_.substr(start - base_, pos_ - start);
     }
 
-    bool atEnd() const { return pos_ >= text_.size(); }
+    bool atEnd() const { return pos_ >= size_; }
     std::size_t wordStart() const { return wordStart_; }
-    std::size_t size() const { return text_.size(); }
+    std::size_t size() const { return size_; }
+    // The stored text could not be read: the words end where it failed.
+    bool failed() const { return failed_; }
 
     std::int32_t integer() { return parseInteger(next()); }
     float real() { return parseReal(next()); }
@@ -63,26 +80,63 @@ public:
     }
 
 private:
-    bool isBlankAt(std::size_t pos) const {
-        const char c = text_[pos];
+    char at(std::size_t pos) {
+        if (pos - base_ >= window_.size()) {
+            refill(pos);
+        }
+        return pos - base_ < window_.size() ? window_[pos - base_] : '\0';
+    }
+
+    // Moves the window to hold the current word from its start and at least pos.
+    void refill(std::size_t pos) {
+        const std::size_t from = std::min(keep_, pos);
+        const std::size_t wanted = std::min(size_ - from, pos - from + kWindowBytes);
+        // The window lies in buffer_: what is kept of it moves to the front before it grows.
+        std::size_t have = 0;
+        if (stored_ != nullptr && from >= base_ && base_ + window_.size() > from) {
+            have = base_ + window_.size() - from;
+            std::memmove(buffer_.data(), buffer_.data() + (from - base_), have);
+        }
+        buffer_.resize(wanted);
+        const std::optional<std::size_t> read =
+            stored_ == nullptr
+                ? std::optional<std::size_t>(0)
+                : stored_->readAt(begin_ + from + have, buffer_.data() + have, wanted - have);
+        if (!read || have + *read < wanted) {
+            failed_ = true;
+            size_ = std::min(size_, from + have + read.value_or(0));
+        }
+        base_ = from;
+        window_ = std::string_view(buffer_.data(), have + read.value_or(0));
+    }
+
+    bool isBlankAt(std::size_t pos) {
+        const char c = at(pos);
         return c == ' ' || c == '\t' || c == '\n' ||
-               (c == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n');
+               (c == '\r' && pos + 1 < size_ && at(pos + 1) == '\n');
     }
 
     // From an opening quote to just past its closing quote, or to the line end.
     void skipQuoted() {
         ++pos_;
-        while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\n') {
+        while (pos_ < size_ && at(pos_) != '"' && at(pos_) != '\n') {
             ++pos_;
         }
-        if (pos_ < text_.size() && text_[pos_] == '"') {
+        if (pos_ < size_ && at(pos_) == '"') {
             ++pos_;
         }
     }
 
-    std::string_view text_;
+    const RawText* stored_ = nullptr;
+    std::uint64_t begin_ = 0;
+    std::vector<char> buffer_;
+    std::string_view window_; // the text from base_ on
+    std::size_t base_ = 0;
+    std::size_t keep_ = 0; // the current word's start, kept when the window moves
+    std::size_t size_ = 0;
     std::size_t pos_ = 0;
     std::size_t wordStart_ = 0;
+    bool failed_ = false;
 };
 
 // A quoted word without its quotes (a missing closing quote leaves the line's end, CR removed).
@@ -252,7 +306,9 @@ void readTransform(WordCursor& words, NodeTransform& transform) {
         constexpr std::string_view kRow = "*TM_ROW";
         if (word.size() == kRow.size() + 1 && word.starts_with(kRow) && word.back() >= '0' &&
             word.back() <= '3') {
-            transform.rows[static_cast<std::size_t>(word.back() - '0')] = words.vec3();
+            // The row's number is taken before its values: reading on lets the word go.
+            const auto row = static_cast<std::size_t>(word.back() - '0');
+            transform.rows[row] = words.vec3();
         }
     });
 }
@@ -291,16 +347,12 @@ bool readMeshRecord(WordCursor& words, std::string_view word, SceneObject& objec
     return true;
 }
 
-bool hasExactBounds(std::string_view text) {
-    return text.size() <= TextSource::kDefaultChunkSize ||
-           text.find('\r') == std::string_view::npos;
-}
-
 } // namespace
 
-std::vector<ObjectSpan> findObjects(std::string_view text) {
+namespace {
+
+std::vector<ObjectSpan> findObjectsIn(WordCursor& words) {
     std::vector<ObjectSpan> spans;
-    WordCursor words(text);
     bool inObject = false;
     bool opened = false;
     int depth = 0;
@@ -313,7 +365,7 @@ std::vector<ObjectSpan> findObjects(std::string_view text) {
             }
             inObject = geometry;
             if (geometry) {
-                spans.push_back({words.wordStart(), text.size(), false});
+                spans.push_back({words.wordStart(), words.size(), false});
                 opened = false;
                 depth = 0;
             }
@@ -326,17 +378,31 @@ std::vector<ObjectSpan> findObjects(std::string_view text) {
             inObject = false;
         }
     }
+    if (inObject) {
+        spans.back().end = words.size(); // the text may have ended early
+    }
     return spans;
 }
 
-std::string nodeNameOf(std::string_view block) {
-    WordCursor words(block);
+std::string nodeNameIn(WordCursor& words) {
     while (!words.atEnd()) {
         if (words.next() == "*NODE_NAME") {
             return unquoted(words.next());
         }
     }
     return {};
+}
+
+} // namespace
+
+std::vector<ObjectSpan> findObjects(std::string_view text) {
+    WordCursor words(text);
+    return findObjectsIn(words);
+}
+
+std::string nodeNameOf(std::string_view block) {
+    WordCursor words(block);
+    return nodeNameIn(words);
 }
 
 SceneText readSceneText(TextSource& source) {
@@ -349,16 +415,17 @@ SceneText readSceneText(TextSource& source) {
     return scene;
 }
 
-std::vector<Material> readMaterials(std::string_view text) {
+namespace {
+
+std::vector<Material> readMaterialsIn(WordCursor& words) {
     std::vector<Material> materials;
-    WordCursor words(text);
     while (!words.atEnd()) {
         if (words.next() != "*MATERIAL_LIST") {
             continue;
         }
         readBlock(words, [&](std::string_view word) {
             if (word == "*MATERIAL_COUNT") {
-                materials.resize(boundedCount(words.integer(), text.size(), kColorEntryBytes));
+                materials.resize(boundedCount(words.integer(), words.size(), kColorEntryBytes));
             } else if (word == "*MATERIAL") {
                 const std::int32_t index = words.integer();
                 Material material;
@@ -371,8 +438,7 @@ std::vector<Material> readMaterials(std::string_view text) {
     return materials;
 }
 
-void readObjectRecords(std::string_view block, SceneObject& object) {
-    WordCursor words(block);
+void readObjectRecordsIn(WordCursor& words, SceneObject& object) {
     bool named = false;
     std::vector<std::int32_t> materialIds;
     while (!words.atEnd()) {
@@ -397,34 +463,98 @@ void readObjectRecords(std::string_view block, SceneObject& object) {
     }
 }
 
-SceneReader::SceneReader(std::string_view text) : text_(text), spans_(findObjects(text)) {
+} // namespace
+
+std::vector<Material> readMaterials(std::string_view text) {
+    WordCursor words(text);
+    return readMaterialsIn(words);
+}
+
+std::vector<Material> readMaterials(const RawText& text) {
+    WordCursor words(text, 0, text.size());
+    return readMaterialsIn(words);
+}
+
+void readObjectRecords(std::string_view block, SceneObject& object) {
+    WordCursor words(block);
+    readObjectRecordsIn(words, object);
+}
+
+namespace {
+
+// True when the part [begin, end) of the text holds a CR (or cannot be read).
+bool holdsCr(const RawText& text, std::uint64_t begin, std::uint64_t end) {
+    std::vector<char> chunk(std::min<std::uint64_t>(end - begin, kWindowBytes));
+    for (std::uint64_t at = begin; at < end;) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(end - at, chunk.size()));
+        const std::optional<std::size_t> read = text.readAt(at, chunk.data(), wanted);
+        if (!read || *read == 0) {
+            return true;
+        }
+        if (std::memchr(chunk.data(), '\r', *read) != nullptr) {
+            return true;
+        }
+        at += *read;
+    }
+    return false;
+}
+
+} // namespace
+
+SceneReader::SceneReader(std::string_view text) : memory_(std::in_place, text), text_(*memory_) {
+    scan();
+}
+
+SceneReader::SceneReader(const RawText& text) : text_(text) {
+    scan();
+}
+
+void SceneReader::scan() {
+    WordCursor words(text_, 0, text_.size());
+    spans_ = findObjectsIn(words);
+    failed_ = words.failed();
+    names_.reserve(spans_.size());
+    for (const ObjectSpan& objectSpan : spans_) {
+        WordCursor blockWords(text_, objectSpan.begin, objectSpan.end);
+        names_.push_back(nodeNameIn(blockWords));
+        failed_ = failed_ || blockWords.failed();
+    }
     if (!spans_.empty()) {
-        prefix_ = text_.substr(0, spans_.front().begin);
+        prefixEnd_ = spans_.front().begin;
         readPrefix();
     }
 }
 
-std::string_view SceneReader::block(std::size_t index) const {
+std::string SceneReader::block(std::size_t index) const {
     const ObjectSpan& s = spans_[index];
-    return text_.substr(s.begin, s.end - s.begin);
+    std::string bytes(s.end - s.begin, '\0');
+    const std::optional<std::size_t> got = text_.readAt(s.begin, bytes.data(), bytes.size());
+    bytes.resize(got.value_or(0));
+    return bytes;
+}
+
+// The bound a count is clamped to is exact for a text that the source takes in one block or that
+// holds no CR (a CR LF pair in a block not yet taken counts as two bytes).
+bool SceneReader::hasExactBounds(std::uint64_t begin, std::uint64_t end) const {
+    return end - begin <= TextSource::kDefaultChunkSize || !holdsCr(text_, begin, end);
 }
 
 // The classic reading of the prefix alone leaves the state the reading of prefix and block has
 // where the block begins, unless the prefix ended inside a section (the block's words would
 // have been taken by it) or a count was clamped (the bound grows with the text that follows).
-//
-// The bound a count is clamped to is exact for a text that the source takes in one block or that
-// holds no CR (a CR LF pair in a block not yet taken counts as two bytes); only such a prefix or
-// block is read on its own, so that a count the part alone leaves whole is whole in the joined
-// text too.
+// Only a prefix or block of exact bounds is read on its own, so that a count the part alone
+// leaves whole is whole in the joined text too.
 void SceneReader::readPrefix() {
-    if (!hasExactBounds(prefix_)) {
+    if (!hasExactBounds(0, prefixEnd_)) {
         return;
     }
-    TextSource source(prefix_);
+    const JoinedText prefix(text_, {0, prefixEnd_});
+    TextSource source(prefix);
     MeshReader reader(source, prefixMesh_);
     reader.readWords();
     prefixReport_ = reader.report();
+    failed_ = failed_ || source.readFailed();
     reusePrefix_ = !reader.endMetInSection() && prefixReport_.clampedCounts == 0;
     if (!reusePrefix_) {
         prefixMesh_ = Mesh{};
@@ -433,13 +563,17 @@ void SceneReader::readPrefix() {
 
 // A count clamped inside the block is bounded by what the text source can tell of the rest,
 // which depends on where its blocks begin; such an object is read again from the joined text,
-// whose blocks begin where those of a file holding that text would.
+// whose blocks begin where those of a file holding that text would. Either way the text is read
+// from where it is stored, never held whole.
 void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
-    if (reusePrefix_ && hasExactBounds(block(index))) {
+    const ObjectSpan& objectSpan = spans_[index];
+    if (reusePrefix_ && hasExactBounds(objectSpan.begin, objectSpan.end)) {
         object.mesh = prefixMesh_;
-        TextSource source(block(index));
+        const JoinedText alone(text_, {objectSpan.begin, objectSpan.end});
+        TextSource source(alone);
         MeshReader reader(source, object.mesh, prefixReport_);
         reader.readWords();
+        failed_ = failed_ || source.readFailed();
         if (reader.report().clampedCounts == prefixReport_.clampedCounts) {
             reader.finish();
             object.report = reader.report();
@@ -447,16 +581,19 @@ void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
         }
         object.mesh = Mesh{};
     }
-    std::string joined(prefix_);
-    joined.append(block(index));
+    const JoinedText joined(text_, {0, prefixEnd_}, {objectSpan.begin, objectSpan.end});
     TextSource source(joined);
     readMesh(source, object.mesh, object.report);
+    failed_ = failed_ || source.readFailed();
 }
 
 SceneObject SceneReader::read(std::size_t index) const {
     SceneObject object;
     readClassic(index, object);
-    readObjectRecords(block(index), object);
+    const ObjectSpan& objectSpan = spans_[index];
+    WordCursor words(text_, objectSpan.begin, objectSpan.end);
+    readObjectRecordsIn(words, object);
+    failed_ = failed_ || words.failed();
     return object;
 }
 

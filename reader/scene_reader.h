@@ -5,9 +5,12 @@
 #pragma once
 
 #include "mesh/scene.h"
+#include "reader/stored_text.h"
 #include "reader/text_source.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,17 +44,24 @@ SceneText readSceneText(TextSource& source);
 
 // The *MATERIAL_LIST of the text (the first one), sub-materials included, by index.
 std::vector<Material> readMaterials(std::string_view text);
+std::vector<Material> readMaterials(const RawText& text);
 
-// The objects of one scene text, read on demand in any order. The text must outlive the reader.
+// The objects of one scene text, read on demand in any order. The text must outlive the reader;
+// it is read where it is stored (see StoredText), a window or one object's part at a time, so the
+// reader never holds the whole text.
 class SceneReader {
 public:
     explicit SceneReader(std::string_view text);
+    explicit SceneReader(const RawText& text);
+    SceneReader(const SceneReader&) = delete;
+    SceneReader& operator=(const SceneReader&) = delete;
 
     std::size_t objectCount() const { return spans_.size(); }
     const ObjectSpan& span(std::size_t index) const { return spans_[index]; }
-    std::string_view block(std::size_t index) const;
+    // The object's block, read from the text.
+    std::string block(std::size_t index) const;
     // The object's node name, without reading its mesh.
-    std::string name(std::size_t index) const { return nodeNameOf(block(index)); }
+    const std::string& name(std::size_t index) const { return names_[index]; }
 
     // Reads object index: its mesh and report exactly as the classic reading of the text before
     // the first object followed by the object's block would give them, then its scene records.
@@ -62,16 +72,24 @@ public:
     // counts is exact: it fits one block of the text source or holds no CR).
     bool reusesPrefix() const { return reusePrefix_; }
 
+    // True once reading the stored text again failed: what was read from it is incomplete.
+    bool readFailed() const { return failed_; }
+
 private:
+    void scan();
     void readPrefix();
+    bool hasExactBounds(std::uint64_t begin, std::uint64_t end) const;
     void readClassic(std::size_t index, SceneObject& object) const;
 
-    std::string_view text_;
+    std::optional<StoredText> memory_; // the text given as a view
+    const RawText& text_;
     std::vector<ObjectSpan> spans_;
-    std::string_view prefix_;
+    std::vector<std::string> names_;
+    std::uint64_t prefixEnd_ = 0;
     bool reusePrefix_ = false;
     Mesh prefixMesh_;
     ReadReport prefixReport_;
+    mutable bool failed_ = false;
 };
 
 // Turns the normals of a mesh already turned to Y-up as the node's rotation turns them in the

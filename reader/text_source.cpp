@@ -77,6 +77,12 @@ TextSource::TextSource(std::string_view bytes, std::size_t chunkSize)
     text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 1 + kReadableAfterBlock);
 }
 
+TextSource::TextSource(const RawText& raw, std::size_t chunkSize)
+    : fromMemory_(true), chunkSize_(std::max<std::size_t>(chunkSize, 1)), rawRemaining_(raw.size()),
+      rawSize_(raw.size()), rawText_(&raw) {
+    text_.resize(std::max(chunkSize_, decodedCapacity(chunkSize_)) + 1 + kReadableAfterBlock);
+}
+
 // Copies the rest of the descriptor and reads the copy from then on: its size is known.
 void TextSource::readCopyOf(int fd) {
     copy_.emplace(fd);
@@ -96,7 +102,15 @@ std::size_t TextSource::readRaw(char* into, std::size_t capacity) {
         return 0;
     }
     std::size_t count = 0;
-    if (fromMemory_) {
+    if (rawText_ != nullptr) {
+        const std::optional<std::size_t> read = rawText_->readAt(
+            rawConsumed_, into,
+            static_cast<std::size_t>(std::min<std::uint64_t>(capacity, rawRemaining_)));
+        if (!read) {
+            readFailed_ = true;
+        }
+        count = read.value_or(0);
+    } else if (fromMemory_) {
         count = std::min(capacity, memory_.size());
         std::memcpy(into, memory_.data(), count);
         memory_.remove_prefix(count);
@@ -325,6 +339,17 @@ bool TextSource::readsAtOffsets() const {
 #else
     const bool fileAtOffsets = regularFile_ && wholeReads_;
 #endif
+    const bool rawAtOffsets = rawText_ != nullptr && rawText_->concurrentReads();
+    return encoding_ == Encoding::Bytes && !copy_ &&
+           (rawText_ != nullptr ? rawAtOffsets : (fromMemory_ || fileAtOffsets));
+}
+
+bool TextSource::textIsRaw() const {
+#if defined(_WIN32)
+    const bool fileAtOffsets = false; // readAt reads only memory there
+#else
+    const bool fileAtOffsets = regularFile_;
+#endif
     return encoding_ == Encoding::Bytes && !copy_ && (fromMemory_ || fileAtOffsets);
 }
 
@@ -334,6 +359,9 @@ std::optional<std::size_t> TextSource::readAt(std::uint64_t offset, char* into,
         return 0;
     }
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, rawSize_ - offset));
+    if (rawText_ != nullptr) {
+        return rawText_->readAt(offset, into, count);
+    }
     if (fromMemory_) {
         std::memcpy(into, wholeMemory_.data() + offset, count);
         return count;
@@ -369,7 +397,9 @@ std::string_view TextSource::restartAtBlockHolding(std::uint64_t offset) {
     }
     char before = 0;
     const bool crBefore = start > 0 && readAt(start - 1, &before, 1) == 1 && before == '\r';
-    if (fromMemory_) {
+    if (rawText_ != nullptr) {
+        // Its reads follow rawConsumed_.
+    } else if (fromMemory_) {
         memory_ = wholeMemory_.substr(static_cast<std::size_t>(start));
     } else {
         ::lseek(fd_, static_cast<off_t>(rawStart_ + start), SEEK_SET);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "reader/input_copy.h"
+#include "reader/raw_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     // Blocks until a descriptor of unknown size has been read to its end (see above).
     explicit TextSource(int fd, std::size_t chunkSize = kDefaultChunkSize);
     explicit TextSource(std::string_view bytes, std::size_t chunkSize = kDefaultChunkSize);
+    // Reads raw (not owned, outliving the source) exactly as a memory block of its bytes.
+    explicit TextSource(const RawText& raw, std::size_t chunkSize = kDefaultChunkSize);
 
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;
@@ -72,6 +75,9 @@ public:
     bool readsAtOffsets() const;
     std::uint64_t rawSize() const { return rawSize_; }
     std::optional<std::size_t> readAt(std::uint64_t offset, char* into, std::size_t count) const;
+    // True when the text delivered so far is the raw bytes themselves (8-bit text, no copy),
+    // so readAt reads that text again at its offsets.
+    bool textIsRaw() const;
     // The raw offset of the first byte of the current block (of nextBlockKeepingCrLf).
     std::uint64_t blockOffset() const { return blockOffset_; }
     // Goes on as if every block before the one holding the raw byte at offset had been taken:
@@ -102,14 +108,15 @@ private:
     std::optional<InputCopy> copy_; // of an input whose size was not known
     bool copyFailed_ = false;       // the copy ends where reading the input failed
 
-    std::uint64_t rawRemaining_ = 0; // bytes of the source not yet read
-    std::uint64_t rawSize_ = 0;      // bytes of the source from where reading started
-    std::uint64_t rawStart_ = 0;     // the descriptor's offset where reading started
-    std::uint64_t rawConsumed_ = 0;  // bytes of the source read so far
-    std::uint64_t blockOffset_ = 0;  // the raw offset of the current block's first byte
-    std::string_view wholeMemory_;   // the memory block as given
-    bool regularFile_ = false;       // the descriptor is a regular file read from its start
-    bool wholeReads_ = true;         // every read so far took a whole chunk (or the end)
+    std::uint64_t rawRemaining_ = 0;   // bytes of the source not yet read
+    std::uint64_t rawSize_ = 0;        // bytes of the source from where reading started
+    std::uint64_t rawStart_ = 0;       // the descriptor's offset where reading started
+    std::uint64_t rawConsumed_ = 0;    // bytes of the source read so far
+    std::uint64_t blockOffset_ = 0;    // the raw offset of the current block's first byte
+    std::string_view wholeMemory_;     // the memory block as given
+    const RawText* rawText_ = nullptr; // read at offsets instead of a block or a descriptor
+    bool regularFile_ = false;         // the descriptor is a regular file read from its start
+    bool wholeReads_ = true;           // every read so far took a whole chunk (or the end)
 
     Encoding encoding_ = Encoding::Undecided;
     std::vector<unsigned char> header_; // the bytes read to look for a byte-order mark

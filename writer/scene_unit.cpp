@@ -5,6 +5,7 @@
 #include "writer/translation_unit.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace tessarin {
@@ -62,17 +63,28 @@ std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
     };
     std::vector<std::string> names;
     names.reserve(objectNames.size());
+    // Where the numbering of each base goes on: the names below it were taken when tried, and
+    // stay taken, so many objects of one name are numbered in linear time.
+    std::map<std::string, int> nextNumber;
     for (const std::string& objectName : objectNames) {
         std::string base(wrapName);
         base += '_';
         base += identifierPart(objectName);
+        const auto [next, firstOfBase] = nextNumber.try_emplace(base, 2);
+        int number = next->second;
         std::string name = base;
-        for (int number = 2; isTaken(name) || checkFunctionName(name) != FunctionNameProblem::None;
-             ++number) {
+        if (!firstOfBase) {
+            name += '_';
+            name += std::to_string(number);
+            ++number;
+        }
+        while (isTaken(name) || checkFunctionName(name) != FunctionNameProblem::None) {
             name = base;
             name += '_';
             name += std::to_string(number);
+            ++number;
         }
+        next->second = number;
         taken.insert(name);
         for (const std::string_view suffix : derived) {
             taken.insert(name + std::string(suffix));
