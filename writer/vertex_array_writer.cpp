@@ -232,7 +232,7 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& 
         sink.putText(kBlocksEnd);
     }
     const ArrayTexts& texts = arrayTexts(options);
-    const bool bindsArrays = withVertices || withNormals || withTexture;
+    const bool bindsArrays = withVertices || withNormals || withTexture || withColors;
     if (wrapped && bindsArrays) {
         putClientStateSave(sink);
     }

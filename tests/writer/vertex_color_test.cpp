@@ -103,6 +103,25 @@ TEST(VertexColors, ArrayLayoutsBindAColourArray) {
     }
 }
 
+// A unit that binds any client array, the colour array alone included (a mesh with colours but
+// no vertex list), leaves the client state as it found it.
+TEST(VertexColors, AUnitBindingOnlyColoursRestoresTheClientState) {
+    Mesh coloursOnly = colouredQuad();
+    coloursOnly.vertices.reset();
+    for (const OutputKind kind : {OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        WriterOptions options;
+        options.vertexColors = true;
+        options.wrapName = "drawColours";
+        const std::string text = code(coloursOnly, kind, options);
+        ASSERT_NE(text.find("\tglEnableClientState(GL_COLOR_ARRAY);\r\n"), std::string::npos)
+            << text;
+        const std::size_t saved = text.find("\tglPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);");
+        EXPECT_LT(saved, text.find("\tglEnableClientState(GL_COLOR_ARRAY);")) << text;
+        EXPECT_EQ(occurrences(text, "\tglPopClientAttrib();"), 1U) << text;
+    }
+}
+
 TEST(SceneUnit, FunctionNamesAreIdentifiersWithoutClashes) {
     const std::vector<std::string> objects = {"Box 01", "Box_01", "",       "3ds",
                                               "_x_",    "mesh_1", "Box 01", "K\xC3\xB6rper"};
