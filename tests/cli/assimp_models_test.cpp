@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<fs::path> modelFiles() {
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry :
@@ -134,7 +129,7 @@ TEST(AssimpModels, EveryModelConvertsCompilesAndHoldsItsFaces) {
             EXPECT_TRUE(objects.empty());
             continue;
         }
-        EXPECT_EQ(faces, expectedFaces(file, fileText(file)));
+        EXPECT_EQ(faces, expectedFaces(file, readFile(file)));
         const TempDir folder;
         fs::copy_file(file, folder.path() / "model.ase");
         for (const std::string kind : {"1", "2", "3"}) {
@@ -169,7 +164,7 @@ std::vector<std::size_t> objectStarts(const std::string& text) {
 TEST(AssimpModels, EachUniquelyNamedObjectIsItsTextCutOutAlone) {
     int compared = 0;
     for (const fs::path& file : modelFiles()) {
-        const std::string text = fileText(file);
+        const std::string text = readFile(file);
         if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
             continue; // UTF-16: cut out by bytes it would not be text
         }

@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 
 const fs::path kScene = TESSARIN_MATERIAL_SCENE;
 
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> with(std::vector<std::string> arguments, const fs::path& input) {
     arguments.push_back(input.string());
     return arguments;
@@ -174,8 +165,8 @@ TEST(MaterialCommand, LegacyUnitWithHeaderHoldsDeclarationsAndConstants) {
                                            "-o", "scene.cpp", "in.ase"});
         const ProcessResult conversion = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
         ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
-        const std::string header = fileText(folder.path() / "scene.h");
-        const std::string code = fileText(folder.path() / "scene.cpp");
+        const std::string header = readFile(folder.path() / "scene.h");
+        const std::string code = readFile(folder.path() / "scene.cpp");
         for (const std::string declared :
              {"void drawScene();", "void drawScene_Red_Square();", "void drawScene_Turned_Panel();",
               "extern const int drawScene_Two_Tone_Strip_group_first[2];"}) {
@@ -241,8 +232,8 @@ TEST(MaterialCommand, BufferUnitsHoldTheConstants) {
                     "-o", "gl.cpp", "in.ase"},
                    "", folder.path());
     ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
-    const std::string header = fileText(folder.path() / "gl.h");
-    const std::string code = fileText(folder.path() / "gl.cpp");
+    const std::string header = readFile(folder.path() / "gl.h");
+    const std::string code = readFile(folder.path() / "gl.cpp");
     EXPECT_NE(header.find("inline constexpr int drawGl_Two_Tone_Strip_group_first[2] = {0, 6};"),
               std::string::npos);
     EXPECT_NE(code.find("\tglVertexAttrib4f(3, 0.1f, 0.1f, 0.8f, 0.75f);\r\n"
@@ -263,7 +254,7 @@ TEST(MaterialCommand, BufferUnitsHoldTheConstants) {
 TEST(MaterialCommand, InfiniteValuesStillCompile) {
     const std::string diffuse = "*MATERIAL_DIFFUSE 0.9000\t0.1000\t0.1000";
     const std::string vertex = "*MESH_VERTEX    0\t-3.5000\t0.0000\t1.5000";
-    std::string scene = fileText(kScene);
+    std::string scene = readFile(kScene);
     ASSERT_NE(scene.find(diffuse), std::string::npos);
     ASSERT_NE(scene.find(vertex), std::string::npos);
     scene.replace(scene.find(diffuse), diffuse.size(), "*MATERIAL_DIFFUSE 1e39\t0.1\t0.1");
@@ -283,7 +274,7 @@ TEST(MaterialCommand, InfiniteValuesStillCompile) {
         arguments.insert(arguments.end(), {"--all", "--wrap", "s", "in.ase"});
         const ProcessResult conversion = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
         ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
-        const std::string header = fileText(folder.path() / "unit.h");
+        const std::string header = readFile(folder.path() / "unit.h");
         EXPECT_NE(header.find("inline const float "), std::string::npos);
         EXPECT_NE(header.find("(1e38f*10)"), std::string::npos);
         EXPECT_NE(header.find("inline constexpr int "), std::string::npos);
@@ -342,7 +333,7 @@ TEST(MaterialCommand, UvTransformPlacesTheTextureCoordinates) {
          "*UVW_ANGLE 1.5707963268",
          {{1, 0}, {1, 1}, {0, 1}, {1, 0}, {0, 1}, {0, 0}}},
     };
-    const std::string scene = fileText(kScene);
+    const std::string scene = readFile(kScene);
     ASSERT_NE(scene.find(original), std::string::npos);
     for (const Case& c : cases) {
         const TempDir folder;
@@ -390,7 +381,7 @@ TEST(MaterialCommand, LineFeedsReachEveryFileOfAScene) {
         ASSERT_EQ(result.exitCode, 0) << result.standardError;
         for (const std::string file : {"scene.cpp", "scene.h"}) {
             if (fs::exists(folder.path() / file)) {
-                const std::string text = fileText(folder.path() / file);
+                const std::string text = readFile(folder.path() / file);
                 EXPECT_FALSE(text.empty()) << file;
                 EXPECT_EQ(text.find('\r'), std::string::npos) << file;
             }

@@ -1,5 +1,6 @@
 // Scenes from the command line, through the real binary: --list, --object, --all.
 #include "tests/support/process.h"
+#include "tests/support/same_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,28 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kExamples = TESSARIN_EXAMPLES;
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Two texts equal; on a difference only their sizes and where they first differ are shown.
-::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
-        ++at;
-    }
-    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                         << ", first difference at " << at;
-}
 
 std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -69,7 +48,7 @@ TEST(SceneCommand, ListPrintsEveryObject) {
 // for byte the classic conversion of a file holding the text before the first object and that
 // object's block.
 TEST(SceneCommand, ObjectIsTheClassicConversionOfItsTextAlone) {
-    const std::string text = fileText(kExamples / "two_objects.ase");
+    const std::string text = readFile(kExamples / "two_objects.ase");
     const std::size_t first = text.find("*GEOMOBJECT");
     const std::size_t second = text.find("*GEOMOBJECT", first + 1);
     ASSERT_NE(second, std::string::npos);
@@ -103,7 +82,7 @@ TEST(SceneCommand, ObjectIsTheClassicConversionOfItsTextAlone) {
 
 TEST(SceneCommand, ChoiceMatchingNoneOrSeveralMakesNoFile) {
     const TempDir folder;
-    std::string text = fileText(kExamples / "two_objects.ase");
+    std::string text = readFile(kExamples / "two_objects.ase");
     const std::size_t sphere = text.find("\"Sphere02\"");
     text.replace(sphere, 10, "\"Torus01\"");
     writeFile(folder.path() / "twins.ase", text);
@@ -166,7 +145,7 @@ TEST(SceneCommand, AllWrappedCompilesInEveryKind) {
         args.insert(args.end(), {"--all", "--wrap", "drawScene", "scene.ase"});
         const ProcessResult conversion = runProgram(TESSARIN_BINARY, args, "", folder.path());
         ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
-        const std::string code = fileText(folder.path() / "scene.cpp");
+        const std::string code = readFile(folder.path() / "scene.cpp");
         for (const std::string declared :
              {"void drawScene();", "void drawScene_Torus01();", "void drawScene_Sphere02();"}) {
             EXPECT_NE(code.find(declared), std::string::npos) << declared;
@@ -235,7 +214,7 @@ TEST(SceneCommand, ObjectSpaceNormalsAreWarnedAboutAndTurnedOnRequest) {
 // A scene read from a FIFO (a pipe of unknown size) lists and converts as from a file.
 TEST(SceneCommand, SceneFromAFifo) {
     const TempDir folder;
-    const std::string text = fileText(kExamples / "scene.ase");
+    const std::string text = readFile(kExamples / "scene.ase");
     writeFile(folder.path() / "file.ase", text);
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"},
                                                  {"--all", "-k", "3", "--split", "-o", "-"},
@@ -326,7 +305,7 @@ TEST(SceneCommand, TenThousandObjectsListAndConvert) {
     const ProcessResult all = runProgram(
         TESSARIN_BINARY, {"--all", "-k", "3", "--wrap", "drawMany", "many.ase"}, "", folder.path());
     EXPECT_EQ(all.exitCode, 0) << all.standardError.substr(0, 500);
-    const std::string code = fileText(folder.path() / "many.cpp");
+    const std::string code = readFile(folder.path() / "many.cpp");
     EXPECT_NE(code.find("\tdrawMany_Part_9999();\r\n"), std::string::npos);
     EXPECT_TRUE(code.ends_with("\tglDisableClientState(GL_VERTEX_ARRAY);\r\n}\r\n"));
 }

@@ -2,6 +2,7 @@
 // binary: each object read again from where the text is stored (the file, or a copy of a decoded
 // or piped text) gives what the classic conversion gives for that object cut out alone.
 #include "tests/support/process.h"
+#include "tests/support/same_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,6 @@ namespace tessarin::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Two texts equal; on a difference only their sizes and where they first differ are shown.
-::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
-        ++at;
-    }
-    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                         << ", first difference at " << at;
-}
 
 std::string withCrLf(const std::string& text) {
     std::string result;

@@ -2,6 +2,8 @@
 // object and its own block, whatever else the file holds; the choice of objects; the scene's
 // records beside the meshes.
 #include "converter/scene_conversion.h"
+#include "tests/support/same_text.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +18,6 @@ namespace tessarin::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Two texts equal; on a difference only their sizes and where they first differ are shown.
-::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
-        ++at;
-    }
-    return ::testing::AssertionFailure()
-           << "sizes " << actual.size() << " and " << expected.size() << ", first difference at "
-           << at << ": '" << actual.substr(at, 40) << "' against '" << expected.substr(at, 40)
-           << "'";
-}
 
 std::string classicCode(const std::string& text, const CodeRequest& request) {
     std::string code;
@@ -89,7 +71,7 @@ void expectEveryObjectClassic(const std::string& text, const std::string& label)
 TEST(SceneConversion, EveryExampleObjectIsItsClassicConversion) {
     for (const fs::directory_entry& entry : fs::directory_iterator(TESSARIN_EXAMPLES)) {
         if (entry.path().extension() == ".ase") {
-            expectEveryObjectClassic(fileText(entry.path()), entry.path().filename().string());
+            expectEveryObjectClassic(readFile(entry.path()), entry.path().filename().string());
         }
     }
 }
