@@ -3,8 +3,10 @@
 
 #include "reader/mesh_reader.h"
 #include "writer/layout_writer.h"
+#include "writer/space_reservation.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #if defined(__linux__)
@@ -30,6 +32,33 @@ unsigned usableCores() {
     }
 #endif
     return std::thread::hardware_concurrency();
+}
+
+// The output bytes a kind's code takes at least for each input byte, for common meshes: the
+// space reserved while reading. Less than the usual share (about 1.5, 1.2 and 0.35 for a mesh
+// with normals and texture coordinates), so that little is reserved in vain.
+std::uint64_t expectedOutputBytes(OutputKind kind, std::uint64_t inputBytes) {
+    switch (kind) {
+    case OutputKind::DisplayList:
+        return inputBytes;
+    case OutputKind::VertexArray:
+        return inputBytes / 4 * 3;
+    case OutputKind::IndexedVertexArray:
+        return inputBytes / 4;
+    }
+    return 0;
+}
+
+// Reserves the output's space while the input is read, where a file's space can be reserved
+// and a core is left over for it by the threads that read.
+void reserveOutputSpace(std::optional<SpaceReservation>& reservation, const SourceSink& sink,
+                        OutputKind kind, std::uint64_t inputBytes, int threads) {
+    if (threads <= 1 || usableCores() <= static_cast<unsigned>(threads)) {
+        return;
+    }
+    if (const std::optional<SourceSink::FilePlace> place = sink.filePlace()) {
+        reservation.emplace(place->fd, place->offset, expectedOutputBytes(kind, inputBytes));
+    }
 }
 
 } // namespace
@@ -65,8 +94,14 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
         conversionThreads(request.writer.jobs.threads, source.remainingInputBytes());
     ListJobs lists = request.listSlices;
     lists.threads = threads;
+    std::optional<SpaceReservation> reservation;
+    reserveOutputSpace(reservation, sink, request.kind, source.remainingInputBytes(), threads);
     ReadResult read;
     readMesh(source, read.mesh, read.report, lists);
+    if (reservation) {
+        // Reserving on while the code is written would only take turns with the writes.
+        reservation->stop();
+    }
     ConversionResult result{ConversionOutcome::Converted, std::move(read.mesh), read.report};
     result.threads = threads;
     if (result.report.readFailed) {
@@ -92,6 +127,11 @@ ConversionResult convert(TextSource& source, const CodeRequest& request, SourceS
     writeLayout(result.mesh, request.kind, writer, sink, header);
     const bool headerWritten = header == nullptr || header->finish();
     const bool codeWritten = sink.finish();
+    if (reservation) {
+        if (const std::optional<SourceSink::FilePlace> end = sink.filePlace()) {
+            reservation->release(end->offset);
+        }
+    }
     if (!codeWritten || !headerWritten) {
         result.outcome = ConversionOutcome::WriteFailed;
         result.headerFailed = codeWritten;

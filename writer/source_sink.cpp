@@ -60,17 +60,41 @@ void SourceSink::putStored(std::string_view bytes) {
     }
 }
 
+// A regular file, not appended to, whose bytes can go to any offset.
+bool SourceSink::writesPlaceableFile() const {
+#if defined(_WIN32)
+    return false;
+#else
+    if (memory_ != nullptr || failed_) {
+        return false;
+    }
+    struct stat status {};
+    const int flags = ::fcntl(fd_, F_GETFL);
+    return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && flags >= 0 &&
+           (flags & O_APPEND) == 0;
+#endif
+}
+
+std::optional<SourceSink::FilePlace> SourceSink::filePlace() const {
+#if defined(_WIN32)
+    return std::nullopt;
+#else
+    if (!writesPlaceableFile()) {
+        return std::nullopt;
+    }
+    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+    if (offset < 0) {
+        return std::nullopt;
+    }
+    return FilePlace{fd_, static_cast<std::uint64_t>(offset) + used_};
+#endif
+}
+
 std::optional<std::uint64_t> SourceSink::beginPlacedWrites() {
 #if defined(_WIN32)
     return std::nullopt;
 #else
-    if (memory_ != nullptr || failed_) {
-        return std::nullopt;
-    }
-    struct stat status {};
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
-        (flags & O_APPEND) != 0) {
+    if (!writesPlaceableFile()) {
         return std::nullopt;
     }
     flush();

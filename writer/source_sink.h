@@ -82,6 +82,14 @@ public:
     int writeAt(std::string_view bytes, std::uint64_t offset) const;
     void endPlacedWrites(std::uint64_t end, int error);
 
+    // The descriptor of the output and the offset its next byte goes to (buffered bytes
+    // counted), where the output is a regular file that is not appended to; nullopt otherwise.
+    struct FilePlace {
+        int fd = -1;
+        std::uint64_t offset = 0;
+    };
+    std::optional<FilePlace> filePlace() const;
+
     void putInt(std::int32_t value) { putInt64(value); }
 
     // The integer text of a value beyond 32 bits, such as three times a face count.
@@ -140,6 +148,7 @@ private:
         }
         return *floatLiterals_;
     }
+    bool writesPlaceableFile() const;
     void appendSlow(std::string_view bytes);
     void flush();
     bool writeAll(const char* data, std::size_t size);

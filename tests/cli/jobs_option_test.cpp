@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tessarin::test {
@@ -135,6 +137,36 @@ TEST(JobsOption, AFullOutputIsToldAndRemovedWithThreads) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.standardError, "Error: couldn't write torus.cpp: File too large\n");
         EXPECT_FALSE(fs::exists(folder / "torus.cpp"));
+    }
+}
+
+// A threaded conversion into a file reserves the code's space while it reads; an input mostly of
+// text the code does not show (here a long comment after the mesh) gives shorter code than the
+// reservation, and what the code does not use is given back: the file holds its code alone.
+TEST(JobsOption, AFileKeepsNoSpaceBeyondItsCode) {
+    const TempDir folder;
+    std::string padded = largeMesh();
+    const std::string comment = "*COMMENT \"" + std::string(200, 'c') + "\"\r\n";
+    while (padded.size() < std::size_t{40} << 20) {
+        padded += comment;
+    }
+    writeFile(folder / "torus.ase", padded);
+    for (const std::string kind : {"1", "3"}) {
+        SCOPED_TRACE("kind " + kind);
+        const ProcessResult single =
+            runTessarin({"-k", kind, "-j", "1", "-o", "single.cpp", "torus.ase"}, folder.path());
+        const ProcessResult threaded =
+            runTessarin({"-k", kind, "-j", "2", "-o", "threaded.cpp", "torus.ase"}, folder.path());
+        ASSERT_EQ(single.exitCode, 0) << single.standardError;
+        ASSERT_EQ(threaded.exitCode, 0) << threaded.standardError;
+        EXPECT_TRUE(readFile(folder / "threaded.cpp") == readFile(folder / "single.cpp"));
+        struct stat status {};
+        ASSERT_EQ(::stat((folder / "threaded.cpp").c_str(), &status), 0);
+        // The reservation would be 10 to 40 MiB; the code is a few.
+        EXPECT_LT(static_cast<std::uint64_t>(status.st_blocks) * 512,
+                  static_cast<std::uint64_t>(status.st_size) + (std::uint64_t{1} << 20));
+        fs::remove(folder / "single.cpp");
+        fs::remove(folder / "threaded.cpp");
     }
 }
 
