@@ -29,6 +29,8 @@ constexpr std::size_t kDefaultSliceBytes = std::size_t{1} << 20;
 constexpr std::uint64_t kMostSlices = std::uint64_t{1} << 16;
 // Bytes after the data of a buffer that a number conversion may read.
 constexpr std::size_t kPadding = 64;
+// The reads of a slice's last line, which runs on into the next slice.
+constexpr std::size_t kTailReadBytes = std::size_t{16} * 1024;
 // A longer line is not the common case.
 constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 // The most words any line of the common case holds.
@@ -46,6 +48,20 @@ public:
           readSize_(std::clamp<std::size_t>(readSize, kLeastRead, kMostRead)),
           buffer_(readSize_ + kPadding) {}
 
+    // Starts with the first `size` bytes of `bytes`, read from the offset already (followed
+    // by room for the padding), and reads on after them readSize bytes at a time.
+    RawCursor(const TextSource& source, std::uint64_t offset, std::size_t readSize,
+              std::vector<char> bytes, std::size_t size)
+        : source_(source), bufferOffset_(offset),
+          readSize_(std::clamp<std::size_t>(readSize, kLeastRead, kMostRead)),
+          buffer_(std::move(bytes)), end_(size) {
+        if (buffer_.size() < end_ + kPadding) {
+            buffer_.resize(end_ + kPadding);
+        }
+        std::memset(buffer_.data() + end_, 0, kPadding);
+        plain_ = plain();
+    }
+
     // The next line without its LF, and the raw offset of its first byte. False at the end of
     // the input before an LF, for a line too long, when reading failed, or once the bytes read
     // hold a NUL, a byte 26 or a CR before anything but LF.
@@ -53,17 +69,20 @@ public:
         for (;;) {
             const char* const start = buffer_.data() + pos_;
             const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-            if (lineFeed != nullptr) {
+            if (lineFeed != nullptr && plain_) {
                 line = std::string_view(start, static_cast<std::size_t>(lineFeed - start));
                 lineOffset = bufferOffset_ + pos_;
                 pos_ += line.size() + 1;
                 return true;
             }
-            if (end_ - pos_ > kLongestLine || !fill() || !plain()) {
+            if (!plain_ || end_ - pos_ > kLongestLine || !fill() || !plain()) {
                 return false;
             }
         }
     }
+
+    // The buffer, for bytes of another slice; the cursor is done.
+    std::vector<char> takeBuffer() { return std::move(buffer_); }
 
 private:
     static constexpr std::size_t kLeastRead = 256;
@@ -127,6 +146,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::size_t checked_ = 0;
+    bool plain_ = true; // false once bytes given at the start failed the check
 };
 
 // The words of a line of plain bytes (RawCursor's): blanks are space and tab, and a CR as the
@@ -315,100 +335,65 @@ template <typename Work> bool runOnThreads(int threads, Work work) {
     return !workers.empty();
 }
 
-// The slices of [from, size): their line feeds counted on several threads, in order, until
-// `needed` of them are found. The counts of the slices up to the one holding the last needed
-// line feed; empty when the input ends first or cannot be read.
-std::vector<std::int64_t> countLineFeeds(const TextSource& source, std::uint64_t from,
-                                         std::uint64_t sliceBytes, std::int64_t needed,
-                                         int threads) {
-    const std::uint64_t size = source.rawSize();
-    const std::uint64_t slices = (size - from + sliceBytes - 1) / sliceBytes;
-    // -1 until counted; -2 for a slice that could not be read.
-    std::vector<std::atomic<std::int64_t>> counts(slices);
-    for (std::atomic<std::int64_t>& slice : counts) {
-        slice.store(-1, std::memory_order_relaxed);
-    }
-    std::mutex mutex;
-    std::condition_variable counted;
-    std::uint64_t waitingFor = slices; // the slice the gathering waits for, under mutex
-    std::atomic<std::uint64_t> next{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::int64_t> result;
+// The line a slice's first line feed ends is known once the line feeds of every slice before it
+// are counted. Each slice's count is told as soon as its bytes are read, before it is parsed, so
+// a slice waits only for the counting of the slices before it, not for their parsing.
+class SliceLines {
+public:
+    explicit SliceLines(std::uint64_t slices) : counted_(slices, -1), firstLines_(slices + 1, 0) {}
 
-    auto count = [&] {
-        std::vector<char> buffer(std::min<std::uint64_t>(sliceBytes, kDefaultSliceBytes));
-        for (std::uint64_t slice = next++; slice < slices && !stop; slice = next++) {
-            const std::uint64_t begin = from + slice * sliceBytes;
-            const std::uint64_t end = std::min(size, begin + sliceBytes);
-            std::int64_t lineFeeds = 0;
-            for (std::uint64_t at = begin; at < end;) {
-                const auto want =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
-                const std::optional<std::size_t> got = source.readAt(at, buffer.data(), want);
-                if (!got || *got != want) {
-                    lineFeeds = -2;
-                    break;
-                }
-                lineFeeds += std::count(buffer.data(), buffer.data() + want, '\n');
-                at += want;
-            }
-            counts[slice].store(lineFeeds, std::memory_order_release);
-            // Only the slice the gathering waits for wakes it: most are counted before it asks.
-            bool wake = false;
-            {
-                std::lock_guard lock(mutex);
-                wake = waitingFor == slice;
-            }
-            if (wake) {
-                counted.notify_one();
-            }
-        }
-    };
-    auto gather = [&] {
-        std::int64_t total = 0;
-        for (std::uint64_t slice = 0; slice < slices; ++slice) {
-            std::int64_t lineFeeds = counts[slice].load(std::memory_order_acquire);
-            if (lineFeeds == -1) {
-                std::unique_lock lock(mutex);
-                waitingFor = slice;
-                counted.wait(lock, [&] {
-                    lineFeeds = counts[slice].load(std::memory_order_acquire);
-                    return lineFeeds != -1;
-                });
-                // The counting threads read it while this one waits.
-                // cppcheck-suppress redundantAssignment
-                waitingFor = slices;
-            }
-            if (lineFeeds < 0) {
+    // The line feeds of a slice; kUnread when it could not be read.
+    void tell(std::uint64_t slice, std::int64_t lineFeeds) {
+        std::lock_guard lock(mutex_);
+        counted_[slice] = lineFeeds;
+        bool advanced = false;
+        while (known_ < counted_.size() && counted_[known_] != -1 && !failed_) {
+            if (counted_[known_] == kUnread) {
+                failed_ = true;
                 break;
             }
-            total += lineFeeds;
-            if (total >= needed) {
-                result.reserve(static_cast<std::size_t>(slice) + 1);
-                for (std::uint64_t i = 0; i <= slice; ++i) {
-                    result.push_back(counts[i].load(std::memory_order_relaxed));
-                }
-                break;
-            }
+            firstLines_[known_ + 1] = firstLines_[known_] + counted_[known_];
+            ++known_;
+            advanced = true;
         }
-        stop = true;
-    };
-    std::vector<std::thread> workers;
-    try {
-        for (int i = 0; i < threads; ++i) {
-            workers.emplace_back(count);
-        }
-    } catch (const std::system_error&) {
-        if (workers.empty()) {
-            return {};
+        if ((advanced || failed_) && waiting_ > 0) {
+            known_changed_.notify_all();
         }
     }
-    gather();
-    for (std::thread& worker : workers) {
-        worker.join();
+
+    // The number of line feeds before the slice, counted from the list's opening brace; -1 when
+    // a slice before it could not be read or reading stopped.
+    std::int64_t lineFeedsBefore(std::uint64_t slice) {
+        std::unique_lock lock(mutex_);
+        if (known_ < slice && !failed_ && !stopped_) {
+            ++waiting_;
+            known_changed_.wait(lock, [&] { return known_ >= slice || failed_ || stopped_; });
+            --waiting_;
+        }
+        return known_ >= slice ? firstLines_[slice] : -1;
     }
-    return result;
-}
+
+    // No slice after those taken is needed: the list ends before it, or a slice failed.
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        if (waiting_ > 0) {
+            known_changed_.notify_all();
+        }
+    }
+
+    static constexpr std::int64_t kUnread = -2;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable known_changed_;
+    std::vector<std::int64_t> counted_; // -1 until told
+    std::vector<std::int64_t> firstLines_;
+    std::uint64_t known_ = 0; // slices whose line feeds before them are known, less one
+    int waiting_ = 0;
+    bool failed_ = false;
+    bool stopped_ = false;
+};
 
 } // namespace
 
@@ -433,54 +418,79 @@ std::optional<std::uint64_t> readListInSlices(const TextSource& source, std::uin
             return std::nullopt;
         }
     }
-    const std::vector<std::int64_t> lineFeeds =
-        countLineFeeds(source, from, sliceBytes, entryLines + 1, jobs.threads);
-    if (lineFeeds.empty()) {
-        return std::nullopt;
-    }
-    std::vector<std::int64_t> firstLine(lineFeeds.size());
-    std::int64_t before = 0;
-    for (std::size_t slice = 0; slice < lineFeeds.size(); ++slice) {
-        firstLine[slice] = before;
-        before += lineFeeds[slice];
-    }
-
-    // Each slice parses the lines that follow its line feeds, the last of them running on into
-    // the next slice.
-    std::atomic<std::size_t> next{0};
+    // Each slice is read once: its line feeds counted and told, then, once the lines before it
+    // are known, the lines that follow its line feeds parsed, the last of them running on into
+    // the next slice. Slices past the list's end are read only by threads that took them
+    // before the end was known.
+    const std::uint64_t slices = (size - from + sliceBytes - 1) / sliceBytes;
+    SliceLines lines(slices);
+    std::atomic<std::uint64_t> next{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> complete{false};
     std::uint64_t end = 0;
     auto parseSlices = [&] {
         LineParser parser(list);
-        for (std::size_t slice = next++; slice < lineFeeds.size() && !failed; slice = next++) {
-            if (lineFeeds[slice] == 0) {
+        std::vector<char> bytes; // a slice's, reused from slice to slice
+        for (std::uint64_t slice = next++; slice < slices && !failed && !complete; slice = next++) {
+            const std::uint64_t begin = from + slice * sliceBytes;
+            const auto length =
+                static_cast<std::size_t>(std::min<std::uint64_t>(sliceBytes, size - begin));
+            if (bytes.size() < length + kPadding) {
+                bytes.resize(length + kPadding);
+            }
+            const std::optional<std::size_t> got = source.readAt(begin, bytes.data(), length);
+            if (!got || *got != length) {
+                lines.tell(slice, SliceLines::kUnread);
+                failed = true;
+                lines.stop();
+                return;
+            }
+            const std::int64_t lineFeeds = std::count(bytes.data(), bytes.data() + length, '\n');
+            lines.tell(slice, lineFeeds);
+            const std::int64_t before = lines.lineFeedsBefore(slice);
+            if (before < 0) {
+                return;
+            }
+            // Line n of the list starts after line feed n + 1 (the first ends the brace's line).
+            const std::int64_t firstLine = before;
+            if (firstLine >= entryLines) {
+                complete = true;
+                lines.stop();
+                return;
+            }
+            if (lineFeeds == 0) {
                 continue;
             }
-            RawCursor cursor(source, from + slice * sliceBytes, sliceBytes);
+            RawCursor cursor(source, begin, kTailReadBytes, std::move(bytes), length);
             std::string_view text;
             std::uint64_t offset = 0;
             // Up to the slice's first line feed: the brace's line, or the end of a line that
             // the slice before parses.
             if (!cursor.nextLine(text, offset)) {
                 failed = true;
+                lines.stop();
                 return;
             }
-            for (std::int64_t k = 0; k < lineFeeds[slice]; ++k) {
-                const std::int64_t line = firstLine[slice] + k;
+            for (std::int64_t k = 0; k < lineFeeds; ++k) {
+                const std::int64_t line = firstLine + k;
                 if (line >= entryLines) {
                     break;
                 }
                 if (!cursor.nextLine(text, offset) || !parser.parse(text, line)) {
                     failed = true;
+                    lines.stop();
                     return;
                 }
                 if (line == entryLines - 1) {
                     end = offset + parser.lastWordEnd();
+                    complete = true;
+                    lines.stop();
                 }
             }
+            bytes = cursor.takeBuffer();
         }
     };
-    if (!runOnThreads(jobs.threads, parseSlices) || failed) {
+    if (!runOnThreads(jobs.threads, parseSlices) || failed || !complete) {
         return std::nullopt;
     }
     return end;
