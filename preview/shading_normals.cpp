@@ -10,12 +10,12 @@ namespace tessarin {
 
 // Worked in doubles so that neither huge nor tiny coordinates overflow or vanish on the way.
 Vec3f trianglePlaneNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-    const double abX = double{b.x} - double{a.x};
-    const double abY = double{b.y} - double{a.y};
-    const double abZ = double{b.z} - double{a.z};
-    const double acX = double{c.x} - double{a.x};
-    const double acY = double{c.y} - double{a.y};
-    const double acZ = double{c.z} - double{a.z};
+    const double abX = static_cast<double>(b.x) - static_cast<double>(a.x);
+    const double abY = static_cast<double>(b.y) - static_cast<double>(a.y);
+    const double abZ = static_cast<double>(b.z) - static_cast<double>(a.z);
+    const double acX = static_cast<double>(c.x) - static_cast<double>(a.x);
+    const double acY = static_cast<double>(c.y) - static_cast<double>(a.y);
+    const double acZ = static_cast<double>(c.z) - static_cast<double>(a.z);
     const double x = abY * acZ - abZ * acY;
     const double y = abZ * acX - abX * acZ;
     const double z = abX * acY - abY * acX;

@@ -74,7 +74,7 @@ TEST_F(SpaceReservationTest, ReservesWithoutChangingTheFileAndGivesBackWhatIsNot
     reservation.release(head.size() + body.size());
     space = spaceOf(fd_);
     EXPECT_EQ(space.size, head.size() + body.size());
-    EXPECT_LT(space.allocated, 4 * kMiB + 64 * 1024);
+    EXPECT_LT(space.allocated, 4 * kMiB + kMiB / 16);
     EXPECT_TRUE(readFile(folder_ / "out.cpp") == head + body);
 }
 
