@@ -1,14 +1,37 @@
-// Work over the elements of a long array shared among a few threads, range by range.
+// Work over the elements of a long array shared among a few threads, range by range, and the
+// starting of those threads.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace tessarin {
+
+// Starts up to count threads running work and returns those started: a system that refuses a
+// thread only makes the work slower, never fail.
+template <typename Work> std::vector<std::thread> startThreads(std::size_t count, Work work) {
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            threads.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the others take what is left.
+    }
+    return threads;
+}
+
+inline void joinAll(std::vector<std::thread>& threads) {
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
 
 // Calls work(first, end) for consecutive ranges of elementsPerRange elements covering
 // [0, count), on up to threads threads, this one among them; it returns once every range is
@@ -32,20 +55,10 @@ void forRangesOnThreads(std::int64_t count, int threads, std::int64_t elementsPe
         }
     };
     const auto ranges = (count + perRange - 1) / perRange;
-    const int helpers = static_cast<int>(std::min<std::int64_t>(threads, ranges)) - 1;
-    std::vector<std::thread> workers;
-    try {
-        workers.reserve(static_cast<std::size_t>(helpers));
-        for (int i = 0; i < helpers; ++i) {
-            workers.emplace_back(takeRanges);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads only make it slower; this one takes what is left.
-    }
+    const auto helpers = static_cast<std::size_t>(std::min<std::int64_t>(threads, ranges) - 1);
+    std::vector<std::thread> workers = startThreads(helpers, takeRanges);
     takeRanges();
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    joinAll(workers);
 }
 
 } // namespace tessarin

@@ -1,6 +1,8 @@
 // Long lists of a mesh read in slices on several threads, each slice straight into its entries.
 #include "reader/list_slices.h"
 
+#include "mesh/parallel_ranges.h"
+
 #include "reader/byte_window.h"
 #include "reader/number_parse.h"
 #include "reader/real_memo.h"
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -318,23 +319,6 @@ std::int64_t entriesOf(const ListInSlices& list) {
     return 0;
 }
 
-// Runs work on up to threads threads (this one waits); false when none could be started.
-template <typename Work> bool runOnThreads(int threads, Work work) {
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads));
-    try {
-        for (int i = 0; i < threads; ++i) {
-            workers.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads only make it slower.
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    return !workers.empty();
-}
-
 // The line a slice's first line feed ends is known once the line feeds of every slice before it
 // are counted. Each slice's count is told as soon as its bytes are read, before it is parsed, so
 // a slice waits only for the counting of the slices before it, not for their parsing.
@@ -490,7 +474,11 @@ std::optional<std::uint64_t> readListInSlices(const TextSource& source, std::uin
             bytes = cursor.takeBuffer();
         }
     };
-    if (!runOnThreads(jobs.threads, parseSlices) || failed || !complete) {
+    // This thread waits while the others read.
+    std::vector<std::thread> workers =
+        startThreads(static_cast<std::size_t>(std::max(jobs.threads, 1)), parseSlices);
+    joinAll(workers);
+    if (workers.empty() || failed || !complete) {
         return std::nullopt;
     }
     return end;

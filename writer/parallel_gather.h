@@ -3,16 +3,14 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_lookup.h"
+#include "mesh/parallel_ranges.h"
 #include "mesh/sent_normals.h"
 #include "writer/writer_options.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace tessarin {
@@ -38,19 +36,12 @@ void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
     // Left uninitialised here and set by the threads in a first pass, so the pages of a long
     // array are touched by all of them instead of by this one before they start.
     const auto firstUse = std::make_unique_for_overwrite<std::int64_t[]>(perVertex.size());
-    std::atomic<std::int64_t> nextUnused{0};
-    const auto markUnused = [&] {
-        for (std::int64_t first = nextUnused.fetch_add(perRange); first < vertexCount;
-             first = nextUnused.fetch_add(perRange)) {
-            std::fill(firstUse.get() + first,
-                      firstUse.get() + std::min(vertexCount, first + perRange), kUnused);
-        }
-    };
-    std::atomic<std::int64_t> next{0};
-    const auto noteUses = [&] {
-        for (std::int64_t first = next.fetch_add(perRange); first < faceCount;
-             first = next.fetch_add(perRange)) {
-            const std::int64_t end = std::min(faceCount, first + perRange);
+    forRangesOnThreads(vertexCount, jobs.threads, perRange,
+                       [&](std::int64_t first, std::int64_t end) {
+                           std::fill(firstUse.get() + first, firstUse.get() + end, kUnused);
+                       });
+    forRangesOnThreads(
+        faceCount, jobs.threads, perRange, [&](std::int64_t first, std::int64_t end) {
             for (std::int64_t face = first; face < end; ++face) {
                 const MeshFace corners = entryOrZero(mesh.faces, face);
                 for (int corner = 0; corner < kCornersPerFace; ++corner) {
@@ -67,13 +58,9 @@ void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
                     }
                 }
             }
-        }
-    };
-    std::atomic<std::int64_t> nextVertex{0};
-    const auto storeValues = [&] {
-        for (std::int64_t first = nextVertex.fetch_add(perRange); first < vertexCount;
-             first = nextVertex.fetch_add(perRange)) {
-            const std::int64_t end = std::min(vertexCount, first + perRange);
+        });
+    forRangesOnThreads(
+        vertexCount, jobs.threads, perRange, [&](std::int64_t first, std::int64_t end) {
             for (std::int64_t vertex = first; vertex < end; ++vertex) {
                 const std::int64_t use = firstUse[static_cast<std::size_t>(vertex)];
                 perVertex[static_cast<std::size_t>(vertex)] =
@@ -81,23 +68,7 @@ void gatherFirstUseInParallel(const Mesh& mesh, std::int64_t faceCount,
                         ? Vec3f{}
                         : valueAt(use / kCornersPerFace, static_cast<int>(use % kCornersPerFace));
             }
-        }
-    };
-    for (const auto& pass : {std::function<void()>(markUnused), std::function<void()>(noteUses),
-                             std::function<void()>(storeValues)}) {
-        std::vector<std::thread> threads;
-        try {
-            for (int i = 1; i < jobs.threads; ++i) {
-                threads.emplace_back(pass);
-            }
-        } catch (const std::system_error&) {
-            // Fewer threads only make it slower; this one takes what is left.
-        }
-        pass();
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-    }
+        });
 }
 
 } // namespace tessarin

@@ -1,6 +1,8 @@
 // Long runs of array elements formatted by several threads, range by range, and stored in order.
 #include "writer/parallel_text.h"
 
+#include "mesh/parallel_ranges.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -8,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -192,26 +193,6 @@ void formatAndPlaceRanges(const SourceSink& sink, std::int64_t count, std::int64
             }
         }
         text.clear();
-    }
-}
-
-// Starts up to count threads running work; the threads started.
-template <typename Work> std::vector<std::thread> startThreads(std::size_t count, Work work) {
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    try {
-        for (std::size_t i = 0; i < count; ++i) {
-            threads.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for only make it slower.
-    }
-    return threads;
-}
-
-void joinAll(std::vector<std::thread>& threads) {
-    for (std::thread& thread : threads) {
-        thread.join();
     }
 }
 
