@@ -8,7 +8,6 @@
 #ifdef _WIN32
 #include "platform/windows_text.h"
 
-#include <io.h>
 #include <windows.h>
 #endif
 
@@ -31,14 +30,7 @@ int openForReading(const std::string& path) {
         }
         return -1;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        errno = EMFILE;
-        return -1;
-    }
-    ::_setmode(fd, _O_BINARY);
-    return fd;
+    return descriptorOwning(handle, _O_RDONLY);
 }
 #else
 int openForReading(const std::string& path) {

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <io.h>
 #include <string>
 #include <windows.h>
 
@@ -71,19 +70,6 @@ void forgetPending(const std::string& name) {
     }
 }
 
-// A C runtime descriptor, in binary mode, owning the handle; -1 (and the handle closed) when
-// the runtime has no descriptor left.
-int descriptorOf(HANDLE handle, int flags) {
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        errno = EMFILE;
-        return -1;
-    }
-    ::_setmode(fd, _O_BINARY);
-    return fd;
-}
-
 // The file's identity, which outlives its names: the volume and the file index.
 bool identityOf(HANDLE handle, std::uint64_t& volume, std::uint64_t& index) {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -121,7 +107,7 @@ OutputFile::Status OutputFile::prepareHidden() {
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            const int fd = descriptorOf(handle, _O_WRONLY | _O_BINARY);
+            const int fd = descriptorOwning(handle, _O_WRONLY | _O_BINARY);
             if (fd < 0) {
                 error_ = errno;
                 ::DeleteFileW(widened(hidden).c_str());

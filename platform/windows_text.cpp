@@ -1,9 +1,13 @@
-// Windows only: UTF-8 and UTF-16 names, and the system's error codes as errno values.
+// Windows only: UTF-8 and UTF-16 names, the system's error codes as errno values, and C runtime
+// descriptors over system handles.
 #include "platform/windows_text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace tessarin {
@@ -89,6 +93,17 @@ int takeSystemError() {
     const int error = errnoFromSystemError(::GetLastError());
     errno = error;
     return error;
+}
+
+int descriptorOwning(void* handle, int flags) {
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        errno = EMFILE;
+        return -1;
+    }
+    ::_setmode(fd, _O_BINARY);
+    return fd;
 }
 
 } // namespace tessarin

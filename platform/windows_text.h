@@ -1,5 +1,6 @@
-// Windows only: names are UTF-8 inside the program and UTF-16 at the system calls, and the
-// system's error codes are reported as the errno values the messages explain.
+// Windows only: names are UTF-8 inside the program and UTF-16 at the system calls, the system's
+// error codes are reported as the errno values the messages explain, and files opened by the
+// system are read and written through C runtime descriptors.
 #pragma once
 
 #include <string>
@@ -19,5 +20,10 @@ int errnoFromSystemError(unsigned long systemError);
 
 // Sets errno from GetLastError() and returns it.
 int takeSystemError();
+
+// A C runtime descriptor in binary mode that owns handle (a HANDLE) and closes it with itself;
+// -1, with the handle closed and errno EMFILE, when the runtime has no descriptor left. flags:
+// the descriptor's _O_RDONLY or _O_WRONLY.
+int descriptorOwning(void* handle, int flags);
 
 } // namespace tessarin

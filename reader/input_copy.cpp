@@ -123,24 +123,7 @@ std::optional<std::size_t> InputCopy::readAt(std::uint64_t offset, char* into,
         std::copy_n(memory_.data() + offset, count, into);
         return count;
     }
-    std::size_t done = 0;
-    while (done < count) {
-#ifdef _WIN32
-        const bool placed = ::_lseeki64(fd_, static_cast<__int64>(offset + done), SEEK_SET) >= 0;
-        const ssize_t result = placed ? readSome(fd_, into + done, count - done) : -1;
-#else
-        const ssize_t result =
-            ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
-#endif
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return result < 0 ? std::nullopt : std::optional<std::size_t>(done);
-        }
-        done += static_cast<std::size_t>(result);
-    }
-    return done;
+    return readFullyAt(fd_, into, count, offset);
 }
 
 InputCopy::~InputCopy() {

@@ -369,19 +369,7 @@ std::optional<std::size_t> TextSource::readAt(std::uint64_t offset, char* into,
 #if defined(_WIN32)
     return std::nullopt;
 #else
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t result =
-            ::pread(fd_, into + done, count - done, static_cast<off_t>(rawStart_ + offset + done));
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return result < 0 ? std::nullopt : std::optional<std::size_t>(done);
-        }
-        done += static_cast<std::size_t>(result);
-    }
-    return done;
+    return readFullyAt(fd_, into, count, rawStart_ + offset);
 #endif
 }
 
