@@ -1,6 +1,7 @@
 // Units made with --encoding bytes drawn by a real OpenGL: the same pictures, to the pixel, as the
 // same units in number text, from the front and from three-quarters.
 #include "tests/gl/gl_drawing.h"
+#include "tests/gl/option_units.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,6 @@
 
 namespace tessarin::test {
 namespace {
-
-struct OptionUnit {
-    const char* model;
-    int kind;
-    const char* options;
-    HostDrawing unit;
-};
-
-constexpr OptionUnit kOptionUnits[] = {
-#include "gl_option_units.inc"
-};
-
-void PrintTo(const OptionUnit& row, std::ostream* out) {
-    *out << row.model << " kind " << row.kind << " " << row.options;
-}
 
 constexpr std::string_view kBytes = "--encoding bytes";
 
@@ -47,11 +33,8 @@ HostDrawing textUnit(const OptionUnit& bytes) {
     while (options.ends_with(' ')) {
         options.remove_suffix(1);
     }
-    for (const OptionUnit& row : kOptionUnits) {
-        if (std::string_view(row.model) == bytes.model && row.kind == bytes.kind &&
-            std::string_view(row.options) == options) {
-            return row.unit;
-        }
+    if (const OptionUnit* text = findOptionUnit(bytes.model, bytes.kind, options)) {
+        return text->unit;
     }
     EXPECT_TRUE(options.empty()) << "no text unit of " << bytes.model << " with " << options;
     return modelNamed(bytes.model).units[static_cast<std::size_t>(bytes.kind - 1)];

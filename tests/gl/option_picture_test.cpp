@@ -2,6 +2,7 @@
 // (and the plain indexed kind does not, on a cube with hard edges and seams), float arrays draw
 // what double arrays draw, and a flipped v turns the checker upside down and changes nothing else.
 #include "tests/gl/gl_drawing.h"
+#include "tests/gl/option_units.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,6 @@
 
 namespace tessarin::test {
 namespace {
-
-// A unit made with options, the model of the table it was made of, and where it is drawn.
-struct OptionUnit {
-    const char* model;
-    int kind;
-    const char* options;
-    HostDrawing unit;
-};
-
-constexpr OptionUnit kOptionUnits[] = {
-#include "gl_option_units.inc"
-};
-
-void PrintTo(const OptionUnit& row, std::ostream* out) {
-    *out << row.model << " kind " << row.kind << " " << row.options;
-}
 
 // The units made with exactly these options, of every model or of the one named.
 std::vector<OptionUnit> unitsWith(std::string_view options, std::string_view model = {}) {
@@ -42,10 +27,8 @@ std::vector<OptionUnit> unitsWith(std::string_view options, std::string_view mod
 }
 
 const OptionUnit& optionUnit(std::string_view model, int kind, std::string_view options) {
-    for (const OptionUnit& row : kOptionUnits) {
-        if (row.model == model && row.kind == kind && row.options == options) {
-            return row;
-        }
+    if (const OptionUnit* row = findOptionUnit(model, kind, options)) {
+        return *row;
     }
     ADD_FAILURE() << "no unit of " << model << " kind " << kind << " " << options;
     return kOptionUnits[0];
