@@ -326,56 +326,50 @@ class SliceLines {
 public:
     explicit SliceLines(std::uint64_t slices) : counted_(slices, -1), firstLines_(slices + 1, 0) {}
 
-    // The line feeds of a slice; kUnread when it could not be read.
+    // The line feeds of a slice.
     void tell(std::uint64_t slice, std::int64_t lineFeeds) {
         std::lock_guard lock(mutex_);
         counted_[slice] = lineFeeds;
         bool advanced = false;
-        while (known_ < counted_.size() && counted_[known_] != -1 && !failed_) {
-            if (counted_[known_] == kUnread) {
-                failed_ = true;
-                break;
-            }
+        while (known_ < counted_.size() && counted_[known_] != -1) {
             firstLines_[known_ + 1] = firstLines_[known_] + counted_[known_];
             ++known_;
             advanced = true;
         }
-        if ((advanced || failed_) && waiting_ > 0) {
-            known_changed_.notify_all();
+        if (advanced && waiting_ > 0) {
+            knownChanged_.notify_all();
         }
     }
 
-    // The number of line feeds before the slice, counted from the list's opening brace; -1 when
-    // a slice before it could not be read or reading stopped.
+    // The number of line feeds before the slice, counted from the list's opening brace; -1 once
+    // reading has stopped without them.
     std::int64_t lineFeedsBefore(std::uint64_t slice) {
         std::unique_lock lock(mutex_);
-        if (known_ < slice && !failed_ && !stopped_) {
+        if (known_ < slice && !stopped_) {
             ++waiting_;
-            known_changed_.wait(lock, [&] { return known_ >= slice || failed_ || stopped_; });
+            knownChanged_.wait(lock, [&] { return known_ >= slice || stopped_; });
             --waiting_;
         }
         return known_ >= slice ? firstLines_[slice] : -1;
     }
 
-    // No slice after those taken is needed: the list ends before it, or a slice failed.
+    // No slice after those taken is needed: the list ends before it, or a slice failed (one that
+    // could not be read is never told, so the slices after it are never known).
     void stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
         if (waiting_ > 0) {
-            known_changed_.notify_all();
+            knownChanged_.notify_all();
         }
     }
 
-    static constexpr std::int64_t kUnread = -2;
-
 private:
     std::mutex mutex_;
-    std::condition_variable known_changed_;
+    std::condition_variable knownChanged_;
     std::vector<std::int64_t> counted_; // -1 until told
     std::vector<std::int64_t> firstLines_;
-    std::uint64_t known_ = 0; // slices whose line feeds before them are known, less one
+    std::uint64_t known_ = 0; // firstLines_ is known up to this slice
     int waiting_ = 0;
-    bool failed_ = false;
     bool stopped_ = false;
 };
 
@@ -424,19 +418,19 @@ std::optional<std::uint64_t> readListInSlices(const TextSource& source, std::uin
             }
             const std::optional<std::size_t> got = source.readAt(begin, bytes.data(), length);
             if (!got || *got != length) {
-                lines.tell(slice, SliceLines::kUnread);
                 failed = true;
                 lines.stop();
                 return;
             }
             const std::int64_t lineFeeds = std::count(bytes.data(), bytes.data() + length, '\n');
             lines.tell(slice, lineFeeds);
-            const std::int64_t before = lines.lineFeedsBefore(slice);
-            if (before < 0) {
+            // Line n of the list starts after line feed n + 1 (the first ends the brace's line),
+            // so the line after this slice's first line feed is the one numbered by the line
+            // feeds before the slice.
+            const std::int64_t firstLine = lines.lineFeedsBefore(slice);
+            if (firstLine < 0) {
                 return;
             }
-            // Line n of the list starts after line feed n + 1 (the first ends the brace's line).
-            const std::int64_t firstLine = before;
             if (firstLine >= entryLines) {
                 complete = true;
                 lines.stop();
