@@ -84,54 +84,14 @@ constexpr const char* kTestFragment =
 
 enum Mode { kSilhouette = 0, kNormals = 1, kTexCoords = 2 };
 
-struct Failure {
-    std::string text;
-};
-
 void check(const char* step, const Unit& unit) {
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) {
-        throw Failure{std::string(unit.name) + ": GL error " + std::to_string(error) + " after " +
-                      step};
-    }
-}
-
-GLuint compile(GLenum type, const char* const* parts, int count) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, count, parts, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        std::array<char, 2048> log{};
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        throw Failure{std::string("shader does not compile: ") + log.data()};
-    }
-    return shader;
-}
-
-GLuint link(const char* const* vertex, int vertexParts, const char* const* fragment,
-            int fragmentParts) {
-    const GLuint program = glCreateProgram();
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, vertexParts);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, fragmentParts);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        throw Failure{"program does not link"};
-    }
-    return program;
+    checkGl(unit.name, step);
 }
 
 GLuint testProgram() {
     const char* const vertex[] = {kVersion, kTestVertex};
     const char* const fragment[] = {kVersion, kPrecision, kTestFragment};
-    return link(vertex, 2, fragment, 3);
+    return linkProgram(vertex, 2, fragment, 3);
 }
 
 // glOrtho's bounds around the unit's box, seen from the front: the larger of its width and
@@ -317,7 +277,7 @@ Pixels drawUnit(const EglContext& context, const Unit& unit, GLuint program, con
 
     const char* const vertex[] = {*unit.vertexShader};
     const char* const fragment[] = {*unit.fragmentShader};
-    const GLuint own = link(vertex, 1, fragment, 1);
+    const GLuint own = linkProgram(vertex, 1, fragment, 1);
     glUseProgram(own);
     glUniformMatrix4fv(glGetUniformLocation(own, "tessarin_matrix"), 1, GL_FALSE, matrix.data());
     const GLint light = glGetUniformLocation(own, "tessarin_light");

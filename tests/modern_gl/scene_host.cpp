@@ -56,47 +56,14 @@ constexpr const char* kFragment = "in vec4 v_color;\n"
                                   "    fragment_color = vec4(0.25 + 0.75 * v_color.rgb, 1.0);\n"
                                   "}\n";
 
-struct Failure {
-    std::string text;
-};
-
 void check(const Scene& scene, const char* step) {
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) {
-        throw Failure{std::string(scene.name) + ": GL error " + std::to_string(error) + " after " +
-                      step};
-    }
-}
-
-GLuint compile(GLenum type, const char* const* parts, int count) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, count, parts, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        throw Failure{"the host's shader does not compile"};
-    }
-    return shader;
+    checkGl(scene.name, step);
 }
 
 GLuint hostProgram() {
     const char* const vertex[] = {kVersion, kVertex};
     const char* const fragment[] = {kVersion, kPrecision, kFragment};
-    const GLuint program = glCreateProgram();
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, 2);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, 3);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        throw Failure{"the host's program does not link"};
-    }
-    return program;
+    return linkProgram(vertex, 2, fragment, 3);
 }
 
 using Pixels = std::vector<std::uint8_t>;
