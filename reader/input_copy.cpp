@@ -15,8 +15,9 @@
 #include <unistd.h>
 
 #ifdef _WIN32
+#include "platform/windows_text.h"
+
 #include <array>
-#include <io.h>
 #include <random>
 #include <windows.h>
 #endif
@@ -52,13 +53,7 @@ int openUnnamedFile() {
             ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR);
-            if (fd < 0) {
-                ::CloseHandle(handle);
-                return -1;
-            }
-            ::_setmode(fd, _O_BINARY);
-            return fd;
+            return descriptorOwning(handle, _O_RDWR);
         }
         if (::GetLastError() != ERROR_FILE_EXISTS) {
             return -1;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -188,6 +189,18 @@ TEST(WindowsInputFile, OpensAUtf8NameAndRefusesFoldersAndMissingFiles) {
 }
 
 // The copy of a pipe lies in a temporary file that is gone once the copy is.
+// The name, without its folder, of the file a descriptor reads or writes.
+std::wstring fileNameOf(int fd) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    std::array<wchar_t, 1024> path{};
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length == 0 || length >= path.size()) {
+        return {};
+    }
+    return fs::path(std::wstring(path.data(), length)).filename().wstring();
+}
+
 TEST(WindowsInputCopy, CopiesAPipeWholeIntoATemporaryFileThatGoesAway) {
     std::string text;
     for (int line = 0; line < 20000; ++line) {
@@ -203,15 +216,9 @@ TEST(WindowsInputCopy, CopiesAPipeWholeIntoATemporaryFileThatGoesAway) {
     const int input = ::_open_osfhandle(reinterpret_cast<intptr_t>(readEnd), 0);
     ASSERT_GE(input, 0);
 
-    const auto temporaries = [] {
-        std::size_t count = 0;
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path())) {
-            count += entry.path().filename().string().starts_with("tessarin-") &&
-                     entry.path().extension() == ".tmp";
-        }
-        return count;
-    };
-    const std::size_t before = temporaries();
+    // The copy's own file, found by its descriptor: other programs' copies may come and go in
+    // the same folder meanwhile (tools/windows runs tests side by side).
+    std::wstring copyName;
     {
         const InputCopy copy(input);
         EXPECT_FALSE(copy.readFailed());
@@ -225,9 +232,12 @@ TEST(WindowsInputCopy, CopiesAPipeWholeIntoATemporaryFileThatGoesAway) {
             done += static_cast<std::size_t>(got);
         }
         EXPECT_EQ(back, text);
-        EXPECT_EQ(temporaries(), before + 1);
+        copyName = fileNameOf(copy.descriptor());
+        EXPECT_TRUE(copyName.starts_with(L"tessarin-") && copyName.ends_with(L".tmp"));
+        EXPECT_TRUE(fs::exists(fs::temp_directory_path() / copyName));
     }
-    EXPECT_EQ(temporaries(), before);
+    ASSERT_FALSE(copyName.empty());
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / copyName));
     ::_close(input);
 }
 
