@@ -5,6 +5,8 @@
 #pragma once
 
 #include "mesh/scene.h"
+#include "mesh/world_normals.h"
+#include "reader/list_slices.h"
 #include "reader/stored_text.h"
 #include "reader/text_source.h"
 
@@ -65,7 +67,8 @@ public:
 
     // Reads object index: its mesh and report exactly as the classic reading of the text before
     // the first object followed by the object's block would give them, then its scene records.
-    SceneObject read(std::size_t index) const;
+    // The long lists are read as lists says (in slices on its threads where their text allows).
+    SceneObject read(std::size_t index, const ListJobs& lists = {}) const;
 
     // True when the text before the first object was read once and its state is reused for
     // the objects (its reading needs nothing of the text that follows, and the bound of its
@@ -79,7 +82,7 @@ private:
     void scan();
     void readPrefix();
     bool hasExactBounds(std::uint64_t begin, std::uint64_t end) const;
-    void readClassic(std::size_t index, SceneObject& object) const;
+    void readClassic(std::size_t index, SceneObject& object, const ListJobs& lists) const;
 
     std::optional<StoredText> memory_; // the text given as a view
     const RawText& text_;
@@ -91,26 +94,6 @@ private:
     ReadReport prefixReport_;
     mutable bool failed_ = false;
 };
-
-// Turns the normals of a mesh already turned to Y-up as the node's rotation turns them in the
-// file's axes: by rows 0 to 2 of the transform, or by their inverse transpose when the rows
-// carry scale or shear, each result made unit length again. A transform that cannot be inverted
-// leaves the normals alone (false).
-bool turnNormalsToWorld(Mesh& mesh, const NodeTransform& transform);
-
-// Of the faces with an area: how many face normals point against their winding, and how many
-// would agree with it once turned by the node's rotation.
-struct NormalAgreement {
-    std::int64_t faces = 0;
-    std::int64_t againstWinding = 0;
-    std::int64_t agreeOnceTurned = 0;
-
-    // Most point against the winding, and most agree once turned.
-    bool suggestsTurning() const {
-        return againstWinding * 2 > faces && agreeOnceTurned * 2 > faces;
-    }
-};
-NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform);
 
 // Reads the scene records of one object's block into the object: node name, *MATERIAL_REF,
 // *NODE_TM rows, vertex colours and per-face *MESH_MTLID. Leaves the classic arrays alone;

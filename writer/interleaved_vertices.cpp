@@ -2,6 +2,7 @@
 #include "writer/interleaved_vertices.h"
 
 #include "mesh/mesh_lookup.h"
+#include "mesh/parallel_ranges.h"
 
 #include <algorithm>
 #include <array>
@@ -96,18 +97,17 @@ void computeBounds(InterleavedVertices& out) {
     }
 }
 
-} // namespace
+// Corners of one face range a thread formats or numbers at a time.
+constexpr std::int64_t kCornersPerRange = std::int64_t{1} << 16;
 
-InterleavedVertices interleaveVertices(const Mesh& mesh, bool indexed, bool flipV) {
-    InterleavedVertices out;
-    out.indexed = indexed;
-    out.format = {mesh.hasNormals(), mesh.hasTexture(), mesh.hasColors()};
-    if (!mesh.vertices || !mesh.faces) {
-        return out;
-    }
-    const auto faceCount = static_cast<std::int64_t>(boundedCount(mesh.numFaces, mesh.faces));
+std::uint64_t hashOf(const RecordKey& key) {
+    return RecordKeyHash{}(key);
+}
+
+// One pass, in face order: the single-threaded path, and the rule the parallel one follows.
+void interleaveInOrder(const RecordMaker& maker, std::int64_t faceCount, bool indexed,
+                       InterleavedVertices& out) {
     const std::size_t floatsPerVertex = out.format.floatsPerVertex();
-    const RecordMaker maker(mesh, out.format, flipV);
     std::unordered_map<RecordKey, std::uint32_t, RecordKeyHash> numbers;
     std::array<float, kMostFloats> record{};
     for (std::int64_t face = 0; face < faceCount; ++face) {
@@ -124,6 +124,141 @@ InterleavedVertices interleaveVertices(const Mesh& mesh, bool indexed, bool flip
             out.floats.insert(out.floats.end(), record.begin(),
                               record.begin() + static_cast<std::ptrdiff_t>(floatsPerVertex));
         }
+    }
+}
+
+void makeRecord(const RecordMaker& maker, std::int64_t corner,
+                std::array<float, kMostFloats>& record) {
+    maker.make(corner / kCornersPerFace, static_cast<int>(corner % kCornersPerFace), record);
+}
+
+// The same records and numbers on several threads. Each corner's key is hashed; each thread owns
+// the keys of one share of the hashes and, walking the corners in order, notes for each of its
+// corners the first corner with an equal key. A vertex is numbered by how many first corners
+// come before its own, so the numbers are those of the walk in face order.
+void interleaveOnThreads(const RecordMaker& maker, std::int64_t faceCount, bool indexed,
+                         const TextJobs& jobs, InterleavedVertices& out) {
+    const std::size_t floatsPerVertex = out.format.floatsPerVertex();
+    const std::int64_t corners = faceCount * kCornersPerFace;
+    const std::int64_t perRange =
+        jobs.elementsPerRange > 0 ? jobs.elementsPerRange : kCornersPerRange;
+    const auto count = static_cast<std::size_t>(corners);
+    if (!indexed) {
+        out.floats.resize(count * floatsPerVertex);
+        forRangesOnThreads(
+            corners, jobs.threads, perRange, [&](std::int64_t first, std::int64_t end) {
+                std::array<float, kMostFloats> record{};
+                for (std::int64_t corner = first; corner < end; ++corner) {
+                    makeRecord(maker, corner, record);
+                    std::copy_n(record.begin(), floatsPerVertex,
+                                out.floats.begin() +
+                                    static_cast<std::ptrdiff_t>(static_cast<std::size_t>(corner) *
+                                                                floatsPerVertex));
+                }
+            });
+        return;
+    }
+    std::vector<std::uint64_t> hashes(count);
+    forRangesOnThreads(corners, jobs.threads, perRange, [&](std::int64_t first, std::int64_t end) {
+        std::array<float, kMostFloats> record{};
+        for (std::int64_t corner = first; corner < end; ++corner) {
+            makeRecord(maker, corner, record);
+            hashes[static_cast<std::size_t>(corner)] = hashOf(keyOf(record));
+        }
+    });
+    // first[c]: the first corner whose key equals corner c's.
+    std::vector<std::uint32_t> first(count);
+    const auto shares = static_cast<std::uint64_t>(jobs.threads);
+    forRangesOnThreads(
+        jobs.threads, jobs.threads, 1, [&](std::int64_t shareBegin, std::int64_t shareEnd) {
+            for (std::int64_t share = shareBegin; share < shareEnd; ++share) {
+                std::unordered_map<RecordKey, std::uint32_t, RecordKeyHash> seen;
+                std::array<float, kMostFloats> record{};
+                for (std::size_t corner = 0; corner < count; ++corner) {
+                    if (hashes[corner] % shares != static_cast<std::uint64_t>(share)) {
+                        continue;
+                    }
+                    makeRecord(maker, static_cast<std::int64_t>(corner), record);
+                    const auto [entry, added] =
+                        seen.try_emplace(keyOf(record), static_cast<std::uint32_t>(corner));
+                    first[corner] = entry->second;
+                }
+            }
+        });
+    hashes = {};
+    // The number of each range's first vertex: the first corners before the range.
+    const std::int64_t ranges = (corners + perRange - 1) / perRange;
+    std::vector<std::uint32_t> rangeStart(static_cast<std::size_t>(ranges) + 1, 0);
+    forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t range = begin; range < end; ++range) {
+            std::uint32_t firsts = 0;
+            const std::int64_t stop = std::min(corners, (range + 1) * perRange);
+            for (std::int64_t corner = range * perRange; corner < stop; ++corner) {
+                firsts +=
+                    first[static_cast<std::size_t>(corner)] == static_cast<std::uint32_t>(corner)
+                        ? 1U
+                        : 0U;
+            }
+            rangeStart[static_cast<std::size_t>(range) + 1] = firsts;
+        }
+    });
+    for (std::size_t range = 1; range < rangeStart.size(); ++range) {
+        rangeStart[range] += rangeStart[range - 1];
+    }
+    out.indices.resize(count);
+    out.floats.resize(static_cast<std::size_t>(rangeStart.back()) * floatsPerVertex);
+    // A first corner's number is written before any later corner reads it: number it in a pass of
+    // its own, then look the others up.
+    forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
+        std::array<float, kMostFloats> record{};
+        for (std::int64_t range = begin; range < end; ++range) {
+            std::uint32_t number = rangeStart[static_cast<std::size_t>(range)];
+            const std::int64_t stop = std::min(corners, (range + 1) * perRange);
+            for (std::int64_t corner = range * perRange; corner < stop; ++corner) {
+                const auto at = static_cast<std::size_t>(corner);
+                if (first[at] != static_cast<std::uint32_t>(corner)) {
+                    continue;
+                }
+                out.indices[at] = number;
+                makeRecord(maker, corner, record);
+                std::copy_n(record.begin(), floatsPerVertex,
+                            out.floats.begin() +
+                                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(number) *
+                                                            floatsPerVertex));
+                ++number;
+            }
+        }
+    });
+    forRangesOnThreads(corners, jobs.threads, perRange, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t corner = begin; corner < end; ++corner) {
+            const auto at = static_cast<std::size_t>(corner);
+            if (first[at] != static_cast<std::uint32_t>(corner)) {
+                out.indices[at] = out.indices[first[at]];
+            }
+        }
+    });
+}
+
+} // namespace
+
+InterleavedVertices interleaveVertices(const Mesh& mesh, bool indexed, bool flipV,
+                                       const TextJobs& jobs) {
+    InterleavedVertices out;
+    out.indexed = indexed;
+    out.format = {mesh.hasNormals(), mesh.hasTexture(), mesh.hasColors()};
+    if (!mesh.vertices || !mesh.faces) {
+        return out;
+    }
+    const auto faceCount = static_cast<std::int64_t>(boundedCount(mesh.numFaces, mesh.faces));
+    const RecordMaker maker(mesh, out.format, flipV);
+    const std::int64_t perRange =
+        jobs.elementsPerRange > 0 ? jobs.elementsPerRange : kCornersPerRange;
+    // The parallel numbers name corners in 32 bits.
+    if (jobs.parallel() && faceCount * kCornersPerFace > perRange &&
+        faceCount * kCornersPerFace < std::int64_t{UINT32_MAX}) {
+        interleaveOnThreads(maker, faceCount, indexed, jobs, out);
+    } else {
+        interleaveInOrder(maker, faceCount, indexed, out);
     }
     computeBounds(out);
     return out;
