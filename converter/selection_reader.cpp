@@ -95,11 +95,11 @@ void readObjects(TextSource& source, const SelectPlan& select, const ListJobs& l
         result.systemError = source.readError();
         return;
     }
-    const SceneReader scene(text);
+    const SceneReader scene(text, lists.threads);
     Selection& selection = result.selection;
     selection.form =
         select.mode == SelectPlan::Mode::All ? Selection::Form::Scene : Selection::Form::Objects;
-    selection.materials = readMaterials(text);
+    selection.materials = scene.materials();
     const ChosenObjects chosen = chooseObjects(scene, select);
     if (chosen.outcome != Outcome::Converted) {
         result.outcome = chosen.outcome;

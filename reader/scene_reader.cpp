@@ -3,6 +3,7 @@
 
 #include "reader/mesh_reader.h"
 #include "reader/number_parse.h"
+#include "reader/word_events.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 
 namespace tessarin {
 namespace {
@@ -62,6 +64,15 @@ public:
         }
         return window_.substr(start - base_, pos_ - start);
     }
+
+    // Moves on to pos (from the text's begin, not before the current word's end): the next word
+    // is the one there.
+    void seek(std::size_t pos) {
+        pos_ = std::max(pos_, std::min(pos, size_));
+        keep_ = pos_;
+    }
+    // Just past the last word taken.
+    std::size_t position() const { return pos_; }
 
     bool atEnd() const { return pos_ >= size_; }
     std::size_t wordStart() const { return wordStart_; }
@@ -463,6 +474,49 @@ void readObjectRecordsIn(WordCursor& words, SceneObject& object) {
     }
 }
 
+// The same, going only to the words the scan found in the block: every other word of the block
+// is one the loop above passes over. A material id whose value the scan read is taken as it is.
+void readObjectRecordsAt(WordCursor& words, std::span<const WordEvent> events,
+                         std::uint64_t blockBegin, SceneObject& object) {
+    bool named = false;
+    std::vector<std::int32_t> materialIds;
+    for (const WordEvent& event : events) {
+        const auto at = static_cast<std::size_t>(event.offset - blockBegin);
+        if (at < words.position()) {
+            continue; // taken by the field before
+        }
+        if (event.materialId && event.valueEnd != 0) {
+            materialIds.push_back(event.value);
+            words.seek(static_cast<std::size_t>(event.valueEnd - blockBegin));
+            continue;
+        }
+        if (event.kind == WordKind::OpenBrace || event.kind == WordKind::CloseBrace ||
+            event.kind == WordKind::Geometry || event.kind == WordKind::OtherObject ||
+            event.kind == WordKind::MaterialList) {
+            continue;
+        }
+        words.seek(at);
+        const std::string_view word = words.next();
+        if (word == "*NODE_NAME" && !named) {
+            object.name = unquoted(words.next());
+            named = true;
+        } else if (word == "*MATERIAL_REF") {
+            object.materialRef = words.integer();
+        } else if (word == "*NODE_TM" && !object.transform) {
+            NodeTransform transform;
+            readTransform(words, transform);
+            object.transform = transform;
+        } else {
+            readMeshRecord(words, word, object, materialIds);
+        }
+    }
+    if (!materialIds.empty()) {
+        const std::size_t faces = object.mesh.faces ? object.mesh.faces->size() : 0;
+        materialIds.resize(faces);
+        object.mesh.faceMaterials = std::move(materialIds);
+    }
+}
+
 } // namespace
 
 std::vector<Material> readMaterials(std::string_view text) {
@@ -480,50 +534,112 @@ void readObjectRecords(std::string_view block, SceneObject& object) {
     readObjectRecordsIn(words, object);
 }
 
-namespace {
-
-// True when the part [begin, end) of the text holds a CR (or cannot be read).
-bool holdsCr(const RawText& text, std::uint64_t begin, std::uint64_t end) {
-    std::vector<char> chunk(std::min<std::uint64_t>(end - begin, kWindowBytes));
-    for (std::uint64_t at = begin; at < end;) {
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(end - at, chunk.size()));
-        const std::optional<std::size_t> read = text.readAt(at, chunk.data(), wanted);
-        if (!read || *read == 0) {
-            return true;
-        }
-        if (std::memchr(chunk.data(), '\r', *read) != nullptr) {
-            return true;
-        }
-        at += *read;
-    }
-    return false;
-}
-
-} // namespace
+namespace {} // namespace
 
 SceneReader::SceneReader(std::string_view text) : memory_(std::in_place, text), text_(*memory_) {
     scan();
 }
 
-SceneReader::SceneReader(const RawText& text) : text_(text) {
+SceneReader::SceneReader(const RawText& text, int threads) : text_(text), threads_(threads) {
     scan();
 }
 
+SceneReader::~SceneReader() = default;
+
+namespace {
+
+// The blocks of the objects, from the object keywords and braces the scan found, by the rule
+// findObjectsIn follows word by word.
+std::vector<ObjectSpan> objectSpansOf(const std::vector<WordEvent>& events, std::uint64_t size) {
+    std::vector<ObjectSpan> spans;
+    bool inObject = false;
+    bool opened = false;
+    int depth = 0;
+    for (const WordEvent& event : events) {
+        const auto at = static_cast<std::size_t>(event.offset);
+        switch (event.kind) {
+        case WordKind::Geometry:
+        case WordKind::OtherObject:
+            if (inObject) {
+                spans.back().end = at;
+            }
+            inObject = event.kind == WordKind::Geometry;
+            if (inObject) {
+                spans.push_back({at, static_cast<std::size_t>(size), false});
+                opened = false;
+                depth = 0;
+            }
+            break;
+        case WordKind::OpenBrace:
+            if (inObject) {
+                ++depth;
+                opened = true;
+            }
+            break;
+        case WordKind::CloseBrace:
+            if (inObject && depth > 0 && --depth == 0 && opened) {
+                spans.back().end = at + 1;
+                spans.back().closed = true;
+                inObject = false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return spans;
+}
+
+} // namespace
+
+std::span<const WordEvent> SceneReader::eventsIn(std::uint64_t begin, std::uint64_t end) const {
+    const std::vector<WordEvent>& words = events_->words;
+    const auto first = std::lower_bound(
+        words.begin(), words.end(), begin,
+        [](const WordEvent& event, std::uint64_t offset) { return event.offset < offset; });
+    const auto last =
+        std::lower_bound(first, words.end(), end, [](const WordEvent& event, std::uint64_t offset) {
+            return event.offset < offset;
+        });
+    return {first, last};
+}
+
 void SceneReader::scan() {
-    WordCursor words(text_, 0, text_.size());
-    spans_ = findObjectsIn(words);
-    failed_ = words.failed();
+    events_ = std::make_unique<WordEvents>(findWordEvents(text_, threads_));
+    failed_ = events_->readFailed;
+    spans_ = objectSpansOf(events_->words, text_.size());
     names_.reserve(spans_.size());
     for (const ObjectSpan& objectSpan : spans_) {
-        WordCursor blockWords(text_, objectSpan.begin, objectSpan.end);
-        names_.push_back(nodeNameIn(blockWords));
-        failed_ = failed_ || blockWords.failed();
+        std::string name;
+        for (const WordEvent& event : eventsIn(objectSpan.begin, objectSpan.end)) {
+            if (event.kind == WordKind::NodeName) {
+                WordCursor words(text_, objectSpan.begin, objectSpan.end);
+                words.seek(static_cast<std::size_t>(event.offset - objectSpan.begin));
+                words.next();
+                name = unquoted(words.next());
+                failed_ = failed_ || words.failed();
+                break;
+            }
+        }
+        names_.push_back(std::move(name));
     }
     if (!spans_.empty()) {
         prefixEnd_ = spans_.front().begin;
         readPrefix();
     }
+}
+
+std::vector<Material> SceneReader::materials() const {
+    for (const WordEvent& event : events_->words) {
+        if (event.kind == WordKind::MaterialList) {
+            WordCursor words(text_, 0, text_.size());
+            words.seek(static_cast<std::size_t>(event.offset));
+            std::vector<Material> materials = readMaterialsIn(words);
+            failed_ = failed_ || words.failed();
+            return materials;
+        }
+    }
+    return {};
 }
 
 std::string SceneReader::block(std::size_t index) const {
@@ -537,7 +653,7 @@ std::string SceneReader::block(std::size_t index) const {
 // The bound a count is clamped to is exact for a text that the source takes in one block or that
 // holds no CR (a CR LF pair in a block not yet taken counts as two bytes).
 bool SceneReader::hasExactBounds(std::uint64_t begin, std::uint64_t end) const {
-    return end - begin <= TextSource::kDefaultChunkSize || !holdsCr(text_, begin, end);
+    return end - begin <= TextSource::kDefaultChunkSize || !holdsCr(text_, *events_, begin, end);
 }
 
 // The classic reading of the prefix alone leaves the state the reading of prefix and block has
@@ -593,7 +709,8 @@ SceneObject SceneReader::read(std::size_t index, const ListJobs& lists) const {
     readClassic(index, object, lists);
     const ObjectSpan& objectSpan = spans_[index];
     WordCursor words(text_, objectSpan.begin, objectSpan.end);
-    readObjectRecordsIn(words, object);
+    readObjectRecordsAt(words, eventsIn(objectSpan.begin, objectSpan.end), objectSpan.begin,
+                        object);
     failed_ = failed_ || words.failed();
     return object;
 }
