@@ -104,6 +104,79 @@ std::uint64_t hashOf(const RecordKey& key) {
     return RecordKeyHash{}(key);
 }
 
+// The first corner of each record value among the corners given in order: an open table of
+// hashes and corners, a hit's record compared with the corner's own (remade, not stored).
+class FirstCorners {
+public:
+    FirstCorners(const RecordMaker& maker, std::size_t expected) : maker_(maker) {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, Slot{});
+    }
+
+    // The first corner given before (or this one) whose record equals corner's.
+    std::uint32_t firstOf(std::uint32_t corner, std::uint64_t hash) {
+        std::array<float, kMostFloats> record{};
+        makeRecord(maker_, corner, record);
+        const RecordKey key = keyOf(record);
+        if (used_ * 2 >= slots_.size()) {
+            grow();
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.corner == kEmpty) {
+                slot = {hash, corner};
+                ++used_;
+                return corner;
+            }
+            if (slot.hash == hash && keyOfCorner(slot.corner) == key) {
+                return slot.corner;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t corner = kEmpty;
+    };
+
+    RecordKey keyOfCorner(std::uint32_t corner) const {
+        std::array<float, kMostFloats> record{};
+        makeRecord(maker_, corner, record);
+        return keyOf(record);
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.corner == kEmpty) {
+                continue;
+            }
+            std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+            while (slots_[at].corner != kEmpty) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = slot;
+        }
+    }
+
+    static void makeRecord(const RecordMaker& maker, std::int64_t corner,
+                           std::array<float, kMostFloats>& record) {
+        maker.make(corner / kCornersPerFace, static_cast<int>(corner % kCornersPerFace), record);
+    }
+
+    const RecordMaker& maker_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
 // One pass, in face order: the single-threaded path, and the rule the parallel one follows.
 void interleaveInOrder(const RecordMaker& maker, std::int64_t faceCount, bool indexed,
                        InterleavedVertices& out) {
@@ -172,16 +245,13 @@ void interleaveOnThreads(const RecordMaker& maker, std::int64_t faceCount, bool 
     forRangesOnThreads(
         jobs.threads, jobs.threads, 1, [&](std::int64_t shareBegin, std::int64_t shareEnd) {
             for (std::int64_t share = shareBegin; share < shareEnd; ++share) {
-                std::unordered_map<RecordKey, std::uint32_t, RecordKeyHash> seen;
-                std::array<float, kMostFloats> record{};
+                FirstCorners seen(maker, count / static_cast<std::size_t>(shares) + 1);
                 for (std::size_t corner = 0; corner < count; ++corner) {
                     if (hashes[corner] % shares != static_cast<std::uint64_t>(share)) {
                         continue;
                     }
-                    makeRecord(maker, static_cast<std::int64_t>(corner), record);
-                    const auto [entry, added] =
-                        seen.try_emplace(keyOf(record), static_cast<std::uint32_t>(corner));
-                    first[corner] = entry->second;
+                    first[corner] =
+                        seen.firstOf(static_cast<std::uint32_t>(corner), hashes[corner] / shares);
                 }
             }
         });
