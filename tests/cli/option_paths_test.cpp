@@ -242,8 +242,9 @@ TEST(OptionPaths, AnEmptySelectionIsRefusedOnEveryPath) {
     };
     for (const Case& c : cases) {
         for (const TargetForm& target : kTargets) {
-            SCOPED_TRACE((c.arguments.empty() ? "file's mesh" : c.arguments[1]) + ", " +
-                         target.name);
+            const std::string chosen =
+                c.arguments.empty() ? std::string("file's mesh") : c.arguments.back();
+            SCOPED_TRACE(chosen + ", " + target.name);
             const std::vector<std::string> base = joined(c.arguments, target.arguments);
             const Outcome refused = run(base, c.input);
             EXPECT_EQ(refused.exitCode, c.empty ? 1 : 0) << refused.standardError;
