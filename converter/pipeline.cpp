@@ -138,7 +138,9 @@ RunResult runPipeline(TextSource& source, const Plan& plan, SourceSink* code, So
     if (result.outcome != Outcome::Converted) {
         return result;
     }
-    if (processSelection(result.selection, plan.process) == PassOutcome::NoMesh) {
+    ProcessPlan process = plan.process;
+    process.threads = result.threads;
+    if (processSelection(result.selection, process) == PassOutcome::NoMesh) {
         result.outcome = Outcome::NoMesh;
         return result;
     }

@@ -22,7 +22,7 @@ PassOutcome turnNormals(Selection& selection, const ProcessPlan& plan) {
             turnNormalsToWorld(object.mesh, *object.transform);
         } else {
             object.normalsInObjectSpace =
-                normalAgreement(object.mesh, *object.transform).suggestsTurning();
+                normalAgreement(object.mesh, *object.transform, plan.threads).suggestsTurning();
         }
     }
     return PassOutcome::Done;

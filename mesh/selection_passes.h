@@ -18,6 +18,7 @@ struct ProcessPlan {
     bool uvTransform = false;  // --uv-transform
     bool materials = false;    // --materials (by default with --all)
     bool refuseEmpty = true;   // not --allow-empty
+    int threads = 1;           // the run's, for passes over long lists
 };
 
 enum class PassOutcome {

@@ -27,6 +27,7 @@ struct NormalAgreement {
         return againstWinding * 2 > faces && agreeOnceTurned * 2 > faces;
     }
 };
-NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform);
+// Counted on up to threads threads; the counts are the same for every choice.
+NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform, int threads = 1);
 
 } // namespace tessarin

@@ -49,6 +49,29 @@ constexpr std::array<Keyword, 16> kKeywords{{
 
 constexpr std::string_view kMaterialId = "*MESH_MTLID";
 
+// The keyword a word led by '*' is, or null. Most such words of a file are the mesh lists' own
+// (*MESH_VERTEX, *MESH_FACE, *MESH_SMOOTHING, ...), told apart by a byte or two before any
+// comparison of the whole word.
+const Keyword* keywordOf(std::string_view word) {
+    constexpr std::size_t kShortest = 6; // *GROUP
+    constexpr std::size_t kLongest = 16; // *MESH_NUMCVERTEX
+    if (word.size() < kShortest || word.size() > kLongest) {
+        return nullptr;
+    }
+    if (word.starts_with("*MESH_")) {
+        const char kind = word[6];
+        if (kind != 'N' && kind != 'C' && kind != 'M') {
+            return nullptr;
+        }
+    }
+    for (const Keyword& keyword : kKeywords) {
+        if (keyword.word == word) {
+            return &keyword;
+        }
+    }
+    return nullptr;
+}
+
 bool isCandidate(char c) {
     return c == '"' || c == '*' || c == '{' || c == '}';
 }
@@ -125,6 +148,16 @@ void scanLines(const char* p, std::size_t size, std::uint64_t base, std::vector<
             ++i;
             continue;
         }
+        // The mesh lists' own words (*MESH_VERTEX, *MESH_FACE, *MESH_SMOOTHING, ...), most of
+        // the words led by '*', are no keyword of these: passed over by their first bytes, which
+        // hold no quote.
+        constexpr std::string_view kMesh = "*MESH_";
+        if (size - i > kMesh.size() && std::string_view(p + i, kMesh.size()) == kMesh &&
+            p[i + kMesh.size()] != 'N' && p[i + kMesh.size()] != 'C' &&
+            p[i + kMesh.size()] != 'M') {
+            i += kMesh.size() + 1;
+            continue;
+        }
         // A word led by '*': plain up to its blank, or holding a quote (then no keyword).
         std::size_t end = i + 1;
         while (end < size && !isBlankAt(p, end, size) && p[end] != '"') {
@@ -135,11 +168,8 @@ void scanLines(const char* p, std::size_t size, std::uint64_t base, std::vector<
             continue;
         }
         const std::string_view word(p + i, end - i);
-        for (const Keyword& keyword : kKeywords) {
-            if (keyword.word != word) {
-                continue;
-            }
-            WordEvent event{base + i, 0, 0, keyword.kind, word == kMaterialId};
+        if (const Keyword* keyword = keywordOf(word)) {
+            WordEvent event{base + i, 0, 0, keyword->kind, word == kMaterialId};
             if (event.materialId) {
                 // The value word, when it follows on the same line without a quote.
                 std::size_t from = end;
@@ -156,7 +186,6 @@ void scanLines(const char* p, std::size_t size, std::uint64_t base, std::vector<
                 }
             }
             out.push_back(event);
-            break;
         }
         i = end;
     }
