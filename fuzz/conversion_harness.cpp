@@ -57,8 +57,9 @@ std::string_view lineEndOf(const Plan& plan) {
 }
 
 // With CR LF line ends every LF follows a CR and every CR leads an LF; with LF alone there is
-// no CR. Tabs and printable ASCII otherwise.
-std::string findCharacterFault(std::string_view output, bool lineFeeds) {
+// no CR. Tabs and printable ASCII otherwise, and where names may stand in comments (a scene's
+// object names, UTF-8), any byte above ASCII too.
+std::string findCharacterFault(std::string_view output, bool lineFeeds, bool namesInComments) {
     for (std::size_t i = 0; i < output.size(); ++i) {
         const auto byte = static_cast<unsigned char>(output[i]);
         if (byte == '\n') {
@@ -69,7 +70,8 @@ std::string findCharacterFault(std::string_view output, bool lineFeeds) {
             if (lineFeeds || i + 1 == output.size() || output[i + 1] != '\n') {
                 return "carriage return out of place at offset " + std::to_string(i);
             }
-        } else if (byte != '\t' && (byte < 0x20 || byte > 0x7e)) {
+        } else if (byte != '\t' &&
+                   (byte < 0x20 || byte == 0x7f || (byte > 0x7f && !namesInComments))) {
             return "byte " + std::to_string(byte) + " at offset " + std::to_string(i);
         }
     }
@@ -100,9 +102,11 @@ std::string findUnitFrameFault(std::string_view output, const Plan& plan) {
         plan.emit.writer.target == Target::Data && !plan.products.headerPath.empty();
     const bool placed = plan.process.placement.any() && plan.emit.writer.target != Target::Data;
     std::string closing = "}" + lineEnd;
-    if (plan.emit.writer.target == Target::Data && !dataHeader) {
-        closing = "#endif" + lineEnd;
-    } else if (placed || dataHeader) {
+    if (plan.emit.writer.target == Target::Data) {
+        // A unit of its own is a header with a guard; beside a header, the namespace's arrays.
+        closing = dataHeader ? "} // namespace " + plan.emit.writer.wrapName + lineEnd
+                             : "#endif" + lineEnd;
+    } else if (placed) {
         closing = ";" + lineEnd;
     }
     if (!output.ends_with(closing)) {
@@ -279,7 +283,7 @@ std::string findTextFault(std::string_view output, const Plan& plan, std::size_t
     std::string fault = plan.emit.writer.wrapped() ? findUnitFrameFault(output, plan)
                                                    : findFragmentFrameFault(output, plan.emit.kind);
     if (fault.empty()) {
-        fault = findCharacterFault(output, plan.emit.writer.lfLineEnds);
+        fault = findCharacterFault(output, plan.emit.writer.lfLineEnds, false);
     }
     return fault;
 }
@@ -297,7 +301,8 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
         every.process.materials = true;
         every.process.uvTransform = true;
         const ConvertedText text = convertWithHeader(bytes, every, chunkSize);
-        if (const std::string fault = findCharacterFault(text.code, plan.emit.writer.lfLineEnds);
+        if (const std::string fault =
+                findCharacterFault(text.code, plan.emit.writer.lfLineEnds, true);
             !fault.empty()) {
             return "--all: " + fault;
         }
