@@ -185,7 +185,10 @@ int listObjects(const Plan& plan) {
             continue;
         }
         for (const std::string& line : *lines) {
-            const std::string shown = input + " " + line + "\n";
+            std::string shown = input;
+            shown += ' ';
+            shown += line;
+            shown += '\n';
             std::fwrite(shown.data(), 1, shown.size(), stdout);
         }
     }

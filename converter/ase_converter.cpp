@@ -10,6 +10,7 @@
 #include "preview/preview_renderer.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tessarin {
 namespace {
@@ -83,8 +84,8 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* 
     start();
 }
 
-AseConverter::AseConverter(std::string_view name, const Plan& plan, const ShellVoice& voice)
-    : messages_(voice.messages, voice.detail), voice_(voice), plan_(plan),
+AseConverter::AseConverter(std::string_view name, Plan plan, const ShellVoice& voice)
+    : messages_(voice.messages, voice.detail), voice_(voice), plan_(std::move(plan)),
       inputPath_(name.substr(0, name.find('\0'))) {
     start();
 }

@@ -45,7 +45,7 @@ public:
     // kind: as typed; 1, 2 and 3 are the values of OutputKind, anything else is refused.
     AseConverter(std::string_view name, std::int32_t kind, std::FILE* messages = stdout);
     // One input of a command line's plan.
-    AseConverter(std::string_view name, const Plan& plan, const ShellVoice& voice);
+    AseConverter(std::string_view name, Plan plan, const ShellVoice& voice);
 
     AseConverter(const AseConverter&) = delete;
     AseConverter& operator=(const AseConverter&) = delete;

@@ -68,7 +68,8 @@ ListJobs listJobsOf(const Plan& plan, int threads) {
     return lists;
 }
 
-void writeProducts(const Plan& plan, RunResult& result, SourceSink* code, SourceSink* header) {
+void writeProducts(const Plan& plan, const RunResult& result, SourceSink* code,
+                   SourceSink* header) {
     if (code == nullptr) {
         return;
     }

@@ -76,6 +76,8 @@ PassOutcome placeSelection(Selection& selection, const ProcessPlan& plan) {
     return PassOutcome::Done;
 }
 
+// Every pass takes the selection to change; this one only looks.
+// cppcheck-suppress constParameter
 PassOutcome checkNotEmpty(Selection& selection, const ProcessPlan& plan) {
     return plan.refuseEmpty && !selection.hasFaces() ? PassOutcome::NoMesh : PassOutcome::Done;
 }

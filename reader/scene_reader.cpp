@@ -610,18 +610,18 @@ void SceneReader::scan() {
     spans_ = objectSpansOf(events_->words, text_.size());
     names_.reserve(spans_.size());
     for (const ObjectSpan& objectSpan : spans_) {
-        std::string name;
+        std::string nodeName;
         for (const WordEvent& event : eventsIn(objectSpan.begin, objectSpan.end)) {
             if (event.kind == WordKind::NodeName) {
                 WordCursor words(text_, objectSpan.begin, objectSpan.end);
                 words.seek(static_cast<std::size_t>(event.offset - objectSpan.begin));
                 words.next();
-                name = unquoted(words.next());
+                nodeName = unquoted(words.next());
                 failed_ = failed_ || words.failed();
                 break;
             }
         }
-        names_.push_back(std::move(name));
+        names_.push_back(std::move(nodeName));
     }
     if (!spans_.empty()) {
         prefixEnd_ = spans_.front().begin;
@@ -634,9 +634,9 @@ std::vector<Material> SceneReader::materials() const {
         if (event.kind == WordKind::MaterialList) {
             WordCursor words(text_, 0, text_.size());
             words.seek(static_cast<std::size_t>(event.offset));
-            std::vector<Material> materials = readMaterialsIn(words);
+            std::vector<Material> found = readMaterialsIn(words);
             failed_ = failed_ || words.failed();
-            return materials;
+            return found;
         }
     }
     return {};

@@ -252,11 +252,9 @@ SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t en
         }
         std::size_t lines = *read;
         if (at + *read < end) {
-            const char* last = buffer.data() + *read;
-            while (last > buffer.data() && last[-1] != '\n') {
-                --last;
-            }
-            lines = static_cast<std::size_t>(last - buffer.data());
+            const std::string_view got(buffer.data(), *read);
+            const std::size_t lastLineFeed = got.rfind('\n');
+            lines = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
             if (lines == 0) {
                 // A line longer than the buffer: read it whole.
                 buffer.resize(buffer.size() * 2);

@@ -28,7 +28,8 @@ std::string nestedName(std::string_view suffix) {
 std::vector<std::string> unitMeshNames(std::span<const DrawnObject> objects, const CodeForm& form) {
     const std::string& wrapName = form.writer.wrapName;
     if (!form.scene) {
-        return std::vector<std::string>(objects.size(), wrapName);
+        std::vector<std::string> names(objects.size(), wrapName);
+        return names;
     }
     std::vector<std::string> names = objectFunctionNames(objects, form);
     if (form.writer.target == Target::Data) {

@@ -267,7 +267,7 @@ TEST(OptionPaths, PreviewFactsOnEveryPath) {
         const TempDir folder;
         writeFile(folder / "in.ase", readFile(kScene));
         std::vector<std::string> arguments = joined(path.arguments, {"--preview", "p.png"});
-        arguments.push_back("in.ase");
+        arguments.emplace_back("in.ase");
         const ProcessResult picture = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
         ASSERT_EQ(picture.exitCode, 0) << picture.standardError;
         EXPECT_NE(picture.standardError.find("Bounding box of in.ase after the axis turn: x "),

@@ -283,6 +283,7 @@ TEST_F(Converter, NamesOfAnyLengthAreUsedWhole) {
     const std::string tooLong = std::string(300, 'n') + ".ase";
     MessageCapture messages;
     const AseConverter converter(tooLong, 1, messages.stream());
+    EXPECT_TRUE(converter.failed());
     EXPECT_EQ(messages.text(), "Error: couldn't open " + tooLong + "\n");
 }
 

@@ -272,6 +272,7 @@ TEST(SceneBufferUnit, CompilesAloneUnderTheUsersWarnings) {
 std::vector<std::string> functionsOf(Target target, const std::vector<std::string>& names) {
     const Mesh mesh = oneFaceMesh();
     std::vector<DrawnObject> objects;
+    objects.reserve(names.size());
     for (const std::string& name : names) {
         objects.push_back({name, mesh, true, nullptr});
     }
