@@ -100,17 +100,25 @@ void computeBounds(InterleavedVertices& out) {
 // Corners of one face range a thread formats or numbers at a time.
 constexpr std::int64_t kCornersPerRange = std::int64_t{1} << 16;
 
+// Two words at a time, each step mixed (the threads' shares and table slots take its low and
+// high bits); the numbers do not depend on it, only how fast equal records meet.
 std::uint64_t hashOf(const RecordKey& key) {
-    return RecordKeyHash{}(key);
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+    for (std::size_t i = 0; i < key.size(); i += 2) {
+        hash ^= key[i] | (std::uint64_t{key[i + 1]} << 32U);
+        hash *= 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31U;
+    }
+    return hash;
 }
 
 // The first corner of each record value among the corners given in order: an open table of
-// hashes and corners, a hit's record compared with the corner's own (remade, not stored).
+// hash tags and corners, a hit's record compared with the corner's own (remade, not stored).
 class FirstCorners {
 public:
     FirstCorners(const RecordMaker& maker, std::size_t expected) : maker_(maker) {
         std::size_t capacity = 16;
-        while (capacity < expected * 2) {
+        while (capacity < expected) {
             capacity *= 2;
         }
         slots_.assign(capacity, Slot{});
@@ -118,21 +126,22 @@ public:
 
     // The first corner given before (or this one) whose record equals corner's.
     std::uint32_t firstOf(std::uint32_t corner, std::uint64_t hash) {
+        if ((used_ + 1) * 2 > slots_.size()) {
+            grow();
+        }
         std::array<float, kMostFloats> record{};
         makeRecord(maker_, corner, record);
         const RecordKey key = keyOf(record);
-        if (used_ * 2 >= slots_.size()) {
-            grow();
-        }
+        const auto tag = static_cast<std::uint32_t>(hash >> 32U);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
             if (slot.corner == kEmpty) {
-                slot = {hash, corner};
+                slot = {tag, corner, static_cast<std::uint32_t>(hash)};
                 ++used_;
                 return corner;
             }
-            if (slot.hash == hash && keyOfCorner(slot.corner) == key) {
+            if (slot.tag == tag && keyOfCorner(slot.corner) == key) {
                 return slot.corner;
             }
         }
@@ -141,8 +150,9 @@ public:
 private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t tag = 0;
         std::uint32_t corner = kEmpty;
+        std::uint32_t low = 0; // the hash's low half, where the slot is sought
     };
 
     RecordKey keyOfCorner(std::uint32_t corner) const {
@@ -159,7 +169,7 @@ private:
             if (slot.corner == kEmpty) {
                 continue;
             }
-            std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+            std::size_t at = slot.low & mask;
             while (slots_[at].corner != kEmpty) {
                 at = (at + 1) & mask;
             }
@@ -231,33 +241,63 @@ void interleaveOnThreads(const RecordMaker& maker, std::int64_t faceCount, bool 
             });
         return;
     }
+    // Each corner's hash, and how many corners of each range fall to each share.
+    const auto shares = static_cast<std::size_t>(jobs.threads);
+    const std::int64_t ranges = (corners + perRange - 1) / perRange;
     std::vector<std::uint64_t> hashes(count);
-    forRangesOnThreads(corners, jobs.threads, perRange, [&](std::int64_t first, std::int64_t end) {
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(ranges) * shares, 0);
+    forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
         std::array<float, kMostFloats> record{};
-        for (std::int64_t corner = first; corner < end; ++corner) {
-            makeRecord(maker, corner, record);
-            hashes[static_cast<std::size_t>(corner)] = hashOf(keyOf(record));
+        for (std::int64_t range = begin; range < end; ++range) {
+            const std::int64_t stop = std::min(corners, (range + 1) * perRange);
+            std::uint32_t* const rangeCounts =
+                counts.data() + static_cast<std::size_t>(range) * shares;
+            for (std::int64_t corner = range * perRange; corner < stop; ++corner) {
+                makeRecord(maker, corner, record);
+                const std::uint64_t hash = hashOf(keyOf(record));
+                hashes[static_cast<std::size_t>(corner)] = hash;
+                ++rangeCounts[hash % shares];
+            }
+        }
+    });
+    // The corners of each share, in corner order: each range's go after the earlier ranges'.
+    std::vector<std::size_t> shareStart(shares + 1, 0);
+    std::vector<std::size_t> offsets(counts.size());
+    for (std::size_t share = 0; share < shares; ++share) {
+        std::size_t at = shareStart[share];
+        for (std::size_t range = 0; range < static_cast<std::size_t>(ranges); ++range) {
+            offsets[range * shares + share] = at;
+            at += counts[range * shares + share];
+        }
+        shareStart[share + 1] = at;
+    }
+    std::vector<std::uint32_t> members(count);
+    forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t range = begin; range < end; ++range) {
+            const std::int64_t stop = std::min(corners, (range + 1) * perRange);
+            std::size_t* const at = offsets.data() + static_cast<std::size_t>(range) * shares;
+            for (std::int64_t corner = range * perRange; corner < stop; ++corner) {
+                const std::size_t share = hashes[static_cast<std::size_t>(corner)] % shares;
+                members[at[share]++] = static_cast<std::uint32_t>(corner);
+            }
         }
     });
     // first[c]: the first corner whose key equals corner c's.
     std::vector<std::uint32_t> first(count);
-    const auto shares = static_cast<std::uint64_t>(jobs.threads);
     forRangesOnThreads(
         jobs.threads, jobs.threads, 1, [&](std::int64_t shareBegin, std::int64_t shareEnd) {
-            for (std::int64_t share = shareBegin; share < shareEnd; ++share) {
-                FirstCorners seen(maker, count / static_cast<std::size_t>(shares) + 1);
-                for (std::size_t corner = 0; corner < count; ++corner) {
-                    if (hashes[corner] % shares != static_cast<std::uint64_t>(share)) {
-                        continue;
-                    }
-                    first[corner] =
-                        seen.firstOf(static_cast<std::uint32_t>(corner), hashes[corner] / shares);
+            for (auto share = static_cast<std::size_t>(shareBegin);
+                 share < static_cast<std::size_t>(shareEnd); ++share) {
+                FirstCorners seen(maker, (shareStart[share + 1] - shareStart[share]) / 2);
+                for (std::size_t k = shareStart[share]; k < shareStart[share + 1]; ++k) {
+                    const std::uint32_t corner = members[k];
+                    first[corner] = seen.firstOf(corner, hashes[corner] / shares);
                 }
             }
         });
     hashes = {};
+    members = {};
     // The number of each range's first vertex: the first corners before the range.
-    const std::int64_t ranges = (corners + perRange - 1) / perRange;
     std::vector<std::uint32_t> rangeStart(static_cast<std::size_t>(ranges) + 1, 0);
     forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
         for (std::int64_t range = begin; range < end; ++range) {
