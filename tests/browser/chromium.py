@@ -301,21 +301,22 @@ class Page:
         elif method == "Inspector.targetCrashed":
             self.crashed = True
 
-    def problems(self):
+    def problems(self, warnings=False):
         """What fails a test: console errors (console.error and the browser's own), uncaught
-        exceptions, a crash, and the GL errors WebGL reports, which it logs as warnings."""
+        exceptions, a crash, and the GL errors WebGL reports, which it logs as warnings; with
+        warnings, every console warning too (where a program's standard error goes)."""
         found = [f"console {level}: {text}" for level, text in self.messages
                  if level in ("error", "assert")
-                 or (level == "warning" and text.startswith("WebGL"))]
+                 or (level == "warning" and (warnings or text.startswith("WebGL")))]
         found += [f"exception: {text}" for text in self.exceptions]
         if self.crashed:
             found.append("the page crashed")
         return found
 
-    def take_problems(self):
+    def take_problems(self, warnings=False):
         """problems(), forgotten once told, so that each check sees only its own."""
         self.browser.poll_events(0)
-        found = self.problems()
+        found = self.problems(warnings)
         self.messages, self.exceptions = [], []
         return found
 
@@ -341,10 +342,12 @@ class Page:
         return answer["result"].get("value")
 
     def wait_for(self, condition, timeout=30.0, what=None):
-        """Waits until the JS condition is true; fails at once on a problem the page reports."""
+        """Waits until the JS condition is true; fails at once on a problem the page reports.
+        A condition that throws (naming what the page has not made yet) counts as false."""
         deadline = time.monotonic() + timeout
+        test = f"(() => {{ try {{ return !!({condition}); }} catch (e) {{ return false; }} }})()"
         while True:
-            satisfied = self.evaluate(f"!!({condition})") is True
+            satisfied = self.evaluate(test) is True
             if self.problems():
                 raise BrowserError(f"waiting for {what or condition}: {self.problems()}")
             if satisfied:

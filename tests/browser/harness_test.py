@@ -101,6 +101,9 @@ class Harness(unittest.TestCase):
         page.evaluate("console.error('late', 2)")
         self.assertEqual(page.take_problems(), ["console error: late 2"])
         self.assertEqual(page.take_problems(), [])
+        page.evaluate("console.warn('standard error')")
+        self.assertEqual(page.problems(), [])
+        self.assertEqual(page.take_problems(warnings=True), ["console warning: standard error"])
 
     def test_webgl2_is_there_and_its_gl_errors_are_problems(self):
         page = self.open("webgl2.html", ready="window.renderer")
