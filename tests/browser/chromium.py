@@ -115,6 +115,7 @@ class Browser:
         self._next_id = 0
         self._pages = {}
         self._process = None
+        self._responsive = False  # answers in time: worth asking to quit before it is killed
         self._profile = tempfile.mkdtemp(prefix="tessarin-chromium-")
         self._log_path = os.path.join(self._profile, "browser.log")
         commands_read, self._commands = map(_high_descriptor, os.pipe())
@@ -141,6 +142,7 @@ class Browser:
             os.close(answers_write)
         try:
             self.version = self.send("Browser.getVersion", timeout=timeout)["product"]
+            self._responsive = True
         except BrowserError:
             self.close()
             raise
@@ -168,7 +170,7 @@ class Browser:
     def close(self):
         """Asks the browser to quit, then kills what is left of its process group."""
         if self._process is not None:
-            if self._process.poll() is None:
+            if self._responsive and self._process.poll() is None:
                 try:
                     self.send("Browser.close", timeout=5)
                 except BrowserError:
@@ -224,6 +226,7 @@ class Browser:
         while b"\0" not in self._buffer:
             left = deadline - time.monotonic()
             if left <= 0:
+                self._responsive = False
                 raise self._failure(f"no answer to {method} in time")
             ready, _, _ = select.select([self._answers], [], [], left)
             if ready:

@@ -139,6 +139,8 @@ class Harness(unittest.TestCase):
         page.drag((10, 20), (60, 40), button="right", modifiers=8, steps=2)
         page.wheel(50, 50, delta_y=120)
         page.set_fragment("yaw=30&pitch=20", ready="document.title === '#yaw=30&pitch=20'")
+        # A wheel event may reach the page after the command that sent it has returned.
+        page.wait_for("window.seen.some(e => e[0] === 'wheel')", timeout=10)
         seen = page.evaluate("window.seen")
         # The right button's press also opens the context menu, which the page refuses.
         self.assertEqual([e for e in seen if e[0] != "contextmenu"], [
@@ -182,6 +184,26 @@ class CommandLine(unittest.TestCase):
         for flag in ("--headless", "--use-angle=swiftshader", "--remote-debugging-pipe",
                      "--user-data-dir=/tmp/profile", "--disable-background-networking"):
             self.assertIn(flag, user)
+
+    def test_a_browser_that_fails_is_told_and_killed(self):
+        with tempfile.TemporaryDirectory() as folder:
+            # One that exits at once, and one that starts but never answers.
+            exits = pathlib.Path(folder) / "exits"
+            exits.write_text("#!/bin/sh\necho 'no display here' >&2\nexit 3\n")
+            silent = pathlib.Path(folder) / "silent"
+            silent.write_text("#!/bin/sh\necho $$ >\"$0.pid\"\nexec sleep 60\n")
+            for script in (exits, silent):
+                script.chmod(0o755)
+            with self.assertRaises(BrowserError) as caught:
+                Browser.start(str(exits), timeout=10)
+            self.assertIn("exited with status 3", str(caught.exception))
+            self.assertIn("no display here", str(caught.exception))
+            started = time.monotonic()
+            with self.assertRaises(BrowserError) as caught:
+                Browser.start(str(silent), timeout=0.5)
+            self.assertLess(time.monotonic() - started, 10)
+            self.assertIn("no answer to Browser.getVersion in time", str(caught.exception))
+            self.assertFalse(group_alive(int((pathlib.Path(folder) / "silent.pid").read_text())))
 
     def test_a_missing_browser_is_named(self):
         with self.assertRaises(BrowserError) as caught:

@@ -5,10 +5,13 @@ scene host, compiled by emscripten) loaded from file:// in headless Chromium. Ea
 pictures and each scene's, screenshots of the page's canvas, are held to the pictures those
 hosts drew of the same units in OpenGL ES 3.0 on Mesa, with no console error on the way.
 
-    webgl_test.py PAGE.html EGL_UNIT_PICTURES EGL_SCENE_PICTURES
+    webgl_test.py PAGE.html EGL_UNITS EGL_SCENES EGL_UNIT_PICTURES EGL_SCENE_PICTURES
+
+EGL_UNITS and EGL_SCENES are the EGL hosts' lists of their units (units.inc, scenes.inc).
 """
 import os
 import pathlib
+import re
 import sys
 import unittest
 
@@ -16,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Browser  # noqa: E402
 from pictures import read_netpbm, unmatched  # noqa: E402
 
-PAGE, UNIT_PICTURES, SCENE_PICTURES = (pathlib.Path(a) for a in sys.argv[1:4])
+PAGE, UNITS, SCENES, UNIT_PICTURES, SCENE_PICTURES = (pathlib.Path(a) for a in sys.argv[1:6])
 
 # The pictures of a unit, left to right in the page's canvas, as the EGL host names them.
 CELLS = (".silhouette.pgm", ".normals.ppm", ".texcoords.ppm", ".unit.pgm")
@@ -46,12 +49,14 @@ class WebGl2Units(unittest.TestCase):
         self.assertEqual(self.page.take_problems(), [])
 
     def test_page_holds_every_unit_the_egl_hosts_drew(self):
+        def listed(path, macro):
+            return sorted(re.findall(macro + r"\((\w+)\)", path.read_text()))
+
         units = self.page.evaluate("window.tessarinUnits")
-        drawn = UNIT_PICTURES.glob("*.silhouette.pgm")
-        self.assertEqual(sorted(units), sorted(p.name[:-len(".silhouette.pgm")] for p in drawn))
+        self.assertEqual(sorted(units), listed(UNITS, "TESSARIN_UNIT"))
         self.assertTrue(any(name.endswith("_bytes") for name in units))
         scenes = self.page.evaluate("window.tessarinScenes")
-        self.assertEqual(sorted(scenes), sorted(p.stem for p in SCENE_PICTURES.glob("*.ppm")))
+        self.assertEqual(sorted(scenes), listed(SCENES, "TESSARIN_SCENE"))
         self.assertTrue(any(name.startswith("scene_all") for name in scenes))
         self.expect_clean()
 
