@@ -66,7 +66,8 @@ def browser_arguments(executable, profile, as_root):
         "--hide-scrollbars", "--force-color-profile=srgb",
         f"--user-data-dir={profile}", "--remote-debugging-pipe",
     ]
-    # Chromium refuses to start as root with its sandbox on; a user keeps it.
+    # Chromium refuses to start as root with its sandbox on; a user keeps it, the GPU
+    # process's too: WebGL 2 on SwiftShader works inside it.
     if as_root:
         arguments.append("--no-sandbox")
     return arguments
