@@ -8,7 +8,7 @@
 
 The browser is Debian's Chromium, found as the setting TESSARIN_CHROMIUM names or as chromium
 on PATH. It runs headless with WebGL 2 on SwiftShader through ANGLE (the plain SwiftShader GL
-loses its context), a new empty profile, nothing that reaches the network, and the protocol on
+is not one this Chromium allows: WebGL is lost), a new empty profile, nothing that reaches the network, and the protocol on
 descriptors 3 (commands to it) and 4 (its answers), each message JSON ended by a NUL byte. Only
 the standard library is used.
 
@@ -41,7 +41,8 @@ def find_chromium(setting=None):
     if named:
         found = shutil.which(named)
         if not found:
-            raise BrowserError(f"the browser {named!r} (TESSARIN_CHROMIUM) cannot be run")
+            source = "given" if setting else "named by TESSARIN_CHROMIUM"
+            raise BrowserError(f"the browser {named!r} ({source}) cannot be run")
         return found
     for name in ("chromium", "chromium-browser"):
         found = shutil.which(name)
@@ -117,15 +118,17 @@ class Browser:
         self._pages = {}
         self._process = None
         self._responsive = False  # answers in time: worth asking to quit before it is killed
-        self._profile = tempfile.mkdtemp(prefix="tessarin-chromium-")
-        self._log_path = os.path.join(self._profile, "browser.log")
+        # The new empty profile, and the browser's standard error beside it.
+        self._folder = tempfile.mkdtemp(prefix="tessarin-chromium-")
+        self._log_path = os.path.join(self._folder, "browser.log")
         commands_read, self._commands = map(_high_descriptor, os.pipe())
         self._answers, answers_write = map(_high_descriptor, os.pipe())
-        profile = os.path.join(self._profile, "profile")
+        profile = os.path.join(self._folder, "profile")
         _adopt_orphans()
 
         def place_pipe():
-            # dup2 leaves the new descriptors open across exec; the originals close there.
+            # dup2 leaves the new descriptors open across exec; the originals, like every
+            # descriptor Python opens, close there (hence close_fds=False is safe).
             os.dup2(commands_read, 3)
             os.dup2(answers_write, 4)
 
@@ -157,6 +160,11 @@ class Browser:
     @property
     def pid(self):
         return self._process.pid if self._process else None
+
+    @property
+    def folder(self):
+        """The browser's own temporary folder: its profile and its standard error."""
+        return self._folder
 
     def log_tail(self, lines=15):
         """The browser's last lines on standard error, less its complaints that this machine
@@ -191,10 +199,17 @@ class Browser:
             if getattr(self, fd, None) is not None:
                 os.close(getattr(self, fd))
                 setattr(self, fd, None)
-        shutil.rmtree(self._profile, ignore_errors=True)
+        shutil.rmtree(self._folder, ignore_errors=True)
 
-    def _failure(self, what):
-        status = self._process.poll() if self._process else None
+    def _failure(self, what, ended=False):
+        """The error of what, with the browser's state and last lines; ended: its end of the
+        pipe is closed, so it is exiting, and its status is waited for a moment."""
+        status = None
+        if self._process is not None:
+            try:
+                status = self._process.wait(timeout=2) if ended else self._process.poll()
+            except subprocess.TimeoutExpired:
+                pass
         state = "is still running" if status is None else f"exited with status {status}"
         return BrowserError(f"{what}: the browser {state}; its last lines:\n{self.log_tail()}")
 
@@ -209,7 +224,7 @@ class Browser:
         try:
             os.write(self._commands, json.dumps(message).encode() + b"\0")
         except OSError as error:
-            raise self._failure(f"{method} cannot be sent ({error})") from error
+            raise self._failure(f"{method} cannot be sent ({error})", True) from error
         deadline = time.monotonic() + (timeout or self.COMMAND_TIMEOUT)
         while True:
             answer = self._receive(deadline, method)
@@ -233,7 +248,7 @@ class Browser:
             if ready:
                 chunk = os.read(self._answers, 1 << 20)
                 if not chunk:
-                    raise self._failure(f"the pipe closed while waiting for {method}")
+                    raise self._failure(f"the pipe closed while waiting for {method}", True)
                 self._buffer += chunk
         message, _, self._buffer = self._buffer.partition(b"\0")
         return json.loads(message)
@@ -257,7 +272,7 @@ class Browser:
             if ready:
                 chunk = os.read(self._answers, 1 << 20)
                 if not chunk:
-                    raise self._failure("the pipe closed")
+                    raise self._failure("the pipe closed", True)
                 self._buffer += chunk
 
     def open(self, url, ready="document.readyState === 'complete'", width=800, height=600,

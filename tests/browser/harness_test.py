@@ -126,6 +126,12 @@ class Harness(unittest.TestCase):
         self.assertIn("the never condition", str(caught.exception))
         self.assertIn("not true after 0.5 s", str(caught.exception))
 
+    def test_a_missing_page_is_named(self):
+        with self.assertRaises(BrowserError) as caught:
+            self.open("missing.html")
+        self.assertIn("missing.html cannot be loaded: net::ERR_FILE_NOT_FOUND",
+                      str(caught.exception))
+
     def test_evaluate_returns_values_and_reports_what_threw(self):
         page = self.open("halves.html")
         self.assertEqual(page.evaluate("[1 + 1, 'two', {three: 3}]"), [2, "two", {"three": 3}])
@@ -164,13 +170,13 @@ class Harness(unittest.TestCase):
     def test_no_process_outlives_the_browser(self):
         browser = Browser.start()
         pid = browser.pid
-        profile = browser._profile
+        folder = browser.folder
         # A WebGL page, so that the GPU process runs too.
         browser.open(self.url("webgl2.html"), ready="window.renderer")
         self.assertTrue(group_alive(pid))
         browser.close()
         self.assertFalse(group_alive(pid))
-        self.assertFalse(os.path.exists(profile))
+        self.assertFalse(os.path.exists(folder))
         with self.assertRaises(BrowserError):
             browser.open(self.url("halves.html"))
 
