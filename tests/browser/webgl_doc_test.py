@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """docs/webgl.md as a user follows it: its files written out, its commands run as shown in a
 folder holding a model (tessarin being this build's), then the page they make loaded in headless
-Chromium. The screenshot its last command takes and the page's own screenshot must show the
-model, with no console error.
+Chromium; the same again in another folder with its commands for big meshes. The screenshot its
+first commands take and the pages' own screenshots must show the model, with no console error.
 
     webgl_doc_test.py DOC TESSARIN MODEL WORKDIR
 """
@@ -39,44 +39,52 @@ def shows_the_model(picture):
     return covered > len(pixels) // 5 and bright > len(pixels) // 10, (covered, bright)
 
 
+def follow(text, commands, folder):
+    """Runs the doc's block of commands in a new folder holding the model and the doc's files."""
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    shutil.copy(MODEL, folder / "model.ase")
+    for name in ("main.cpp", "model.html"):
+        (folder / name).write_text(block(text, name))
+    # tessarin is this build's; Chromium's profile goes into the folder, not the user's.
+    environment = dict(os.environ, HOME=str(folder),
+                       PATH=f"{TESSARIN.parent}{os.pathsep}{os.environ['PATH']}")
+    chromium = find_chromium()
+    for line in block(text, commands).splitlines():
+        if line.startswith("chromium "):
+            line = chromium + line[len("chromium"):]
+            if running_as_root():
+                line += " --no-sandbox"
+        result = subprocess.run(line, shell=True, cwd=folder, env=environment,
+                                capture_output=True, text=True, timeout=120)
+        if result.returncode != 0:
+            raise AssertionError(f"{line}\nfailed ({result.returncode}):\n"
+                                 f"{result.stderr[-4000:]}")
+
+
 class FollowingTheDoc(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         text = DOC.read_text()
-        shutil.rmtree(WORK, ignore_errors=True)
-        WORK.mkdir(parents=True)
-        shutil.copy(MODEL, WORK / "model.ase")
-        for name in ("main.cpp", "model.html"):
-            (WORK / name).write_text(block(text, name))
-        # tessarin is this build's; Chromium's profile goes into the folder, not the user's.
-        environment = dict(os.environ, HOME=str(WORK),
-                           PATH=f"{TESSARIN.parent}{os.pathsep}{os.environ['PATH']}")
-        chromium = find_chromium()
-        for line in block(text, "commands").splitlines():
-            if line.startswith("chromium "):
-                line = chromium + line[len("chromium"):]
-                if running_as_root():
-                    line += " --no-sandbox"
-            result = subprocess.run(line, shell=True, cwd=WORK, env=environment,
-                                    capture_output=True, text=True, timeout=120)
-            if result.returncode != 0:
-                raise AssertionError(f"{line}\nfailed ({result.returncode}):\n"
-                                     f"{result.stderr[-4000:]}")
+        follow(text, "commands", WORK / "page")
+        follow(text, "big-commands", WORK / "big")
 
     def test_the_screenshot_command_shows_the_model(self):
-        shot = decode_png((WORK / "model.png").read_bytes())
+        shot = decode_png((WORK / "page" / "model.png").read_bytes())
         self.assertEqual((shot.width, shot.height), (512, 512))
         shown, counts = shows_the_model(shot)
         self.assertTrue(shown, counts)
 
-    def test_the_page_draws_the_model_without_a_console_error(self):
+    def test_the_pages_draw_the_model_without_a_console_error(self):
         with Browser.start() as browser:
-            page = browser.open((WORK / "model.html").as_uri(), ready="Module.calledRun",
-                                width=512, height=512)
-            shown, counts = shows_the_model(page.screenshot())
-            self.assertTrue(shown, counts)
-            # The program's standard error comes out as console warnings on this page.
-            self.assertEqual(page.take_problems(warnings=True), [])
+            for folder in ("page", "big"):
+                with self.subTest(folder=folder):
+                    page = browser.open((WORK / folder / "model.html").as_uri(),
+                                        ready="Module.calledRun", width=512, height=512)
+                    shown, counts = shows_the_model(page.screenshot())
+                    self.assertTrue(shown, counts)
+                    # The program's standard error comes out as console warnings on this page.
+                    self.assertEqual(page.take_problems(warnings=True), [])
 
 
 if __name__ == "__main__":
