@@ -1,10 +1,12 @@
 // Read benchmark: times reading an ASE file into the mesh model and prints a digest of the mesh.
 //
-// Each round reads the whole file from its descriptor, as the program does. Prints the median
-// and fastest wall time, nanoseconds per face, the peak resident set of the process, and a
-// digest of every count and array byte, so that two builds can be shown to read the same mesh.
+// Each round reads the whole file from its descriptor, as the program does: word by word, or with
+// THREADS above 1 its long lists in slices on that many threads, as -j THREADS reads them. Prints
+// the median and fastest wall time, nanoseconds per face, the peak resident set of the process,
+// and a digest of every count and array byte, so that two builds can be shown to read the same
+// mesh.
 //
-// Usage: read_timing FILE [ROUNDS]
+// Usage: read_timing FILE [ROUNDS [THREADS]]
 #include "mesh/mesh.h"
 #include "reader/mesh_reader.h"
 #include "reader/text_source.h"
@@ -74,7 +76,7 @@ struct Round {
     std::uint64_t digest = 0;
 };
 
-std::optional<Round> readOnce(const char* path) {
+std::optional<Round> readOnce(const char* path, int threads) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "read_timing: cannot open %s: %s\n", path, std::strerror(errno));
@@ -84,7 +86,8 @@ std::optional<Round> readOnce(const char* path) {
     Mesh mesh;
     {
         TextSource source(fd);
-        readMesh(source, mesh);
+        ReadReport report;
+        readMesh(source, mesh, report, ListJobs{threads});
     }
     const auto end = std::chrono::steady_clock::now();
     ::close(fd);
@@ -92,15 +95,16 @@ std::optional<Round> readOnce(const char* path) {
 }
 
 int run(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: read_timing FILE [ROUNDS]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: read_timing FILE [ROUNDS [THREADS]]\n");
         return 1;
     }
-    const int rounds = argc == 3 ? std::max(1, std::atoi(argv[2])) : kDefaultRounds;
+    const int rounds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : kDefaultRounds;
+    const int threads = argc == 4 ? std::clamp(std::atoi(argv[3]), 1, 256) : 1;
     std::vector<double> seconds;
     Round last;
     for (int i = 0; i < rounds; ++i) {
-        const std::optional<Round> round = readOnce(argv[1]);
+        const std::optional<Round> round = readOnce(argv[1], threads);
         if (!round) {
             return 1;
         }
