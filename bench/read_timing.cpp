@@ -70,10 +70,19 @@ std::uint64_t digestOf(const Mesh& mesh) {
     return digest.value();
 }
 
+// The smoothing groups apart, so that the digest of the other arrays stays comparable with
+// builds that do not read them.
+std::uint64_t groupsDigestOf(const Mesh& mesh) {
+    Digest digest;
+    digest.addArray(mesh.smoothingGroups);
+    return digest.value();
+}
+
 struct Round {
     double seconds = 0.0;
     std::int32_t faces = 0;
     std::uint64_t digest = 0;
+    std::uint64_t groupsDigest = 0;
 };
 
 std::optional<Round> readOnce(const char* path, int threads) {
@@ -91,7 +100,8 @@ std::optional<Round> readOnce(const char* path, int threads) {
     }
     const auto end = std::chrono::steady_clock::now();
     ::close(fd);
-    return Round{std::chrono::duration<double>(end - start).count(), mesh.numFaces, digestOf(mesh)};
+    return Round{std::chrono::duration<double>(end - start).count(), mesh.numFaces, digestOf(mesh),
+                 groupsDigestOf(mesh)};
 }
 
 int run(int argc, char** argv) {
@@ -108,7 +118,7 @@ int run(int argc, char** argv) {
         if (!round) {
             return 1;
         }
-        if (i > 0 && round->digest != last.digest) {
+        if (i > 0 && (round->digest != last.digest || round->groupsDigest != last.groupsDigest)) {
             std::fprintf(stderr, "read_timing: two reads of the same file differ\n");
             return 1;
         }
@@ -121,9 +131,10 @@ int run(int argc, char** argv) {
     ::getrusage(RUSAGE_SELF, &usage);
     const double perFace = last.faces > 0 ? median * 1e9 / last.faces : 0.0;
     std::printf("median %.4f s  fastest %.4f s  %.1f ns/face  peak RSS %ld KiB  faces %d  "
-                "digest %016llx\n",
+                "digest %016llx  groups %016llx\n",
                 median, seconds.front(), perFace, usage.ru_maxrss, last.faces,
-                static_cast<unsigned long long>(last.digest));
+                static_cast<unsigned long long>(last.digest),
+                static_cast<unsigned long long>(last.groupsDigest));
     return 0;
 }
 
