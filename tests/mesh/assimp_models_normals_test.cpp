@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,20 +85,34 @@ double percent(std::int64_t part, std::int64_t whole) {
 
 TEST(AssimpModelsNormals, AutoLeavesCornerNormalsAlongTheirFaces) {
     const std::vector<fs::path> files = modelFiles();
-    ASSERT_GE(files.size(), 14U);
+    ASSERT_GE(files.size(), 15U);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         const FileAgreement agreement = autoOnFile(file, 4);
-        std::printf("%-60s objects %3ld turned %3ld smooth %3ld  before %.2f%% (turned %.2f%%)  "
-                    "after %.2f%% of %ld\n",
-                    file.filename().c_str(), agreement.tally.objects, agreement.tally.turnedToWorld,
-                    agreement.tally.builtFromGroups,
-                    percent(agreement.before.asGiven, agreement.before.corners),
-                    percent(agreement.before.onceTurned, agreement.before.corners),
-                    percent(agreement.after.asGiven, agreement.after.corners),
-                    agreement.after.corners);
         EXPECT_GT(agreement.after.corners, 0);
         EXPECT_GE(percent(agreement.after.asGiven, agreement.after.corners), 95.0);
+    }
+}
+
+// The biped's parts carry their normals in their nodes' space: a fifth agree as given, all but
+// a few once turned, and auto turns every part whose normals agree more once turned (the four
+// whose nodes do not turn them agree wholly either way). The cubes come without normals.
+TEST(AssimpModelsNormals, TheBipedIsTurnedAndTheCubesAreSmoothed) {
+    const fs::path models = TESSARIN_ASSIMP_ASE_MODELS;
+    const FileAgreement biped = autoOnFile(models / "MotionCaptureROM.ase", 1);
+    EXPECT_NEAR(percent(biped.before.asGiven, biped.before.corners), 20.0, 0.05);
+    EXPECT_NEAR(percent(biped.before.onceTurned, biped.before.corners), 99.9, 0.05);
+    EXPECT_NEAR(percent(biped.after.asGiven, biped.after.corners), 99.9, 0.05);
+    EXPECT_EQ(biped.tally.objects, 26);
+    EXPECT_EQ(biped.tally.turnedToWorld, 22);
+    EXPECT_EQ(biped.tally.builtFromGroups, 0);
+    for (const char* name :
+         {"ThreeCubesGreen.ASE", "ThreeCubesGreen_UTF16BE.ASE", "ThreeCubesGreen_UTF16LE.ASE"}) {
+        SCOPED_TRACE(name);
+        const FileAgreement cubes = autoOnFile(models / name, 2);
+        EXPECT_EQ(cubes.tally.objects, 3);
+        EXPECT_EQ(cubes.tally.builtFromGroups, 3);
+        EXPECT_EQ(cubes.after.asGiven, cubes.after.corners);
     }
 }
 
