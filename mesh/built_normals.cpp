@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -80,23 +81,37 @@ struct WindingSum {
     }
 };
 
-// What the smooth pass knows of a face: its winding (zero for a face without an area, so that
-// it adds nothing), and its groups (none beyond the faces the count draws).
+// What the smooth pass knows of a face: its winding and that winding's length (zero for a face
+// without an area, so that it adds nothing), and its groups (none beyond the faces the count
+// draws). Floats, as the normals made of them are: half the memory to fill and read. Made
+// without zero-filling, as every face's entry is written, on the threads.
 struct SmoothFace {
-    WindingSum winding;
-    SmoothingGroups groups = 0;
+    float x;
+    float y;
+    float z;
+    float length;
+    SmoothingGroups groups;
 };
+
+void addTo(WindingSum& sum, const SmoothFace& face) {
+    sum.x += static_cast<double>(face.x);
+    sum.y += static_cast<double>(face.y);
+    sum.z += static_cast<double>(face.z);
+    sum.lengths += static_cast<double>(face.length);
+}
+
+using SmoothFaces = std::span<const SmoothFace>;
 
 // The corners of the faces in a group, by vertex: vertex v's corners (face * 3 + corner, in
 // ascending order once sorted) are corners[firsts[v]] up to corners[firsts[v + 1]].
 template <typename Index> struct CornerTable {
     std::vector<Index> firsts;
-    std::vector<Index> corners;
+    std::unique_ptr<Index[]> corners; // not zero-filled: every entry is written
 };
 
 template <typename Visit>
-void forTableCorners(const Mesh& mesh, const std::vector<SmoothFace>& faces, std::int64_t first,
-                     std::int64_t end, std::size_t vertexCount, Visit visit) {
+void forTableCorners(const Mesh& mesh, SmoothFaces faces, std::int64_t first, std::int64_t end,
+                     std::size_t vertexCount, Visit visit) {
     for (std::int64_t face = first; face < end; ++face) {
         if (faces[static_cast<std::size_t>(face)].groups == 0) {
             continue;
@@ -114,8 +129,8 @@ void forTableCorners(const Mesh& mesh, const std::vector<SmoothFace>& faces, std
 // Counted and filled on the threads: the order of a vertex's corners depends on them, and is
 // made ascending by the pass that sums them.
 template <typename Index>
-CornerTable<Index> cornerTable(const Mesh& mesh, const std::vector<SmoothFace>& faces,
-                               std::size_t vertexCount, int threads) {
+CornerTable<Index> cornerTable(const Mesh& mesh, SmoothFaces faces, std::size_t vertexCount,
+                               int threads) {
     CornerTable<Index> table;
     table.firsts.assign(vertexCount + 1, 0);
     const auto faceCount = std::ssize(faces);
@@ -131,7 +146,7 @@ CornerTable<Index> cornerTable(const Mesh& mesh, const std::vector<SmoothFace>& 
     // their first.
     std::inclusive_scan(table.firsts.begin(), table.firsts.end() - 1, table.firsts.begin());
     table.firsts[vertexCount] = vertexCount > 0 ? table.firsts[vertexCount - 1] : 0;
-    table.corners.resize(table.firsts[vertexCount]);
+    table.corners = std::make_unique_for_overwrite<Index[]>(table.firsts[vertexCount]);
     forRangesOnThreads(
         faceCount, threads, kFacesPerRange, [&](std::int64_t first, std::int64_t end) {
             forTableCorners(mesh, faces, first, end, vertexCount,
@@ -154,7 +169,7 @@ struct GroupSet {
 // Sums the corners of one vertex at a time and writes their normals.
 template <typename Index> class VertexSmoother {
 public:
-    VertexSmoother(const std::vector<SmoothFace>& faces, Mesh& mesh)
+    VertexSmoother(SmoothFaces faces, Mesh& mesh)
         : faces_(faces), faceNormals_(*mesh.faceNormals), corners_(*mesh.cornerNormals) {}
 
     void smooth(std::span<Index> corners) {
@@ -200,7 +215,7 @@ private:
                 }
                 sets_.push_back({face.groups, {}, {}});
             }
-            sets_[set].faces.add(face.winding);
+            addTo(sets_[set].faces, face);
             setOf_[i] = set;
         }
         return true;
@@ -212,7 +227,7 @@ private:
         for (const Index corner : corners) {
             const SmoothFace& face = faceOf(corner);
             for (SmoothingGroups groups = face.groups; groups != 0; groups &= groups - 1) {
-                groupSums[static_cast<std::size_t>(std::countr_zero(groups))].add(face.winding);
+                addTo(groupSums[static_cast<std::size_t>(std::countr_zero(groups))], face);
             }
         }
         for (const Index corner : corners) {
@@ -233,7 +248,7 @@ private:
                                                    : faceNormals_[face];
     }
 
-    const std::vector<SmoothFace>& faces_;
+    SmoothFaces faces_;
     const std::vector<Vec3f>& faceNormals_;
     std::vector<CornerNormals>& corners_;
     std::vector<GroupSet> sets_;
@@ -241,19 +256,17 @@ private:
 };
 
 template <typename Index>
-void smoothAtVertices(Mesh& mesh, const std::vector<SmoothFace>& faces, std::size_t vertexCount,
-                      int threads) {
+void smoothAtVertices(Mesh& mesh, SmoothFaces faces, std::size_t vertexCount, int threads) {
     CornerTable<Index> table = cornerTable<Index>(mesh, faces, vertexCount, threads);
-    forRangesOnThreads(static_cast<std::int64_t>(vertexCount), threads, kVerticesPerRange,
-                       [&](std::int64_t first, std::int64_t end) {
-                           VertexSmoother<Index> smoother(faces, mesh);
-                           for (auto v = static_cast<std::size_t>(first);
-                                v < static_cast<std::size_t>(end); ++v) {
-                               smoother.smooth(std::span(table.corners)
-                                                   .subspan(table.firsts[v],
-                                                            table.firsts[v + 1] - table.firsts[v]));
-                           }
-                       });
+    forRangesOnThreads(
+        static_cast<std::int64_t>(vertexCount), threads, kVerticesPerRange,
+        [&](std::int64_t first, std::int64_t end) {
+            VertexSmoother<Index> smoother(faces, mesh);
+            for (auto v = static_cast<std::size_t>(first); v < static_cast<std::size_t>(end); ++v) {
+                smoother.smooth(std::span(table.corners.get() + table.firsts[v],
+                                          table.corners.get() + table.firsts[v + 1]));
+            }
+        });
 }
 
 } // namespace
@@ -283,7 +296,8 @@ void buildSmoothNormals(Mesh& mesh, int threads) {
     makeNormalArrays(mesh, range.entries);
     const std::size_t vertexCount = entryCount(mesh.vertices);
     // Every face's flat normal, and at the corners the table leaves out.
-    std::vector<SmoothFace> faces(static_cast<std::size_t>(range.entries));
+    const auto faces =
+        std::make_unique_for_overwrite<SmoothFace[]>(static_cast<std::size_t>(range.entries));
     forRangesOnThreads(
         range.entries, threads, kFacesPerRange, [&](std::int64_t first, std::int64_t end) {
             for (std::int64_t face = first; face < end; ++face) {
@@ -293,11 +307,14 @@ void buildSmoothNormals(Mesh& mesh, int threads) {
                 const Vec3f normal = flatNormalOf(winding);
                 (*mesh.faceNormals)[at] = normal;
                 SmoothFace& smooth = faces[at];
+                smooth = {0.0F, 0.0F, 0.0F, 0.0F,
+                          face < range.drawn ? entryOrZero(mesh.smoothingGroups, face) : 0};
                 if (winding.hasArea()) {
-                    smooth.winding = {winding.x, winding.y, winding.z,
-                                      std::sqrt(winding.lengthSquared())};
+                    smooth.x = static_cast<float>(winding.x);
+                    smooth.y = static_cast<float>(winding.y);
+                    smooth.z = static_cast<float>(winding.z);
+                    smooth.length = static_cast<float>(std::sqrt(winding.lengthSquared()));
                 }
-                smooth.groups = face < range.drawn ? entryOrZero(mesh.smoothingGroups, face) : 0;
                 for (int corner = 0; corner < kCornersPerFace; ++corner) {
                     const std::int32_t vertex = cornerOf(corners, corner);
                     const bool inTable = smooth.groups != 0 && vertex >= 0 &&
@@ -308,11 +325,12 @@ void buildSmoothNormals(Mesh& mesh, int threads) {
                 }
             }
         });
+    const SmoothFaces all(faces.get(), static_cast<std::size_t>(range.entries));
     const auto corners = static_cast<std::uint64_t>(range.entries) * kCornersPerFace;
     if (corners <= std::numeric_limits<std::uint32_t>::max()) {
-        smoothAtVertices<std::uint32_t>(mesh, faces, vertexCount, threads);
+        smoothAtVertices<std::uint32_t>(mesh, all, vertexCount, threads);
     } else {
-        smoothAtVertices<std::uint64_t>(mesh, faces, vertexCount, threads);
+        smoothAtVertices<std::uint64_t>(mesh, all, vertexCount, threads);
     }
 }
 
