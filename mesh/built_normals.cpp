@@ -62,8 +62,14 @@ Vec3f flatNormalOf(const Winding& winding) {
     return unitOf(winding.x, winding.y, winding.z, std::sqrt(winding.lengthSquared()));
 }
 
-Vec3f& cornerAt(CornerNormals& normals, int corner) {
-    return corner == 0 ? normals.a : corner == 1 ? normals.b : normals.c;
+void setCorner(CornerNormals& normals, int corner, const Vec3f& normal) {
+    if (corner == 0) {
+        normals.a = normal;
+    } else if (corner == 1) {
+        normals.b = normal;
+    } else {
+        normals.c = normal;
+    }
 }
 
 // A sum of face windings and of their lengths.
@@ -243,9 +249,9 @@ private:
     void write(Index corner, const WindingSum& sum) {
         const auto face = static_cast<std::size_t>(corner / kCornersPerFace);
         const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
-        cornerAt(corners_[face], static_cast<int>(corner % kCornersPerFace)) =
-            length > kCancelledShare * sum.lengths ? unitOf(sum.x, sum.y, sum.z, length)
-                                                   : faceNormals_[face];
+        setCorner(corners_[face], static_cast<int>(corner % kCornersPerFace),
+                  length > kCancelledShare * sum.lengths ? unitOf(sum.x, sum.y, sum.z, length)
+                                                         : faceNormals_[face]);
     }
 
     SmoothFaces faces_;
@@ -320,7 +326,7 @@ void buildSmoothNormals(Mesh& mesh, int threads) {
                     const bool inTable = smooth.groups != 0 && vertex >= 0 &&
                                          static_cast<std::size_t>(vertex) < vertexCount;
                     if (!inTable) {
-                        cornerAt((*mesh.cornerNormals)[at], corner) = normal;
+                        setCorner((*mesh.cornerNormals)[at], corner, normal);
                     }
                 }
             }

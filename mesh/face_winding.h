@@ -42,9 +42,9 @@ inline Winding windingOf(const Mesh& mesh, const MeshFace& face) {
 // True when the direction lies within 60 degrees of the winding's (a zero one never does):
 // cos(angle) = n.w / (|n| |w|) >= 1/2, compared squared so that no root is taken.
 inline bool within60Degrees(const Vec3f& direction, const Winding& winding) {
-    const double x = direction.x;
-    const double y = direction.y;
-    const double z = direction.z;
+    const auto x = static_cast<double>(direction.x);
+    const auto y = static_cast<double>(direction.y);
+    const auto z = static_cast<double>(direction.z);
     const double dot = x * winding.x + y * winding.y + z * winding.z;
     const double squared = x * x + y * y + z * z;
     return dot > 0.0 && 4.0 * dot * dot >= squared * winding.lengthSquared();

@@ -26,7 +26,7 @@ struct Plain {
 };
 
 Plain wide(const Vec3f& v) {
-    return {v.x, v.y, v.z};
+    return {static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)};
 }
 
 Plain minus(const Plain& a, const Plain& b) {

@@ -26,9 +26,9 @@ struct Turn {
 
 // v turned about the unit axis (Rodrigues' formula).
 Vec3f turned(const Vec3f& v, const Turn& turn) {
-    const double ax = turn.axis.x;
-    const double ay = turn.axis.y;
-    const double az = turn.axis.z;
+    const auto ax = static_cast<double>(turn.axis.x);
+    const auto ay = static_cast<double>(turn.axis.y);
+    const auto az = static_cast<double>(turn.axis.z);
     const double length = std::sqrt(ax * ax + ay * ay + az * az);
     const double ux = ax / length;
     const double uy = ay / length;
@@ -36,9 +36,9 @@ Vec3f turned(const Vec3f& v, const Turn& turn) {
     const double angle = turn.degrees * std::numbers::pi / 180.0;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    const double x = v.x;
-    const double y = v.y;
-    const double z = v.z;
+    const auto x = static_cast<double>(v.x);
+    const auto y = static_cast<double>(v.y);
+    const auto z = static_cast<double>(v.z);
     const double along = (ux * x + uy * y + uz * z) * (1.0 - c);
     return {static_cast<float>(x * c + (uy * z - uz * y) * s + ux * along),
             static_cast<float>(y * c + (uz * x - ux * z) * s + uy * along),
@@ -86,8 +86,8 @@ std::string boxPart(const std::string& name, const Turn& turn, Normals normals,
         const std::array<int, 4>& q = kBoxSides[side];
         for (int half = 0; half < 2; ++half) {
             text << "\t\t\t*MESH_FACE " << side * 2 + static_cast<std::size_t>(half)
-                 << ": A: " << q[0] << " B: " << q[static_cast<std::size_t>(1 + half)]
-                 << " C: " << q[static_cast<std::size_t>(2 + half)]
+                 << ": A: " << q[0] << " B: " << q[1 + static_cast<std::size_t>(half)]
+                 << " C: " << q[2 + static_cast<std::size_t>(half)]
                  << " AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING " << side + 1 << " *MESH_MTLID 0\n";
         }
     }
@@ -111,6 +111,16 @@ std::string boxPart(const std::string& name, const Turn& turn, Normals normals,
 
 double share(std::int64_t part, std::int64_t whole) {
     return static_cast<double>(part) / static_cast<double>(whole);
+}
+
+template <typename T> bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+bool sameNormals(const Mesh& a, const Mesh& b) {
+    return a.hasNormals() == b.hasNormals() &&
+           (!a.hasNormals() || (sameBits(*a.faceNormals, *b.faceNormals) &&
+                                sameBits(*a.cornerNormals, *b.cornerNormals)));
 }
 
 const Turn kQuarterTurn{{0, 0, 1}, 90.0};
@@ -169,9 +179,7 @@ TEST(AutoNormals, TurnPartsWhoseNormalsAreInTheirNodesSpace) {
         EXPECT_EQ(after.corners, 36);
         EXPECT_EQ(after.asGiven, c.singular ? 12 : 36);
         if (outcome == NormalsOutcome::AsGiven) {
-            EXPECT_EQ(std::memcmp(object.mesh.cornerNormals->data(), asRead.cornerNormals->data(),
-                                  36 * sizeof(Vec3f)),
-                      0);
+            EXPECT_TRUE(sameNormals(object.mesh, asRead));
         }
     }
     EXPECT_EQ(tally.objects, 10);
@@ -270,23 +278,13 @@ TEST(AutoNormals, ChooseByTheCountsAsTheRuleReads) {
     EXPECT_EQ(autoNormalsChoice(noFaces, {}), NormalsOutcome::AsGiven);
 }
 
-template <typename T> bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
-
-bool sameNormals(const Mesh& a, const Mesh& b) {
-    return a.hasNormals() == b.hasNormals() &&
-           (!a.hasNormals() || (sameBits(*a.faceNormals, *b.faceNormals) &&
-                                sameBits(*a.cornerNormals, *b.cornerNormals)));
-}
-
 TEST(NormalsPass, AppliesEachModeAndSaysWhatItDid) {
     const std::string text = boxPart("q", kQuarterTurn, Normals::InNodeSpace) +
                              boxPart("n", kQuarterTurn, Normals::InNodeSpace).substr(0, 180);
     const SceneReader reader(text);
     const SceneObject part = reader.read(0);
-    Mesh turned = part.mesh;
-    ASSERT_TRUE(turnNormalsToWorld(turned, *part.transform));
+    Mesh toWorld = part.mesh;
+    ASSERT_TRUE(turnNormalsToWorld(toWorld, *part.transform));
     Mesh flat = part.mesh;
     buildFlatNormals(flat);
     Mesh smooth = part.mesh;
@@ -298,11 +296,11 @@ TEST(NormalsPass, AppliesEachModeAndSaysWhatItDid) {
         const Mesh& normals;
     } cases[] = {
         {NormalsMode::File, true, NormalsOutcome::AsGiven, part.mesh},
-        {NormalsMode::World, true, NormalsOutcome::TurnedToWorld, turned},
+        {NormalsMode::World, true, NormalsOutcome::TurnedToWorld, toWorld},
         {NormalsMode::World, false, NormalsOutcome::AsGiven, part.mesh},
         {NormalsMode::Flat, true, NormalsOutcome::BuiltFlat, flat},
         {NormalsMode::Smooth, true, NormalsOutcome::BuiltFromGroups, smooth},
-        {NormalsMode::Auto, true, NormalsOutcome::TurnedToWorld, turned},
+        {NormalsMode::Auto, true, NormalsOutcome::TurnedToWorld, toWorld},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));

@@ -43,6 +43,7 @@ inline Vec3f onRing(int i, int sides, float y) {
 // vertices with the sides.
 inline Mesh cappedPrism(int sides) {
     std::vector<Vec3f> vertices;
+    vertices.reserve(2 * static_cast<std::size_t>(sides) + 2);
     for (int i = 0; i < sides; ++i) {
         vertices.push_back(onRing(i, sides, 0.0F)); // bottom ring: 0 to sides - 1
     }
@@ -103,6 +104,7 @@ inline Mesh gridMesh(int cols, int rows, const std::function<SmoothingGroups(int
             faces.push_back({at + 1, at + cols + 1, at + cols + 2, 1});
         }
     }
+    groups.reserve(faces.size());
     for (int f = 0; f < static_cast<int>(faces.size()); ++f) {
         groups.push_back(groupsOf(f));
     }
@@ -112,8 +114,8 @@ inline Mesh gridMesh(int cols, int rows, const std::function<SmoothingGroups(int
 // Hills and valleys, so that no two neighbouring faces have the same normal.
 inline void bendGrid(Mesh& mesh) {
     for (Vec3f& v : *mesh.vertices) {
-        const double x = v.x;
-        const double z = v.z;
+        const auto x = static_cast<double>(v.x);
+        const auto z = static_cast<double>(v.z);
         v.y = static_cast<float>(0.3 * std::sin(x * 0.7) + 0.2 * std::cos(z * 1.3));
     }
 }
