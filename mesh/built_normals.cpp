@@ -87,23 +87,21 @@ struct WindingSum {
     }
 };
 
-// What the smooth pass knows of a face: its winding and that winding's length (zero for a face
-// without an area, so that it adds nothing), and its groups (none beyond the faces the count
-// draws). Floats, as the normals made of them are: half the memory to fill and read. Made
+// What the smooth pass knows of a face: its flat normal and its winding's length, which is the
+// winding (zero for a face without an area, so that it adds nothing) in a form that neither
+// overflows nor underflows, and its groups (none beyond the faces the count draws). Made
 // without zero-filling, as every face's entry is written, on the threads.
 struct SmoothFace {
-    float x;
-    float y;
-    float z;
-    float length;
+    Vec3f normal;
     SmoothingGroups groups;
+    double length;
 };
 
 void addTo(WindingSum& sum, const SmoothFace& face) {
-    sum.x += static_cast<double>(face.x);
-    sum.y += static_cast<double>(face.y);
-    sum.z += static_cast<double>(face.z);
-    sum.lengths += static_cast<double>(face.length);
+    sum.x += static_cast<double>(face.normal.x) * face.length;
+    sum.y += static_cast<double>(face.normal.y) * face.length;
+    sum.z += static_cast<double>(face.normal.z) * face.length;
+    sum.lengths += face.length;
 }
 
 using SmoothFaces = std::span<const SmoothFace>;
@@ -313,14 +311,8 @@ void buildSmoothNormals(Mesh& mesh, int threads) {
                 const Vec3f normal = flatNormalOf(winding);
                 (*mesh.faceNormals)[at] = normal;
                 SmoothFace& smooth = faces[at];
-                smooth = {0.0F, 0.0F, 0.0F, 0.0F,
-                          face < range.drawn ? entryOrZero(mesh.smoothingGroups, face) : 0};
-                if (winding.hasArea()) {
-                    smooth.x = static_cast<float>(winding.x);
-                    smooth.y = static_cast<float>(winding.y);
-                    smooth.z = static_cast<float>(winding.z);
-                    smooth.length = static_cast<float>(std::sqrt(winding.lengthSquared()));
-                }
+                smooth = {normal, face < range.drawn ? entryOrZero(mesh.smoothingGroups, face) : 0,
+                          winding.hasArea() ? std::sqrt(winding.lengthSquared()) : 0.0};
                 for (int corner = 0; corner < kCornersPerFace; ++corner) {
                     const std::int32_t vertex = cornerOf(corners, corner);
                     const bool inTable = smooth.groups != 0 && vertex >= 0 &&

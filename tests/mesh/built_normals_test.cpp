@@ -202,6 +202,15 @@ std::vector<SmoothCase> smoothCases() {
     folded.vertices->push_back({1.0F, 0.0F, 1e-6F});
     (*folded.faces)[1].c = 3;
     cases.push_back({"folded back in one group", folded});
+    // Windings far beyond a float's range, and far below it, at one vertex.
+    cases.push_back({"faces of every size",
+                     meshOf({{0, 0, 0},
+                             {1e38F, 0, 0},
+                             {0, 1e38F, 0},
+                             {0, 0, 1e-30F},
+                             {1e-30F, 0, 0},
+                             {0, 0, -3e38F}},
+                            {{0, 1, 2, 1}, {0, 3, 4, 1}, {0, 5, 1, 1}}, {0b1U, 0b1U, 0b1U})});
     Mesh outside = cappedPrism(4);
     (*outside.faces)[0].a = -1;
     (*outside.faces)[3].c = 99;
