@@ -385,6 +385,38 @@ std::int32_t parseInteger(std::string_view word) {
     return parseIntegerPlain(word);
 }
 
+namespace {
+
+constexpr std::int32_t kLastSmoothingGroup = 32;
+
+template <typename ParsePiece>
+std::uint32_t smoothingGroupsOf(std::string_view word, ParsePiece parsePiece) {
+    std::uint32_t groups = 0;
+    for (;;) {
+        const std::size_t comma = word.find(',');
+        const std::int32_t group = parsePiece(word.substr(0, comma));
+        if (group >= 1 && group <= kLastSmoothingGroup) {
+            groups |= std::uint32_t{1} << static_cast<unsigned>(group - 1);
+        }
+        if (comma == std::string_view::npos) {
+            return groups;
+        }
+        word.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace
+
+std::uint32_t parseSmoothingGroups(std::string_view word) {
+    return smoothingGroupsOf(word, [](std::string_view piece) { return parseInteger(piece); });
+}
+
+// A piece of a padded word is followed by the rest of the word and its padding: padded too.
+std::uint32_t parsePaddedSmoothingGroups(std::string_view word) {
+    return smoothingGroupsOf(word,
+                             [](std::string_view piece) { return parsePaddedInteger(piece); });
+}
+
 double parseRealAsDouble(std::string_view word) {
     if (word.size() <= PaddedCopy::kLongest) {
         return parsePaddedRealAsDouble(PaddedCopy(word).view());

@@ -34,6 +34,13 @@ std::int32_t parsePaddedInteger(std::string_view word);
 float parsePaddedReal(std::string_view word);
 double parsePaddedRealAsDouble(std::string_view word);
 
+// The smoothing groups of a face from the word after *MESH_SMOOTHING: the word cut at its
+// commas, each piece read as parseInteger reads it, and group g (1 to 32) setting bit g - 1 of
+// the mask; a piece of any other value names no group. "1,2" gives 0b11, "0" and "" give 0, and
+// the first piece is the number parseInteger gives for the whole word. Never fails.
+std::uint32_t parseSmoothingGroups(std::string_view word);
+std::uint32_t parsePaddedSmoothingGroups(std::string_view word);
+
 // The same readings without any fast path: digit by digit for integers, std::from_chars for
 // every real. Slower; kept as the reference that the fast paths are tested against.
 std::int32_t parseIntegerPlain(std::string_view word);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -595,121 +594,6 @@ SceneObject SceneReader::read(std::size_t index) const {
     readObjectRecordsIn(words, object);
     failed_ = failed_ || words.failed();
     return object;
-}
-
-namespace {
-
-using Matrix = std::array<Vec3f, 3>;
-
-// The file's axes from Y-up and back: (x, y, z) is turned to (x, z, -y).
-Vec3f unturned(const Vec3f& v) {
-    return {v.x, -v.z, v.y};
-}
-Vec3f turned(const Vec3f& v) {
-    return {v.x, v.z, -v.y};
-}
-
-double wide(float value) {
-    return static_cast<double>(value);
-}
-
-double dot(const Vec3f& a, const Vec3f& b) {
-    return wide(a.x) * wide(b.x) + wide(a.y) * wide(b.y) + wide(a.z) * wide(b.z);
-}
-
-Vec3f cross(const Vec3f& a, const Vec3f& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Vec3f minus(const Vec3f& a, const Vec3f& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-// The matrix normals are multiplied by, as rows: the inverse transpose of the rows' 3 by 3
-// part (for a rotation, the rows themselves). Empty when it has no inverse.
-std::optional<Matrix> normalMatrix(const NodeTransform& transform) {
-    const Vec3f& r0 = transform.rows[0];
-    const Vec3f& r1 = transform.rows[1];
-    const Vec3f& r2 = transform.rows[2];
-    const double det = dot(r0, cross(r1, r2));
-    if (!(std::abs(det) > 1e-12)) {
-        return std::nullopt;
-    }
-    // The inverse's columns are the crosses of the rows over det; its transpose has them as rows.
-    const auto scaled = [&](const Vec3f& v) {
-        return Vec3f{static_cast<float>(wide(v.x) / det), static_cast<float>(wide(v.y) / det),
-                     static_cast<float>(wide(v.z) / det)};
-    };
-    return Matrix{scaled(cross(r1, r2)), scaled(cross(r2, r0)), scaled(cross(r0, r1))};
-}
-
-// A normal in the file's axes times the matrix (n.x row 0 + n.y row 1 + n.z row 2), unit length.
-Vec3f times(const Vec3f& n, const Matrix& m) {
-    const double x = wide(n.x) * wide(m[0].x) + wide(n.y) * wide(m[1].x) + wide(n.z) * wide(m[2].x);
-    const double y = wide(n.x) * wide(m[0].y) + wide(n.y) * wide(m[1].y) + wide(n.z) * wide(m[2].y);
-    const double z = wide(n.x) * wide(m[0].z) + wide(n.y) * wide(m[1].z) + wide(n.z) * wide(m[2].z);
-    const double length = std::sqrt(x * x + y * y + z * z);
-    if (!(length > 0.0) || !std::isfinite(length)) {
-        return n;
-    }
-    return {static_cast<float>(x / length), static_cast<float>(y / length),
-            static_cast<float>(z / length)};
-}
-
-// A Y-up normal turned as the matrix turns it in the file's axes.
-Vec3f turnedBy(const Vec3f& n, const Matrix& m) {
-    return turned(times(unturned(n), m));
-}
-
-} // namespace
-
-// The normals are changed through the mesh's optional arrays, which cppcheck does not follow.
-// cppcheck-suppress constParameter
-bool turnNormalsToWorld(Mesh& mesh, const NodeTransform& transform) {
-    const std::optional<Matrix> matrix = normalMatrix(transform);
-    if (!matrix) {
-        return false;
-    }
-    if (mesh.faceNormals) {
-        for (Vec3f& normal : *mesh.faceNormals) {
-            normal = turnedBy(normal, *matrix);
-        }
-    }
-    if (mesh.cornerNormals) {
-        for (CornerNormals& corners : *mesh.cornerNormals) {
-            corners.a = turnedBy(corners.a, *matrix);
-            corners.b = turnedBy(corners.b, *matrix);
-            corners.c = turnedBy(corners.c, *matrix);
-        }
-    }
-    return true;
-}
-
-NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform) {
-    NormalAgreement agreement;
-    const std::optional<Matrix> matrix = normalMatrix(transform);
-    if (!matrix || !mesh.faceNormals || !mesh.faces || !mesh.vertices) {
-        return agreement;
-    }
-    const std::size_t faces = std::min(mesh.faces->size(), mesh.faceNormals->size());
-    const auto vertex = [&](std::int32_t index) {
-        return index >= 0 && static_cast<std::size_t>(index) < mesh.vertices->size()
-                   ? (*mesh.vertices)[static_cast<std::size_t>(index)]
-                   : Vec3f{};
-    };
-    for (std::size_t i = 0; i < faces; ++i) {
-        const MeshFace& face = (*mesh.faces)[i];
-        const Vec3f a = vertex(face.a);
-        const Vec3f winding = cross(minus(vertex(face.b), a), minus(vertex(face.c), a));
-        if (!(dot(winding, winding) > 0.0)) {
-            continue;
-        }
-        const Vec3f& normal = (*mesh.faceNormals)[i];
-        ++agreement.faces;
-        agreement.againstWinding += dot(winding, normal) < 0.0 ? 1 : 0;
-        agreement.agreeOnceTurned += dot(winding, turnedBy(normal, *matrix)) > 0.0 ? 1 : 0;
-    }
-    return agreement;
 }
 
 } // namespace tessarin

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mesh/scene.h"
+#include "mesh/world_normals.h" // the turn of an object's normals by its node, for its callers
 #include "reader/stored_text.h"
 #include "reader/text_source.h"
 
@@ -91,26 +92,6 @@ private:
     ReadReport prefixReport_;
     mutable bool failed_ = false;
 };
-
-// Turns the normals of a mesh already turned to Y-up as the node's rotation turns them in the
-// file's axes: by rows 0 to 2 of the transform, or by their inverse transpose when the rows
-// carry scale or shear, each result made unit length again. A transform that cannot be inverted
-// leaves the normals alone (false).
-bool turnNormalsToWorld(Mesh& mesh, const NodeTransform& transform);
-
-// Of the faces with an area: how many face normals point against their winding, and how many
-// would agree with it once turned by the node's rotation.
-struct NormalAgreement {
-    std::int64_t faces = 0;
-    std::int64_t againstWinding = 0;
-    std::int64_t agreeOnceTurned = 0;
-
-    // Most point against the winding, and most agree once turned.
-    bool suggestsTurning() const {
-        return againstWinding * 2 > faces && agreeOnceTurned * 2 > faces;
-    }
-};
-NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform);
 
 // Reads the scene records of one object's block into the object: node name, *MATERIAL_REF,
 // *NODE_TM rows, vertex colours and per-face *MESH_MTLID. Leaves the classic arrays alone;
