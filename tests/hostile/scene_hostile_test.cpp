@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,8 +58,8 @@ std::string largeCrLfObject() {
 }
 
 // Names that collide with what a unit or its headers declare, with the standard library's and
-// the compilers' macros (linux and unix in the gnu++ modes), keywords, the support code's
-// namespace, trigraphs, a backslash that would splice a comment's line, controls and UTF-8.
+// the compilers' macros (linux and unix in the gnu++ modes), keywords and the support code's
+// namespace.
 const char* const kHostileNames[] = {
     "std",
     "NULL",
@@ -89,12 +90,21 @@ const char* const kHostileNames[] = {
     "drawHostile_release",
     "__x",
     "_Y",
-    "a\?\?/",
-    "b\?\?=c\?\?(",
-    "x\\",
-    "W\xc3\xbcrfel",
-    "e\x1b[2Jf",
 };
+
+// Names that would break a comment that holds them: trigraphs (one that splices the next line),
+// a backslash at the end, a comment's end, controls; and UTF-8, which stays.
+const char* const kCommentBreakingNames[] = {
+    "a\?\?/", "b\?\?=c\?\?(", "x\\", "*/ x /*", "e\x1b[2Jf\r", "W\xc3\xbcrfel",
+};
+
+std::string objectsNamed(std::span<const char* const> names) {
+    std::string text = kMaterials;
+    for (const char* name : names) {
+        text += triangle(name, "*MATERIAL_REF 0\n");
+    }
+    return text;
+}
 
 // Objects that draw no face: vertices without a face list, an empty face list, a face count of
 // 0 beside a face, no mesh at all.
@@ -112,11 +122,8 @@ std::string objectsWithoutFaces() {
 }
 
 std::string hostileNames() {
-    std::string text = kMaterials;
-    for (const char* name : kHostileNames) {
-        text += triangle(name, "*MATERIAL_REF 0\n");
-    }
-    return text + objectsWithoutFaces();
+    return objectsNamed(kHostileNames) + objectsNamed(kCommentBreakingNames) +
+           objectsWithoutFaces();
 }
 
 // Names and material names holding terminal controls: an escape sequence that clears the
@@ -162,7 +169,7 @@ std::vector<SceneCase> sceneCases() {
         {"ObjectsInsideOtherBlocks", "*GROUP \"g\" {\n" + plain + plain + "}\n"},
         {"OnlyKeywords", "*GEOMOBJECT *GEOMOBJECT { { { *GEOMOBJECT } } }"},
         {"LargeCrLfObjectWithClampedCount", largeCrLfObject()},
-        {"HostileNames", hostileNames()},
+        {"NamesThatBreakComments", objectsNamed(kCommentBreakingNames)},
         {"ObjectsWithoutFaces", objectsWithoutFaces()},
         {"ControlsInNames", controlsInNames()},
         {"MaterialRefsBeyond32Bits", kMaterials + triangle("A", "*MATERIAL_REF 4294967295\n") +
