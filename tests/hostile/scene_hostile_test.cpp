@@ -95,7 +95,7 @@ const char* const kHostileNames[] = {
 // Names that would break a comment that holds them: trigraphs (one that splices the next line),
 // a backslash at the end, a comment's end, controls; and UTF-8, which stays.
 const char* const kCommentBreakingNames[] = {
-    "a\?\?/", "b\?\?=c\?\?(", "x\\", "*/ x /*", "e\x1b[2Jf\r", "W\xc3\xbcrfel",
+    R"(a??/)", R"(b??=c??()", "x\\", "*/ x /*", "e\x1b[2Jf\r", "W\xc3\xbcrfel",
 };
 
 std::string objectsNamed(std::span<const char* const> names) {
