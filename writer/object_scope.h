@@ -13,7 +13,8 @@ namespace tessarin {
 // macros (NULL, SIZE_MAX, CHAR_BIT, errno, stdout, linux, unix, ...) hold no name of that form,
 // no keyword has it, and it is never std, so the unit compiles whatever the object is called,
 // in every language mode. The other targets need no such name: each of their per-object names
-// is the unit's name (a checked identifier) followed by '_' and the part.
+// begins with the unit's name and '_', as no such macro does (unless the unit's name, which its
+// user chooses, is itself the start of one, as INT8 is of INT8_MAX).
 std::string objectScopeName(std::string_view objectPart);
 
 } // namespace tessarin
