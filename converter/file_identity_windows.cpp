@@ -33,7 +33,12 @@ bool isDevicePath(std::wstring_view fullPath) {
     return fullPath.starts_with(L"\\\\.\\");
 }
 
+// Opened only when the system gives the name attributes, as files and folders have: what it
+// gives none (a FIFO under Wine) could lose to this open what its writer sends.
 std::optional<FileIdentity> openedIdentity(const std::wstring& path, DWORD flags) {
+    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return std::nullopt;
+    }
     const HANDLE handle = ::CreateFileW(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
