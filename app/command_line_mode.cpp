@@ -3,7 +3,9 @@
 
 #include "app/command_line.h"
 #include "app/conversion_warnings.h"
+#include "app/run_outputs.h"
 #include "converter/ase_converter.h"
+#include "converter/message_text.h"
 #include "preview/png_writer.h"
 #include "preview/preview_renderer.h"
 
@@ -243,7 +245,7 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 void printSceneWarnings(const std::string& input, const std::vector<ObjectReport>& objects,
                         const CommandLine& commandLine, const Messages& messages) {
     for (const ObjectReport& object : objects) {
-        const std::string name = joined({input, " object '", object.name, "'"});
+        const std::string name = joined({input, " object '", printableText(object.name), "'"});
         if (!object.closed) {
             messages.line(joined({"Warning: ", name,
                                   " has no closing brace; its block ends where the next object "
@@ -255,9 +257,12 @@ void printSceneWarnings(const std::string& input, const std::vector<ObjectReport
                                   "turned by the node's rotation; --world-normals turns them"}));
         }
         if (object.missingMaterial) {
-            messages.line(joined({"Warning: ", name, " refers to material #",
-                                  std::to_string(*object.missingMaterial),
+            messages.line(joined({"Warning: ", name, " refers to material ",
+                                  materialNumberText(*object.missingMaterial),
                                   ", which the material list does not hold"}));
+        }
+        if (object.faceCount == 0) {
+            messages.line(joined({"Warning: ", name, " holds no face to draw"}));
         }
         printWarnings(name, object.report, commandLine, messages);
     }
@@ -271,7 +276,7 @@ void printSceneWarnings(const std::string& input, const std::vector<ObjectReport
         if (count > 1) {
             messages.line(
                 joined({"Warning: ", input, " holds ", std::to_string(count), " objects named '",
-                        name, "'; --object '#N' chooses one of them"}));
+                        printableText(name), "'; --object '#N' chooses one of them"}));
         }
     }
 }
@@ -333,7 +338,7 @@ bool previewObjects(const std::string& input, TextSource& source, OutputFile& pi
         source, SceneChoice{commandLine.objects, commandLine.allObjects, commandLine.worldNormals});
     if (read.outcome == ConversionOutcome::ReadFailed) {
         picture.discard();
-        messages.cannotRead(input);
+        messages.cannotRead(input, read.systemError);
         return false;
     }
     if (!read.choiceProblem.empty()) {
@@ -456,10 +461,22 @@ bool convert(const std::string& input, const CommandLine& commandLine) {
     return true;
 }
 
-int convertAll(const CommandLine& commandLine) {
+// Each input in turn; one whose output an earlier input wrote fails before any work, so the
+// earlier code stays (m.ase and m.ASE both make m.cpp).
+int convertAll(const CommandLine& commandLine, const std::vector<InputOutputs>& run) {
     bool allConverted = true;
-    for (const std::string& input : commandLine.inputs) {
-        allConverted = convert(input, commandLine) && allConverted;
+    WrittenOutputs written;
+    for (const InputOutputs& planned : run) {
+        if (const WrittenOutputs::Earlier earlier = written.findWritten(planned); earlier.output) {
+            Messages(stderr).writtenEarlier(planned.input, earlier.output->path, *earlier.input);
+            allConverted = false;
+            continue;
+        }
+        const bool converted = convert(planned.input, commandLine);
+        if (converted) {
+            written.add(planned);
+        }
+        allConverted = converted && allConverted;
     }
     return allConverted ? kAllConverted : kSomeFailed;
 }
@@ -493,7 +510,13 @@ int runCommandLine(std::string_view edition, std::span<const char* const> argv) 
     if (commandLine.listObjects) {
         return listObjects(commandLine);
     }
-    return convertAll(commandLine);
+    // Found before anything is written, as the other faults of the command line are.
+    const std::vector<InputOutputs> run = runOutputs(commandLine);
+    if (const std::string clash = findOutputClash(run); !clash.empty()) {
+        putLine(stderr, programName + ": " + clash + " (see '" + programName + " --help')");
+        return kUsageError;
+    }
+    return convertAll(commandLine, run);
 }
 
 } // namespace tessarin

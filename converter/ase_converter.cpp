@@ -3,13 +3,13 @@
 #include "converter/ase_converter.h"
 
 #include "converter/input_file.h"
+#include "converter/output_identity.h"
 
 #include <cstdio>
 
 namespace tessarin {
 namespace {
 
-constexpr std::string_view kOutputEnding = ".cpp";
 constexpr std::size_t kEndingLength = 4;
 
 std::optional<OutputKind> outputKindOf(std::int32_t kind) {
@@ -74,8 +74,7 @@ AseConverter::AseConverter(std::string_view name, std::int32_t kind,
     }
     outputPath_ = options.outputPath;
     if (outputPath_.empty()) {
-        outputPath_ = inputPath_.substr(0, inputPath_.size() - kEndingLength);
-        outputPath_ += kOutputEnding;
+        outputPath_ = codeOutputBeside(inputPath_);
     }
     output_.emplace(outputPath_, OutputFile::Staging::Best, existing_);
 
@@ -158,6 +157,7 @@ bool AseConverter::convertChosenObjects(TextSource& source, SourceSink& sink, So
         convertScene(source, scene_, codeRequest(), sink, keepScene_, header);
     result_.outcome = scene.outcome;
     result_.headerFailed = scene.headerFailed;
+    result_.systemError = scene.systemError;
     result_.mesh = std::move(scene.scene);
     result_.report.readFailed = scene.outcome == ConversionOutcome::ReadFailed;
     sceneObjects_ = std::move(scene.objects);

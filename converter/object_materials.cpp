@@ -8,7 +8,7 @@ namespace tessarin {
 
 const Material* materialOf(const SceneObject& object, std::span<const Material> materials) {
     if (!object.materialRef || *object.materialRef < 0 ||
-        static_cast<std::size_t>(*object.materialRef) >= materials.size()) {
+        static_cast<std::uint64_t>(*object.materialRef) >= materials.size()) {
         return nullptr;
     }
     return &materials[static_cast<std::size_t>(*object.materialRef)];

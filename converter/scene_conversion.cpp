@@ -1,6 +1,7 @@
 // The conversion of a scene's objects, in memory, object by object.
 #include "converter/scene_conversion.h"
 
+#include "converter/message_text.h"
 #include "converter/object_materials.h"
 #include "mesh/mesh_lookup.h"
 #include "writer/buffer_unit_writer.h"
@@ -28,9 +29,11 @@ std::optional<std::size_t> positionNamed(std::string_view text) {
     return number;
 }
 
+// Names come from the file (or the command line) and go to a terminal: shown quoted, with no
+// control in them.
 std::string quoted(std::string_view text) {
     std::string result(1, '\'');
-    result += text;
+    result += printableText(text);
     result += '\'';
     return result;
 }
@@ -171,6 +174,7 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     const StoredText text(source);
     if (text.readFailed()) {
         result.outcome = ConversionOutcome::ReadFailed;
+        result.systemError = source.readError();
         return result;
     }
     const SceneReader scene(text);
@@ -270,7 +274,12 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
             }
         } else if (sink != nullptr) {
             putObjectBlockStart(*sink, names[k]);
-            writeObject(object, request, *sink, {}, {}, false, drawn);
+            // Arrays without elements are refused by -pedantic and by MSVC.
+            if (result.objects.back().faceCount == 0) {
+                putEmptyObjectNote(*sink);
+            } else {
+                writeObject(object, request, *sink, {}, {}, false, drawn);
+            }
             putObjectBlockEnd(*sink);
         }
         if (keepScene) {
@@ -282,6 +291,7 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     }
     if (scene.readFailed()) {
         result.outcome = ConversionOutcome::ReadFailed;
+        result.systemError = source.readError();
         return result;
     }
     if (buffers) {
@@ -297,20 +307,18 @@ SceneConversionResult runScene(TextSource& source, const SceneChoice& choice,
     if (!codeWritten || !headerWritten) {
         result.outcome = ConversionOutcome::WriteFailed;
         result.headerFailed = codeWritten;
+        result.systemError = codeWritten ? header->writeError() : sink->writeError();
     }
     return result;
 }
 
 std::string materialNamed(const std::vector<Material>& materials,
-                          const std::optional<std::int32_t>& reference) {
+                          const std::optional<std::int64_t>& reference) {
     if (!reference) {
         return "none";
     }
-    if (*reference < 0 || static_cast<std::size_t>(*reference) >= materials.size()) {
-        std::string text(1, '#');
-        text += std::to_string(*reference);
-        text += ", not in the material list";
-        return text;
+    if (*reference < 0 || static_cast<std::uint64_t>(*reference) >= materials.size()) {
+        return materialNumberText(*reference) + ", not in the material list";
     }
     return quoted(materials[static_cast<std::size_t>(*reference)].name);
 }

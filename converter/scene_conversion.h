@@ -36,7 +36,7 @@ struct ObjectReport {
     ReadReport report;
     bool closed = true; // its block's closing brace was found
     // Its *MATERIAL_REF when that names no entry of the material list.
-    std::optional<std::int32_t> missingMaterial;
+    std::optional<std::int64_t> missingMaterial;
     // Most of its face normals point against the winding but agree once turned by its node's
     // rotation (told only when they were not turned).
     bool normalsInObjectSpace = false;
@@ -52,6 +52,8 @@ struct SceneConversionResult {
     std::vector<ObjectReport> objects; // of the objects converted, in their order
     // With WriteFailed: true when the code was written whole and the header sink failed.
     bool headerFailed = false;
+    // With ReadFailed or WriteFailed: the errno of the failure, or 0 when none is known.
+    int systemError = 0;
     // With keepScene: every converted object's mesh joined into one, as the preview draws it.
     Mesh scene;
 };
@@ -78,7 +80,8 @@ SceneConversionResult readChosenObjects(TextSource& source, const SceneChoice& c
 
 // One line per object of the text, in file order: "#N 'NAME': F faces, V vertices, T texture
 // vertices, normals yes|no, colours yes|no, material 'M'" (material none without
-// *MATERIAL_REF, and "#R, not in the material list" when it names none).
+// *MATERIAL_REF, and "#R, not in the material list" when it names none). Names are shown with
+// their control bytes as '?' (printableText).
 std::vector<std::string> objectListing(std::string_view text);
 // The same of a stored text; nullopt when reading it again failed.
 std::optional<std::vector<std::string>> objectListing(const RawText& text);

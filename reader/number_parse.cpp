@@ -348,6 +348,30 @@ std::int32_t parseIntegerPlain(std::string_view word) {
     return static_cast<std::int32_t>(value);
 }
 
+std::int64_t parseWideInteger(std::string_view word) {
+    const char* const end = word.data() + word.size();
+    const char* p = skipSpace(word.data(), end);
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // The magnitude of INT64_MIN, where the gathering stops: further digits only make it larger.
+    constexpr std::uint64_t kCap = std::uint64_t{std::numeric_limits<std::int64_t>::max()} + 1;
+    std::uint64_t magnitude = 0;
+    while (p != end && isDigit(*p)) {
+        const auto digit = static_cast<std::uint64_t>(digitValue(*p));
+        magnitude = magnitude <= (kCap - digit) / 10 ? magnitude * 10 + digit : kCap;
+        ++p;
+    }
+    if (negative) {
+        return magnitude >= kCap ? std::numeric_limits<std::int64_t>::min()
+                                 : -static_cast<std::int64_t>(magnitude);
+    }
+    return magnitude >= kCap ? std::numeric_limits<std::int64_t>::max()
+                             : static_cast<std::int64_t>(magnitude);
+}
+
 std::int32_t parsePaddedInteger(std::string_view word) {
     if constexpr (kLoadsInTextOrder) {
         // The common form: one to eight digits, perhaps after a sign, and nothing else.

@@ -12,6 +12,10 @@ namespace tessarin {
 // the 32-bit range saturates to INT32_MIN or INT32_MAX. Never fails, never allocates.
 std::int32_t parseInteger(std::string_view word);
 
+// The same reading in 64 bits, saturating to INT64_MIN or INT64_MAX: for a number that is shown
+// to the user as the file gives it, such as a reference beyond the 32-bit range.
+std::int64_t parseWideInteger(std::string_view word);
+
 // The longest leading part in decimal notation: optional white space, an optional sign, digits
 // with an optional point (at least one digit on either side of it), then optionally an exponent:
 // one of e, E, d, D, an optional sign and at least one digit. It is read as the nearest double

@@ -446,7 +446,7 @@ void readObjectRecordsIn(WordCursor& words, SceneObject& object) {
             object.name = unquoted(words.next());
             named = true;
         } else if (word == "*MATERIAL_REF") {
-            object.materialRef = words.integer();
+            object.materialRef = parseWideInteger(words.next());
         } else if (word == "*NODE_TM" && !object.transform) {
             NodeTransform transform;
             readTransform(words, transform);

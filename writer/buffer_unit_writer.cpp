@@ -2,8 +2,8 @@
 #include "writer/buffer_unit_writer.h"
 
 #include "writer/byte_literals.h"
-#include "writer/function_name.h"
 #include "writer/interleaved_vertices.h"
+#include "writer/object_scope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,14 +47,9 @@ struct UnitMesh {
     bool shortIndices() const { return vertices.vertexCount() <= kShortIndexVertices; }
 };
 
-// The suffix without its '_'; a keyword followed by '_', which no object's part of a function
-// name ends with.
+// The object's namespace, made of the suffix without its '_'.
 std::string nestedName(std::string_view suffix) {
-    std::string name(suffix.substr(suffix.empty() ? 0 : 1));
-    if (checkFunctionName(name) == FunctionNameProblem::Keyword) {
-        name += '_';
-    }
-    return name;
+    return objectScopeName(suffix.substr(suffix.empty() ? 0 : 1));
 }
 
 // A scene's data unit names each mesh's namespace by its suffix alone, inside the unit's.

@@ -36,7 +36,8 @@ void writeBufferUnit(std::span<const NamedMesh> meshes, OutputKind kind,
 // function name) with a buffer set of its own, written as writeBufferUnit writes one mesh, and
 // options.wrapName() drawing them all in order and options.wrapName_release() releasing them
 // all. The data target puts each mesh's arrays and constants into a namespace of its own inside
-// options.wrapName's, named by the suffix without its '_', and lists the objects.
+// options.wrapName's, named by objectScopeName from the suffix without its '_', and lists the
+// objects.
 void writeSceneBufferUnit(std::span<const NamedMesh> meshes, OutputKind kind,
                           const WriterOptions& options, SourceSink& unit, SourceSink* header);
 

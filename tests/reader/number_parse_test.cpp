@@ -92,6 +92,35 @@ TEST(ParseSmoothingGroups, SetsABitForEachGroupFromOneTo32) {
     }
 }
 
+// The same leading part in 64 bits, for numbers shown as the file gives them.
+TEST(ParseWideInteger, ReadsTheLeadingDecimalPartIn64Bits) {
+    constexpr std::int64_t kWideMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kWideMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::string word;
+        std::int64_t value;
+    } cases[] = {
+        {"\t+12x", 12},
+        {"-0", 0},
+        {"*MATERIAL_REF", 0},
+        {"2147483648", 2147483648},
+        {"4294967295", 4294967295},
+        {"-4294967296", -4294967296},
+        {"9223372036854775807", kWideMax},
+        {"9223372036854775808", kWideMax},
+        {"18446744073709551615", kWideMax},
+        {"99999999999999999999999", kWideMax},
+        {"-9223372036854775807", kWideMin + 1},
+        {"-9223372036854775808", kWideMin},
+        {"-9223372036854775809", kWideMin},
+        {"0000000000000000000000000000004294967295", 4294967295},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.word + "\"");
+        EXPECT_EQ(parseWideInteger(c.word), c.value);
+    }
+}
+
 TEST(ParseReal, ReadsDecimalNotationThenRoundsToFloat) {
     const struct {
         std::string word;
