@@ -1,0 +1,187 @@
+// The index pass over meshoptimizer: the groups checked and cut into slices, each slice ordered
+// alone on its own compact vertex numbering, then one first-use numbering of the whole list.
+#include "mesh/index_optimisation.h"
+
+#include "mesh/parallel_ranges.h"
+
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <thread>
+
+namespace tessarin {
+namespace {
+
+constexpr float kOverdrawThreshold = 1.05F;
+constexpr std::uint32_t kUnnumbered = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kCorners = 3;
+
+IndexProblem checkGroups(std::span<const IndexRange> groups, std::size_t indexCount) {
+    std::size_t end = 0;
+    for (const IndexRange& group : groups) {
+        if (group.first != end || group.count > indexCount - end) {
+            return IndexProblem::GroupsNotInOrder;
+        }
+        if (group.count % kCorners != 0) {
+            return IndexProblem::NotTriangles;
+        }
+        end += group.count;
+    }
+    return end == indexCount ? IndexProblem::None : IndexProblem::GroupsNotInOrder;
+}
+
+IndexProblem checkTriangles(const IndexedTriangles& triangles, IndexOrder order) {
+    if (triangles.indices.size() % kCorners != 0) {
+        return IndexProblem::NotTriangles;
+    }
+    if (triangles.vertexCount > std::numeric_limits<std::uint32_t>::max()) {
+        return IndexProblem::TooManyVertices;
+    }
+    const IndexProblem groups = checkGroups(triangles.groups, triangles.indices.size());
+    if (groups != IndexProblem::None) {
+        return groups;
+    }
+    const std::size_t vertexCount = triangles.vertexCount;
+    if (std::any_of(triangles.indices.begin(), triangles.indices.end(),
+                    [vertexCount](std::uint32_t index) { return index >= vertexCount; })) {
+        return IndexProblem::IndexOutOfRange;
+    }
+    if (order == IndexOrder::VertexCacheAndOverdraw && vertexCount > 0) {
+        // The last vertex's x, y, z lie within the positions; its offset is not multiplied out,
+        // which could overflow.
+        const std::size_t stride = triangles.positionStride;
+        const std::size_t size = triangles.positions.size();
+        if (stride < kCorners || size < kCorners || (size - kCorners) / stride < vertexCount - 1) {
+            return IndexProblem::PositionsMissing;
+        }
+    }
+    return IndexProblem::None;
+}
+
+// The slices the cache pass orders one by one: each group cut into runs of at most
+// kCacheSliceTriangles triangles, in order.
+std::vector<IndexRange> cacheSlices(const IndexedTriangles& triangles) {
+    const IndexRange whole{0, triangles.indices.size()};
+    const std::span<const IndexRange> groups =
+        triangles.groups.empty() ? std::span<const IndexRange>(&whole, 1) : triangles.groups;
+    constexpr std::size_t kSliceIndices = kCacheSliceTriangles * kCorners;
+    std::vector<IndexRange> slices;
+    for (const IndexRange& group : groups) {
+        for (std::size_t first = group.first; first < group.first + group.count;
+             first += kSliceIndices) {
+            slices.push_back({first, std::min(kSliceIndices, group.first + group.count - first)});
+        }
+    }
+    return slices;
+}
+
+// A slice's vertices numbered compactly for meshoptimizer, whose work and memory then follow
+// the slice's size rather than the whole mesh's vertex count. One per thread: of has an entry
+// per vertex of the mesh and is reset after each slice.
+struct SliceNumbers {
+    explicit SliceNumbers(std::size_t vertexCount) : of(vertexCount, kUnnumbered) {}
+    std::vector<std::uint32_t> of;     // the slice's number of each mesh vertex
+    std::vector<std::uint32_t> global; // the mesh vertex of each slice number
+    std::vector<std::uint32_t> local;  // the slice's indices in slice numbers
+    std::vector<float> positions;      // x, y, z of each slice number, for overdraw
+};
+
+void orderSlice(const IndexedTriangles& triangles, IndexOrder order, std::uint32_t* first,
+                std::size_t count, SliceNumbers& numbers) {
+    numbers.global.clear();
+    numbers.local.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t& number = numbers.of[first[i]];
+        if (number == kUnnumbered) {
+            number = static_cast<std::uint32_t>(numbers.global.size());
+            numbers.global.push_back(first[i]);
+        }
+        numbers.local[i] = number;
+    }
+    const std::size_t vertexCount = numbers.global.size();
+    meshopt_optimizeVertexCache(numbers.local.data(), numbers.local.data(), count, vertexCount);
+    if (order == IndexOrder::VertexCacheAndOverdraw) {
+        numbers.positions.resize(vertexCount * kCorners);
+        for (std::size_t v = 0; v < vertexCount; ++v) {
+            const float* position =
+                triangles.positions.data() + numbers.global[v] * triangles.positionStride;
+            std::copy(position, position + kCorners, numbers.positions.data() + v * kCorners);
+        }
+        meshopt_optimizeOverdraw(numbers.local.data(), numbers.local.data(), count,
+                                 numbers.positions.data(), vertexCount, kCorners * sizeof(float),
+                                 kOverdrawThreshold);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        first[i] = numbers.global[numbers.local[i]];
+    }
+    for (const std::uint32_t vertex : numbers.global) {
+        numbers.of[vertex] = kUnnumbered;
+    }
+}
+
+// Orders every slice of indices in place, each thread taking the next slice until none is left;
+// a slice's result does not depend on which thread orders it.
+void orderSlices(const IndexedTriangles& triangles, IndexOrder order,
+                 std::span<const IndexRange> slices, std::uint32_t* indices, int threads) {
+    std::atomic<std::size_t> next{0};
+    const auto takeSlices = [&] {
+        SliceNumbers numbers(triangles.vertexCount);
+        for (std::size_t slice = next.fetch_add(1); slice < slices.size();
+             slice = next.fetch_add(1)) {
+            orderSlice(triangles, order, indices + slices[slice].first, slices[slice].count,
+                       numbers);
+        }
+    };
+    const std::size_t helpers = std::min(static_cast<std::size_t>(std::max(threads, 1)),
+                                         std::max<std::size_t>(slices.size(), 1)) -
+                                1;
+    std::vector<std::thread> workers = startThreads(helpers, takeSlices);
+    takeSlices();
+    joinAll(workers);
+}
+
+// The first-use numbering of the ordered list, completed with the unused vertices after the
+// used ones, and the list renumbered by it.
+std::vector<std::uint32_t> numberInFirstUse(std::vector<std::uint32_t>& indices,
+                                            std::size_t vertexCount, int threads) {
+    std::vector<std::uint32_t> remap(vertexCount);
+    std::size_t used =
+        meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertexCount);
+    for (std::uint32_t& number : remap) {
+        if (number == kUnnumbered) {
+            number = static_cast<std::uint32_t>(used++);
+        }
+    }
+    constexpr std::int64_t kIndicesPerRange = std::int64_t{1} << 20;
+    forRangesOnThreads(static_cast<std::int64_t>(indices.size()), threads, kIndicesPerRange,
+                       [&](std::int64_t first, std::int64_t end) {
+                           for (auto i = static_cast<std::size_t>(first);
+                                i < static_cast<std::size_t>(end); ++i) {
+                               indices[i] = remap[indices[i]];
+                           }
+                       });
+    return remap;
+}
+
+} // namespace
+
+OptimisedIndices optimiseIndices(const IndexedTriangles& triangles, IndexOrder order, int threads) {
+    OptimisedIndices result;
+    result.problem = checkTriangles(triangles, order);
+    if (!result.ok()) {
+        return result;
+    }
+    result.indices.assign(triangles.indices.begin(), triangles.indices.end());
+    const std::vector<IndexRange> slices = cacheSlices(triangles);
+    orderSlices(triangles, order, slices, result.indices.data(), threads);
+    result.remap = numberInFirstUse(result.indices, triangles.vertexCount, threads);
+    return result;
+}
+
+bool indexOptimisationAvailable() {
+    return true;
+}
+
+} // namespace tessarin
