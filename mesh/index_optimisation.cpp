@@ -19,6 +19,9 @@ constexpr std::uint32_t kUnnumbered = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kCorners = 3;
 
 IndexProblem checkGroups(std::span<const IndexRange> groups, std::size_t indexCount) {
+    if (groups.empty()) {
+        return IndexProblem::None;
+    }
     std::size_t end = 0;
     for (const IndexRange& group : groups) {
         if (group.first != end || group.count > indexCount - end) {
@@ -60,15 +63,64 @@ IndexProblem checkTriangles(const IndexedTriangles& triangles, IndexOrder order)
     return IndexProblem::None;
 }
 
+// How many vertices a group's slices may hold beyond the group's own, as a share of those:
+// each such vertex is transformed once more, so slicing costs about half this in ACMR. Slices
+// of a group listed in spatial order stay within it (a 1M-face torus in file order: 1.5 %);
+// slices of triangles in no order share most of their vertices, and such a group is ordered
+// whole.
+constexpr double kMostSharedAcrossSlices = 0.03;
+
+// The vertices of each slice of a group counted together, and those of the group: whether
+// cutting it into those slices keeps the vertices shared across them few.
+bool slicesKeepLocality(std::span<const std::uint32_t> group, std::size_t sliceIndices,
+                        std::vector<std::uint32_t>& sliceSeen,
+                        std::vector<std::uint32_t>& groupSeen, std::uint32_t& stamp) {
+    std::size_t inSlices = 0;
+    std::size_t inGroup = 0;
+    const std::uint32_t groupStamp = ++stamp;
+    for (std::size_t first = 0; first < group.size(); first += sliceIndices) {
+        const std::uint32_t sliceStamp = ++stamp;
+        const std::size_t end = std::min(group.size(), first + sliceIndices);
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint32_t vertex = group[i];
+            if (sliceSeen[vertex] != sliceStamp) {
+                sliceSeen[vertex] = sliceStamp;
+                ++inSlices;
+            }
+            if (groupSeen[vertex] != groupStamp) {
+                groupSeen[vertex] = groupStamp;
+                ++inGroup;
+            }
+        }
+    }
+    return static_cast<double>(inSlices - inGroup) <=
+           kMostSharedAcrossSlices * static_cast<double>(inGroup);
+}
+
 // The slices the cache pass orders one by one: each group cut into runs of at most
-// kCacheSliceTriangles triangles, in order.
+// kCacheSliceTriangles triangles, in order, where that keeps the group's locality; otherwise the
+// group whole.
 std::vector<IndexRange> cacheSlices(const IndexedTriangles& triangles) {
     const IndexRange whole{0, triangles.indices.size()};
     const std::span<const IndexRange> groups =
         triangles.groups.empty() ? std::span<const IndexRange>(&whole, 1) : triangles.groups;
     constexpr std::size_t kSliceIndices = kCacheSliceTriangles * kCorners;
     std::vector<IndexRange> slices;
+    std::vector<std::uint32_t> sliceSeen;
+    std::vector<std::uint32_t> groupSeen;
+    std::uint32_t stamp = 0;
     for (const IndexRange& group : groups) {
+        if (group.count > kSliceIndices) {
+            if (sliceSeen.empty()) {
+                sliceSeen.assign(triangles.vertexCount, 0);
+                groupSeen.assign(triangles.vertexCount, 0);
+            }
+            if (!slicesKeepLocality(triangles.indices.subspan(group.first, group.count),
+                                    kSliceIndices, sliceSeen, groupSeen, stamp)) {
+                slices.push_back(group);
+                continue;
+            }
+        }
         for (std::size_t first = group.first; first < group.first + group.count;
              first += kSliceIndices) {
             slices.push_back({first, std::min(kSliceIndices, group.first + group.count - first)});
