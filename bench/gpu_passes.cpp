@@ -108,6 +108,21 @@ void benchIndices(const char* name, std::span<const std::uint32_t> indices,
     meshopt_remapIndexBuffer(wholeFetched.data(), whole.data(), whole.size(), wholeRemap.data());
     std::printf("    meshoptimizer's cache pass, whole mesh, 1 thread: %.1f ms\n", wholeMs);
     printFigures("meshoptimizer cache + fetch, whole", figuresOf(wholeFetched, v, v.floats));
+    std::vector<std::uint32_t> overdrawn(whole.size());
+    const double overdrawMs = medianMs(rounds, [&] {
+        meshopt_optimizeOverdraw(overdrawn.data(), whole.data(), whole.size(), v.floats.data(),
+                                 v.vertexCount(), v.format.stride(), 1.05F);
+    });
+    meshopt_optimizeVertexFetchRemap(wholeRemap.data(), overdrawn.data(), overdrawn.size(),
+                                     v.vertexCount());
+    meshopt_remapIndexBuffer(wholeFetched.data(), overdrawn.data(), overdrawn.size(),
+                             wholeRemap.data());
+    std::vector<float> overdrawnFloats(v.floats.size());
+    meshopt_remapVertexBuffer(overdrawnFloats.data(), v.floats.data(), v.vertexCount(),
+                              v.format.stride(), wholeRemap.data());
+    std::printf("    meshoptimizer's overdraw pass, whole mesh, 1 thread: %.1f ms\n", overdrawMs);
+    printFigures("meshoptimizer cache + overdraw + fetch",
+                 figuresOf(wholeFetched, v, overdrawnFloats));
 
     for (const IndexOrder order : {IndexOrder::VertexCache, IndexOrder::VertexCacheAndOverdraw}) {
         const char* label = order == IndexOrder::VertexCache ? "cache" : "cache + overdraw";

@@ -97,51 +97,65 @@ bool slicesKeepLocality(std::span<const std::uint32_t> group, std::size_t sliceI
            kMostSharedAcrossSlices * static_cast<double>(inGroup);
 }
 
-// The slices the cache pass orders one by one: each group cut into runs of at most
-// kCacheSliceTriangles triangles, in order, where that keeps the group's locality; otherwise the
-// group whole.
-std::vector<IndexRange> cacheSlices(const IndexedTriangles& triangles) {
+// A run of indices ordered at once: for the vertex cache, then for overdraw where asked.
+struct OrderWork {
+    IndexRange range;
+    bool overdraw = false;
+};
+
+// The ranges to order. With the cache order alone, each group cut into runs of at most
+// kCacheSliceTriangles triangles, in order, where that keeps the group's locality, otherwise
+// the group whole. With the overdraw order, every group whole: it sorts a group's clusters of
+// triangles front to back as one, and slices of the cache order give it more clusters to
+// move, each a few cache misses more (a 1M-face torus: 4 % in ACMR, 5 % in overfetch).
+std::vector<OrderWork> orderWork(const IndexedTriangles& triangles, IndexOrder order) {
     const IndexRange whole{0, triangles.indices.size()};
     const std::span<const IndexRange> groups =
         triangles.groups.empty() ? std::span<const IndexRange>(&whole, 1) : triangles.groups;
+    const bool overdraw = order == IndexOrder::VertexCacheAndOverdraw;
     constexpr std::size_t kSliceIndices = kCacheSliceTriangles * kCorners;
-    std::vector<IndexRange> slices;
+    std::vector<OrderWork> work;
     std::vector<std::uint32_t> sliceSeen;
     std::vector<std::uint32_t> groupSeen;
     std::uint32_t stamp = 0;
     for (const IndexRange& group : groups) {
-        if (group.count > kSliceIndices) {
+        bool sliced = false;
+        if (!overdraw && group.count > kSliceIndices) {
             if (sliceSeen.empty()) {
                 sliceSeen.assign(triangles.vertexCount, 0);
                 groupSeen.assign(triangles.vertexCount, 0);
             }
-            if (!slicesKeepLocality(triangles.indices.subspan(group.first, group.count),
-                                    kSliceIndices, sliceSeen, groupSeen, stamp)) {
-                slices.push_back(group);
-                continue;
-            }
+            sliced = slicesKeepLocality(triangles.indices.subspan(group.first, group.count),
+                                        kSliceIndices, sliceSeen, groupSeen, stamp);
+        }
+        if (!sliced) {
+            work.push_back({group, overdraw});
+            continue;
         }
         for (std::size_t first = group.first; first < group.first + group.count;
              first += kSliceIndices) {
-            slices.push_back({first, std::min(kSliceIndices, group.first + group.count - first)});
+            work.push_back(
+                {{first, std::min(kSliceIndices, group.first + group.count - first)}, false});
         }
     }
-    return slices;
+    return work;
 }
 
-// A slice's vertices numbered compactly for meshoptimizer, whose work and memory then follow
-// the slice's size rather than the whole mesh's vertex count. One per thread: of has an entry
-// per vertex of the mesh and is reset after each slice.
-struct SliceNumbers {
-    explicit SliceNumbers(std::size_t vertexCount) : of(vertexCount, kUnnumbered) {}
-    std::vector<std::uint32_t> of;     // the slice's number of each mesh vertex
-    std::vector<std::uint32_t> global; // the mesh vertex of each slice number
-    std::vector<std::uint32_t> local;  // the slice's indices in slice numbers
-    std::vector<float> positions;      // x, y, z of each slice number, for overdraw
+// A range's vertices numbered compactly for meshoptimizer, whose work and memory then follow
+// the range's size rather than the whole mesh's vertex count. One per thread: of has an entry
+// per vertex of the mesh and is reset after each range.
+struct LocalNumbers {
+    explicit LocalNumbers(std::size_t vertexCount) : of(vertexCount, kUnnumbered) {}
+    std::vector<std::uint32_t> of;     // the range's number of each mesh vertex
+    std::vector<std::uint32_t> global; // the mesh vertex of each range number
+    std::vector<std::uint32_t> local;  // the range's indices in range numbers
+    std::vector<float> positions;      // x, y, z of each range number, for overdraw
 };
 
-void orderSlice(const IndexedTriangles& triangles, IndexOrder order, std::uint32_t* first,
-                std::size_t count, SliceNumbers& numbers) {
+void orderRange(const IndexedTriangles& triangles, const OrderWork& work, std::uint32_t* indices,
+                LocalNumbers& numbers) {
+    std::uint32_t* const first = indices + work.range.first;
+    const std::size_t count = work.range.count;
     numbers.global.clear();
     numbers.local.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -154,7 +168,7 @@ void orderSlice(const IndexedTriangles& triangles, IndexOrder order, std::uint32
     }
     const std::size_t vertexCount = numbers.global.size();
     meshopt_optimizeVertexCache(numbers.local.data(), numbers.local.data(), count, vertexCount);
-    if (order == IndexOrder::VertexCacheAndOverdraw) {
+    if (work.overdraw) {
         numbers.positions.resize(vertexCount * kCorners);
         for (std::size_t v = 0; v < vertexCount; ++v) {
             const float* position =
@@ -173,24 +187,24 @@ void orderSlice(const IndexedTriangles& triangles, IndexOrder order, std::uint32
     }
 }
 
-// Orders every slice of indices in place, each thread taking the next slice until none is left;
-// a slice's result does not depend on which thread orders it.
-void orderSlices(const IndexedTriangles& triangles, IndexOrder order,
-                 std::span<const IndexRange> slices, std::uint32_t* indices, int threads) {
+// Orders every range of the work in place, each thread taking the next range until none is
+// left; the ranges are disjoint and a range's result does not depend on which thread orders it.
+void orderOnThreads(const IndexedTriangles& triangles, std::span<const OrderWork> work,
+                    std::uint32_t* indices, int threads) {
+    if (work.empty()) {
+        return;
+    }
     std::atomic<std::size_t> next{0};
-    const auto takeSlices = [&] {
-        SliceNumbers numbers(triangles.vertexCount);
-        for (std::size_t slice = next.fetch_add(1); slice < slices.size();
-             slice = next.fetch_add(1)) {
-            orderSlice(triangles, order, indices + slices[slice].first, slices[slice].count,
-                       numbers);
+    const auto takeWork = [&] {
+        LocalNumbers numbers(triangles.vertexCount);
+        for (std::size_t at = next.fetch_add(1); at < work.size(); at = next.fetch_add(1)) {
+            orderRange(triangles, work[at], indices, numbers);
         }
     };
-    const std::size_t helpers = std::min(static_cast<std::size_t>(std::max(threads, 1)),
-                                         std::max<std::size_t>(slices.size(), 1)) -
-                                1;
-    std::vector<std::thread> workers = startThreads(helpers, takeSlices);
-    takeSlices();
+    const std::size_t helpers =
+        std::min(static_cast<std::size_t>(std::max(threads, 1)), work.size()) - 1;
+    std::vector<std::thread> workers = startThreads(helpers, takeWork);
+    takeWork();
     joinAll(workers);
 }
 
@@ -226,8 +240,7 @@ OptimisedIndices optimiseIndices(const IndexedTriangles& triangles, IndexOrder o
         return result;
     }
     result.indices.assign(triangles.indices.begin(), triangles.indices.end());
-    const std::vector<IndexRange> slices = cacheSlices(triangles);
-    orderSlices(triangles, order, slices, result.indices.data(), threads);
+    orderOnThreads(triangles, orderWork(triangles, order), result.indices.data(), threads);
     result.remap = numberInFirstUse(result.indices, triangles.vertexCount, threads);
     return result;
 }

@@ -59,16 +59,19 @@ struct OptimisedIndices {
     bool ok() const { return problem == IndexProblem::None; }
 };
 
-// The triangles a vertex cache pass takes at once: a group of more is cut into consecutive
-// slices of this many triangles, each ordered on its own (on several threads where allowed), so
-// the result depends on the mesh alone, never on the number of threads. A group of at most this
-// many triangles is ordered exactly as meshoptimizer orders it whole.
+// The triangles the vertex cache order takes at once: a group of more is cut into consecutive
+// slices of this many triangles, each ordered on its own (on several threads where allowed),
+// where its triangles are listed in an order that keeps the slices' vertices apart (as a file
+// lists a surface's faces); a group in no such order is ordered whole. The overdraw order takes
+// every group whole. The result depends on the mesh alone, never on the number of threads; a
+// group ordered whole is ordered exactly as meshoptimizer orders it.
 inline constexpr std::size_t kCacheSliceTriangles = 65536;
 
 // Orders each group's triangles for a 16-entry FIFO vertex cache (meshopt_optimizeVertexCache),
 // then, with VertexCacheAndOverdraw, for overdraw (meshopt_optimizeOverdraw, threshold 1.05),
 // and numbers the vertices in first-use order of the result (meshopt_optimizeVertexFetchRemap),
-// with up to threads threads. Never throws; a problem leaves indices and remap empty.
+// with up to threads threads (over slices and groups). Never throws; a problem leaves indices and
+// remap empty.
 OptimisedIndices optimiseIndices(const IndexedTriangles& triangles, IndexOrder order,
                                  int threads = 1);
 

@@ -72,8 +72,10 @@ struct QuantisedVertices {
 // within half a 16-bit step of its range, a colour within half an 8-bit step of its range, a
 // normal's direction within a hundredth of a degree, each up to the rounding of the decoded
 // float. Normals come back unit length; a normal of length zero, which has no direction,
-// comes back as +Z. Values that are not finite cannot be boxed: NotFinite, and no bytes; nor
-// can a range wider than the largest float: RangeTooLarge.
+// comes back as +Z (within the same angle: the 16-bit grid
+// has no exact zero, so an axis comes back with components of 1.5e-5 across it). Values that are
+// not finite cannot be boxed: NotFinite, and no bytes; nor can a range wider than the largest
+// float: RangeTooLarge.
 QuantisedVertices quantiseVertices(std::span<const float> floats, const VertexFormat& format,
                                    int threads = 1);
 
