@@ -58,8 +58,8 @@ constexpr std::string_view kDecodeNormal =
     "\tout[5] = nz / length;\n";
 
 constexpr std::string_view kGlslUnpackNormal[] = {
-    "vec3 tessarin_unpack_normal(vec2 packed) {",
-    "    vec2 f = packed * 2.0 - 1.0;",
+    "vec3 tessarin_unpack_normal(vec2 stored) {",
+    "    vec2 f = stored * 2.0 - 1.0;",
     "    vec3 n = vec3(f, 1.0 - abs(f.x) - abs(f.y));",
     "    float fold = max(-n.z, 0.0);",
     "    n.xy += vec2(n.x >= 0.0 ? -fold : fold, n.y >= 0.0 ? -fold : fold);",
