@@ -147,11 +147,11 @@ void benchQuantisation(const InterleavedVertices& v, int rounds, int threads) {
         medianMs(rounds, [&] { packed = quantiseVertices(v.floats, v.format, 1); });
     const double manyMs =
         medianMs(rounds, [&] { packed = quantiseVertices(v.floats, v.format, threads); });
-    const double vertices = static_cast<double>(v.vertexCount());
-    const double triangles = static_cast<double>(v.indices.size() / 3);
-    const double indexBytes = static_cast<double>(v.indices.size() * sizeof(std::uint32_t));
+    const auto vertices = static_cast<double>(v.vertexCount());
+    const double triangles = static_cast<double>(v.indices.size()) / 3.0;
+    const auto indexBytes = static_cast<double>(v.indices.size() * sizeof(std::uint32_t));
     const double floatBytes = vertices * static_cast<double>(v.format.stride());
-    const double packedBytes = static_cast<double>(packed.bytes.size());
+    const auto packedBytes = static_cast<double>(packed.bytes.size());
     std::printf("  quantisation: %.1f ms on 1 thread, %.1f ms on %d\n", oneMs, manyMs, threads);
     std::printf(
         "    bytes per vertex %zu -> %zu (%.2f times smaller); per triangle, 32-bit indices "

@@ -66,7 +66,7 @@ std::uint32_t encodeRanged(double value, std::uint32_t most, float scale, float 
     if (scale == 0.0F) {
         return 0;
     }
-    const double steps = static_cast<double>(most);
+    const auto steps = static_cast<double>(most);
     const double position = (value - static_cast<double>(offset)) / static_cast<double>(scale);
     const double rounded = std::round(std::clamp(position, 0.0, 1.0) * steps);
     const auto centre = static_cast<std::uint32_t>(rounded);
@@ -76,7 +76,7 @@ std::uint32_t encodeRanged(double value, std::uint32_t most, float scale, float 
         if (candidate > most) {
             continue; // past either end (centre - 1 wraps around below zero)
         }
-        const double decoded =
+        const auto decoded =
             static_cast<double>(decodeRanged(candidate, static_cast<float>(most), scale, offset));
         const double error = std::abs(decoded - value);
         if (error < bestError) {
@@ -106,7 +106,7 @@ std::array<std::uint32_t, 2> encodeOctahedral(double x, double y, double z) {
         u = (1.0 - std::abs(y)) * (x >= 0.0 ? 1.0 : -1.0);
         v = (1.0 - std::abs(x)) * (y >= 0.0 ? 1.0 : -1.0);
     }
-    const double steps = static_cast<double>(kShortMost);
+    const auto steps = static_cast<double>(kShortMost);
     const double gridU = (u * 0.5 + 0.5) * steps;
     const double gridV = (v * 0.5 + 0.5) * steps;
     const double length = std::sqrt(x * x + y * y + z * z);
@@ -147,8 +147,8 @@ Ranges rangesOf(std::span<const float> floats, std::size_t floatsPerVertex,
                 for (std::size_t c = 0; c < attribute.components; ++c) {
                     const float value = floats[v * floatsPerVertex + attribute.firstFloat + c];
                     part.finite = part.finite && std::isfinite(value);
-                    part.low[c] = std::min(part.low[c], double{value});
-                    part.high[c] = std::max(part.high[c], double{value});
+                    part.low[c] = std::min(part.low[c], static_cast<double>(value));
+                    part.high[c] = std::max(part.high[c], static_cast<double>(value));
                 }
             }
             const std::lock_guard lock(combine);
@@ -189,13 +189,14 @@ void packVertex(const QuantisedLayout& layout, const float* record, std::span<st
     std::size_t at = 0;
     for (std::size_t c = 0; c < VertexFormat::kPositionFloats; ++c) {
         writeShort(out, QuantisedLayout::kPositionOffset + 2 * c,
-                   encodeRanged(double{record[at + c]}, kShortMost, layout.positionDecodeScale[c],
-                                layout.positionDecodeOffset[c]));
+                   encodeRanged(static_cast<double>(record[at + c]), kShortMost,
+                                layout.positionDecodeScale[c], layout.positionDecodeOffset[c]));
     }
     at += VertexFormat::kPositionFloats;
     if (format.normals) {
         const std::array<std::uint32_t, 2> stored =
-            encodeOctahedral(double{record[at]}, double{record[at + 1]}, double{record[at + 2]});
+            encodeOctahedral(static_cast<double>(record[at]), static_cast<double>(record[at + 1]),
+                             static_cast<double>(record[at + 2]));
         writeShort(out, layout.normalOffset, stored[0]);
         writeShort(out, layout.normalOffset + 2, stored[1]);
         at += VertexFormat::kNormalFloats;
@@ -203,7 +204,7 @@ void packVertex(const QuantisedLayout& layout, const float* record, std::span<st
     if (format.texCoords) {
         for (std::size_t c = 0; c < VertexFormat::kTexCoordFloats; ++c) {
             writeShort(out, layout.texCoordOffset + 2 * c,
-                       encodeRanged(double{record[at + c]}, kShortMost,
+                       encodeRanged(static_cast<double>(record[at + c]), kShortMost,
                                     layout.texCoordDecodeScale[c], layout.texCoordDecodeOffset[c]));
         }
         at += VertexFormat::kTexCoordFloats;
@@ -211,8 +212,8 @@ void packVertex(const QuantisedLayout& layout, const float* record, std::span<st
     if (format.colors) {
         for (std::size_t c = 0; c < VertexFormat::kColorFloats; ++c) {
             out[layout.colorOffset + c] = static_cast<std::uint8_t>(
-                encodeRanged(double{record[at + c]}, kByteMost, layout.colorDecodeScale[c],
-                             layout.colorDecodeOffset[c]));
+                encodeRanged(static_cast<double>(record[at + c]), kByteMost,
+                             layout.colorDecodeScale[c], layout.colorDecodeOffset[c]));
         }
     }
 }

@@ -202,6 +202,7 @@ TEST(IndexPass, UnusedVerticesAreNumberedAfterTheUsedOnesInTheirOrder) {
     EXPECT_EQ(result.remap[0], 4U);
     EXPECT_EQ(result.remap[2], 5U);
     std::vector<std::uint32_t> expected;
+    expected.reserve(indices.size());
     for (const std::uint32_t index : indices) {
         expected.push_back(result.remap[index]);
     }

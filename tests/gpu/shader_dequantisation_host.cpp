@@ -88,9 +88,11 @@ std::vector<float> runShader(const QuantisedVertices& packed) {
             attribute.glType == "GL_UNSIGNED_SHORT" ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE;
         const auto location = static_cast<GLuint>(attribute.location);
         glEnableVertexAttribArray(location);
+        // GL takes the offset into the bound buffer as a pointer.
+        const auto* offset =
+            reinterpret_cast<const void*>(attribute.offset); // NOLINT(performance-no-int-to-ptr)
         glVertexAttribPointer(location, attribute.components, type, GL_TRUE,
-                              static_cast<GLsizei>(layout.stride),
-                              reinterpret_cast<const void*>(attribute.offset));
+                              static_cast<GLsizei>(layout.stride), offset);
     }
     const std::size_t caughtBytes = packed.vertexCount() * kCaught * sizeof(float);
     glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, buffers[1]);

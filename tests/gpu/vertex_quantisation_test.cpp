@@ -26,7 +26,7 @@ constexpr double kMostNormalDegrees = 0.01;
 double allowedError(double low, double high, double steps) {
     const double magnitude = std::max(std::abs(low), std::abs(high));
     return (high - low) / steps / 2.0 +
-           3.0 * magnitude * double{std::numeric_limits<float>::epsilon()};
+           3.0 * magnitude * static_cast<double>(std::numeric_limits<float>::epsilon());
 }
 
 double degreesBetween(const double a[3], const std::array<float, 8>& decoded) {
@@ -34,7 +34,7 @@ double degreesBetween(const double a[3], const std::array<float, 8>& decoded) {
     double dot = 0.0;
     double decodedLength = 0.0;
     for (int c = 0; c < 3; ++c) {
-        const double d = static_cast<double>(decoded[static_cast<std::size_t>(3 + c)]);
+        const auto d = static_cast<double>(decoded[3 + static_cast<std::size_t>(c)]);
         dot += a[c] * d;
         decodedLength += d * d;
     }
@@ -58,8 +58,10 @@ void expectWithinBounds(const InterleavedVertices& v, const QuantisedVertices& p
     low.fill(std::numeric_limits<double>::infinity());
     high.fill(-std::numeric_limits<double>::infinity());
     for (std::size_t i = 0; i < v.floats.size(); ++i) {
-        low[i % floatsPerVertex] = std::min(low[i % floatsPerVertex], double{v.floats[i]});
-        high[i % floatsPerVertex] = std::max(high[i % floatsPerVertex], double{v.floats[i]});
+        low[i % floatsPerVertex] =
+            std::min(low[i % floatsPerVertex], static_cast<double>(v.floats[i]));
+        high[i % floatsPerVertex] =
+            std::max(high[i % floatsPerVertex], static_cast<double>(v.floats[i]));
     }
     const double largestExtent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
     const std::size_t texAt = format.texCoordOffset() / sizeof(float);
@@ -68,7 +70,8 @@ void expectWithinBounds(const InterleavedVertices& v, const QuantisedVertices& p
         const float* record = v.floats.data() + vertex * floatsPerVertex;
         const std::array<float, 8> decoded = decodeVertex(packed.layout, packed.bytes, vertex);
         for (std::size_t c = 0; c < 3; ++c) {
-            const double error = std::abs(static_cast<double>(decoded[c]) - double{record[c]});
+            const double error =
+                std::abs(static_cast<double>(decoded[c]) - static_cast<double>(record[c]));
             ASSERT_LE(error, allowedError(low[c], high[c], kShortSteps)) << vertex << " " << c;
             if (largestExtent > 0.0) {
                 worst.positionError =
@@ -76,23 +79,25 @@ void expectWithinBounds(const InterleavedVertices& v, const QuantisedVertices& p
             }
         }
         if (format.normals) {
-            const double normal[3] = {record[3], record[4], record[5]};
+            const double normal[3] = {static_cast<double>(record[3]),
+                                      static_cast<double>(record[4]),
+                                      static_cast<double>(record[5])};
             const double degrees = degreesBetween(normal, decoded);
             ASSERT_LE(degrees, kMostNormalDegrees) << vertex;
             worst.normalDegrees = std::max(worst.normalDegrees, degrees);
         }
         if (format.texCoords) {
             for (std::size_t c = 0; c < 2; ++c) {
-                const double error =
-                    std::abs(static_cast<double>(decoded[6 + c]) - double{record[texAt + c]});
+                const double error = std::abs(static_cast<double>(decoded[6 + c]) -
+                                              static_cast<double>(record[texAt + c]));
                 ASSERT_LE(error, allowedError(low[texAt + c], high[texAt + c], kShortSteps));
             }
         }
         if (format.colors) {
             const std::array<float, 4> color = decodeColor(packed.layout, packed.bytes, vertex);
             for (std::size_t c = 0; c < 4; ++c) {
-                const double error =
-                    std::abs(static_cast<double>(color[c]) - double{record[colorAt + c]});
+                const double error = std::abs(static_cast<double>(color[c]) -
+                                              static_cast<double>(record[colorAt + c]));
                 ASSERT_LE(error, allowedError(low[colorAt + c], high[colorAt + c], kByteSteps));
             }
         }
@@ -112,11 +117,12 @@ QuantisationProblem expectedProblem(const InterleavedVertices& v) {
             if (!std::isfinite(v.floats[i])) {
                 return QuantisationProblem::NotFinite;
             }
-            low = std::min(low, double{v.floats[i]});
-            high = std::max(high, double{v.floats[i]});
+            low = std::min(low, static_cast<double>(v.floats[i]));
+            high = std::max(high, static_cast<double>(v.floats[i]));
         }
         const bool normal = v.format.normals && c >= normalAt && c < normalAt + 3;
-        wide = wide || (!normal && high - low > double{std::numeric_limits<float>::max()});
+        wide = wide ||
+               (!normal && high - low > static_cast<double>(std::numeric_limits<float>::max()));
     }
     return wide ? QuantisationProblem::RangeTooLarge : QuantisationProblem::None;
 }
