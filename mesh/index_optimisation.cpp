@@ -143,19 +143,44 @@ std::vector<OrderWork> orderWork(const IndexedTriangles& triangles, IndexOrder o
 
 // A range's vertices numbered compactly for meshoptimizer, whose work and memory then follow
 // the range's size rather than the whole mesh's vertex count. One per thread: of has an entry
-// per vertex of the mesh and is reset after each range.
+// per vertex of the mesh (made at the first range) and is reset after each range.
 struct LocalNumbers {
-    explicit LocalNumbers(std::size_t vertexCount) : of(vertexCount, kUnnumbered) {}
     std::vector<std::uint32_t> of;     // the range's number of each mesh vertex
     std::vector<std::uint32_t> global; // the mesh vertex of each range number
     std::vector<std::uint32_t> local;  // the range's indices in range numbers
     std::vector<float> positions;      // x, y, z of each range number, for overdraw
 };
 
+// A range of every index, whose positions meshoptimizer can read in place, needs no numbering of
+// its own.
+bool ordersInPlace(const IndexedTriangles& triangles, const OrderWork& work) {
+    constexpr std::size_t kMostStrideFloats = 64; // meshoptimizer reads strides up to 256 bytes
+    return work.range.count == triangles.indices.size() &&
+           (!work.overdraw || triangles.positionStride <= kMostStrideFloats);
+}
+
+void orderInPlace(const IndexedTriangles& triangles, const OrderWork& work,
+                  std::uint32_t* indices) {
+    const std::size_t count = work.range.count;
+    meshopt_optimizeVertexCache(indices, indices, count, triangles.vertexCount);
+    if (work.overdraw) {
+        meshopt_optimizeOverdraw(indices, indices, count, triangles.positions.data(),
+                                 triangles.vertexCount, triangles.positionStride * sizeof(float),
+                                 kOverdrawThreshold);
+    }
+}
+
 void orderRange(const IndexedTriangles& triangles, const OrderWork& work, std::uint32_t* indices,
                 LocalNumbers& numbers) {
+    if (ordersInPlace(triangles, work)) {
+        orderInPlace(triangles, work, indices);
+        return;
+    }
     std::uint32_t* const first = indices + work.range.first;
     const std::size_t count = work.range.count;
+    if (numbers.of.empty()) {
+        numbers.of.assign(triangles.vertexCount, kUnnumbered);
+    }
     numbers.global.clear();
     numbers.local.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -196,7 +221,7 @@ void orderOnThreads(const IndexedTriangles& triangles, std::span<const OrderWork
     }
     std::atomic<std::size_t> next{0};
     const auto takeWork = [&] {
-        LocalNumbers numbers(triangles.vertexCount);
+        LocalNumbers numbers;
         for (std::size_t at = next.fetch_add(1); at < work.size(); at = next.fetch_add(1)) {
             orderRange(triangles, work[at], indices, numbers);
         }
