@@ -1,5 +1,6 @@
-// The index pass over meshoptimizer: the groups checked and cut into slices, each slice ordered
-// alone on its own compact vertex numbering, then one first-use numbering of the whole list.
+// The index pass over meshoptimizer: the groups checked and, where it keeps their locality, cut
+// into slices; each range ordered alone on a compact vertex numbering of its own (a single
+// range of every index in place), then one first-use numbering of the whole list.
 #include "mesh/index_optimisation.h"
 
 #include "mesh/parallel_ranges.h"
@@ -107,7 +108,8 @@ struct OrderWork {
 // kCacheSliceTriangles triangles, in order, where that keeps the group's locality, otherwise
 // the group whole. With the overdraw order, every group whole: it sorts a group's clusters of
 // triangles front to back as one, and slices of the cache order give it more clusters to
-// move, each a few cache misses more (a 1M-face torus: 4 % in ACMR, 5 % in overfetch).
+// move, each a few cache misses more (on tori of 100k and 1M faces, up to 4 % in ACMR and 6 %
+// in overfetch).
 std::vector<OrderWork> orderWork(const IndexedTriangles& triangles, IndexOrder order) {
     const IndexRange whole{0, triangles.indices.size()};
     const std::span<const IndexRange> groups =
