@@ -2,6 +2,7 @@
 #include "app/command_line_mode.h"
 
 #include "app/command_line.h"
+#include "app/run_outputs.h"
 #include "converter/ase_converter.h"
 #include "converter/object_listing.h"
 #include "reader/stored_text.h"
@@ -201,13 +202,25 @@ int listObjects(const Plan& plan) {
 
 // Converts each input as the plan says; messages and warnings go to standard error. Every
 // product of an input is made before its input is read, so a name that is taken fails the
-// request before any work, and all of them are published only once all are complete.
-int convertAll(const Plan& plan) {
+// request before any work, and all of them are published only once all are complete. An input
+// whose output an earlier input wrote fails before any work, so the earlier code stays (m.ase and
+// m.ASE both make m.cpp).
+int convertAll(const Plan& plan, const std::vector<InputOutputs>& run) {
     const ShellVoice voice{stderr, MessageDetail::WithReasons, true};
     bool allConverted = true;
-    for (const std::string& input : plan.inputs) {
-        AseConverter converter(input, plan, voice);
-        allConverted = converter.run() && allConverted;
+    WrittenOutputs written;
+    for (const InputOutputs& planned : run) {
+        if (const WrittenOutputs::Earlier earlier = written.findWritten(planned); earlier.output) {
+            Messages(stderr).writtenEarlier(planned.input, earlier.output->path, *earlier.input);
+            allConverted = false;
+            continue;
+        }
+        AseConverter converter(planned.input, plan, voice);
+        const bool converted = converter.run();
+        if (converted) {
+            written.add(planned);
+        }
+        allConverted = converted && allConverted;
     }
     return allConverted ? kAllConverted : kSomeFailed;
 }
@@ -240,7 +253,13 @@ int runCommandLine(std::string_view edition, std::span<const char* const> argv) 
     case Plan::Action::Convert:
         break;
     }
-    return convertAll(made.plan);
+    // Found before anything is written, as the other faults of the command line are.
+    const std::vector<InputOutputs> run = runOutputs(made.plan);
+    if (const std::string clash = findOutputClash(run); !clash.empty()) {
+        putLine(stderr, programName + ": " + clash + " (see '" + programName + " --help')");
+        return kUsageError;
+    }
+    return convertAll(made.plan, run);
 }
 
 } // namespace tessarin

@@ -3,6 +3,7 @@
 #include "converter/ase_converter.h"
 
 #include "converter/input_file.h"
+#include "converter/output_identity.h"
 #include "converter/pipeline.h"
 #include "converter/run_messages.h"
 #include "mesh/mesh_join.h"
@@ -15,7 +16,6 @@
 namespace tessarin {
 namespace {
 
-constexpr std::string_view kOutputEnding = ".cpp";
 constexpr std::size_t kEndingLength = 4;
 
 std::optional<OutputKind> outputKindOf(std::int32_t kind) {
@@ -100,8 +100,7 @@ void AseConverter::start() {
     if (products.code) {
         outputPath_ = products.codePath;
         if (outputPath_.empty()) {
-            outputPath_ = inputPath_.substr(0, inputPath_.size() - kEndingLength);
-            outputPath_ += kOutputEnding;
+            outputPath_ = codeOutputBeside(inputPath_);
         }
     }
     const OutputFile::Existing existing =

@@ -21,6 +21,11 @@ constexpr std::string_view kNoChanges = "No Changes will be done to ";
 constexpr std::string_view kCannotWrite = "Error: couldn't write ";
 constexpr std::string_view kHoldsNoMesh = " holds no mesh";
 constexpr std::string_view kError = "Error: ";
+constexpr std::string_view kNotReplaceable =
+    " is not a regular file or a link; --force replaces only those";
+constexpr std::string_view kWouldReplace = " would replace ";
+constexpr std::string_view kWrittenFrom = ", written from ";
+constexpr std::string_view kEarlierInRun = " earlier in this run";
 
 } // namespace
 
@@ -56,6 +61,22 @@ void Messages::cannotCreate(std::string_view output, int error) const {
 
 void Messages::cannotWrite(std::string_view output, int error) const {
     joinedWithReason(kCannotWrite, output, error);
+}
+
+void Messages::cannotReplace(std::string_view output) const {
+    joined(kError, output, kNotReplaceable);
+    joined(kNoChanges, output);
+}
+
+void Messages::writtenEarlier(std::string_view input, std::string_view output,
+                              std::string_view earlierInput) const {
+    std::string text(kError);
+    for (const std::string_view piece :
+         {input, kWouldReplace, output, kWrittenFrom, earlierInput, kEarlierInRun}) {
+        text += piece;
+    }
+    line(text);
+    joined(kNoChanges, output);
 }
 
 // The line of joined(), followed by ": " and the system's words for error when the detail asks

@@ -33,6 +33,13 @@ public:
     // Two lines: the output could not be made, and nothing will be changed under its name.
     void cannotCreate(std::string_view output, int error = 0) const;
     void cannotWrite(std::string_view output, int error = 0) const;
+    // Two lines: --force found something under the output's name that it does not replace (a
+    // FIFO, a device, a socket), and nothing will be changed under it.
+    void cannotReplace(std::string_view output) const;
+    // Two lines: the input would replace an output that an earlier input of the same run
+    // wrote, and nothing will be changed under it.
+    void writtenEarlier(std::string_view input, std::string_view output,
+                        std::string_view earlierInput) const;
     // The input was read but gave no face to draw.
     void holdsNoMesh(std::string_view input) const;
     // Any other line, such as a warning.

@@ -1,29 +1,28 @@
 // The --list lines of a scene's objects.
 #include "converter/object_listing.h"
 
+#include "converter/message_text.h"
 #include "reader/scene_reader.h"
 #include "reader/stored_text.h"
 
 namespace tessarin {
 namespace {
 
+// Names come from the file and go to a terminal: shown quoted, with no control in them.
 std::string quoted(std::string_view text) {
     std::string result(1, '\'');
-    result += text;
+    result += printableText(text);
     result += '\'';
     return result;
 }
 
 std::string materialNamed(const std::vector<Material>& materials,
-                          const std::optional<std::int32_t>& reference) {
+                          const std::optional<std::int64_t>& reference) {
     if (!reference) {
         return "none";
     }
-    if (*reference < 0 || static_cast<std::size_t>(*reference) >= materials.size()) {
-        std::string text(1, '#');
-        text += std::to_string(*reference);
-        text += ", not in the material list";
-        return text;
+    if (*reference < 0 || static_cast<std::uint64_t>(*reference) >= materials.size()) {
+        return materialNumberText(*reference) + ", not in the material list";
     }
     return quoted(materials[static_cast<std::size_t>(*reference)].name);
 }

@@ -3,6 +3,7 @@
 // the system's own (output_file_posix.cpp, output_file_windows.cpp).
 #include "converter/output_file.h"
 
+#include "converter/file_identity.h"
 #include "converter/messages.h"
 #include "converter/output_file_staging.h"
 #include "platform/system_io.h"
@@ -67,6 +68,10 @@ OutputFile::Status OutputFile::prepare() {
     if (existing_ == Existing::Keep && nameTaken()) {
         return Status::AlreadyExists;
     }
+    // Checked again just before the replacement; here it spares the work of a refused output.
+    if (existing_ == Existing::Replace && isSpecialFile(name_)) {
+        return Status::NotReplaceable;
+    }
     if (staging_ == Staging::Best) {
         const Status unnamed = prepareUnnamed();
         if (unnamed != Status::CannotCreate || !unnamedFilesUnsupported(errno)) {
@@ -130,6 +135,9 @@ bool OutputFile::report(Status status, const Messages& messages) const {
         return false;
     case Status::CannotWrite:
         messages.cannotWrite(displayName(), error_);
+        return false;
+    case Status::NotReplaceable:
+        messages.cannotReplace(displayName());
         return false;
     }
     return false;

@@ -28,7 +28,9 @@ inline constexpr std::string_view kStandardOutputName = "-";
 // name by MoveFileExW, which fails when the name exists (output_file_windows.cpp). Never throws.
 class OutputFile {
 public:
-    enum class Status { Done, AlreadyExists, CannotCreate, CannotWrite };
+    // NotReplaceable: Replace met something under the name that is neither a regular file, a
+    // link nor a folder (a FIFO, a device, a socket), which is left as it is.
+    enum class Status { Done, AlreadyExists, CannotCreate, CannotWrite, NotReplaceable };
     // How the file is made before it is published: the way the file system allows, or, for
     // tests of that way, always through a hidden temporary name.
     enum class Staging { Best, HiddenName };
@@ -54,7 +56,8 @@ public:
 
     // Makes the file the output is written into, with read and write permission for everyone
     // less the umask; nothing appears under the name yet. AlreadyExists when the name is taken
-    // already, CannotCreate when the file cannot be made (a missing folder, no permission).
+    // already, NotReplaceable when Replace finds a FIFO, device or socket under it, CannotCreate
+    // when the file cannot be made (a missing folder, no permission).
     Status prepare();
 
     // Where to write after prepare(): the unpublished file, or standard output.
@@ -65,7 +68,8 @@ public:
 
     // Gives the complete file its name, after every byte has been written, and closes it with
     // the result checked. AlreadyExists when something took the name meanwhile (the file is
-    // then dropped), CannotCreate when it could not be linked, CannotWrite when the close
+    // then dropped), NotReplaceable when a FIFO, device or socket did (Replace), CannotCreate
+    // when it could not be linked, CannotWrite when the close
     // reported that not everything was stored; nothing is left under the name then. Standard
     // output: Done.
     Status publish();

@@ -2,6 +2,7 @@
 // its name, or a hidden name linked and then unlinked; rename for a replacement.
 #include "converter/output_file.h"
 
+#include "converter/file_identity.h"
 #include "converter/output_file_staging.h"
 
 #include <array>
@@ -194,8 +195,12 @@ bool OutputFile::linkUnnamedToHiddenName() {
 }
 
 // rename replaces whatever entry has the name (a link itself, never what it points to) in one
-// step; a folder under the name makes it fail, and the folder stays.
+// step; a folder under the name makes it fail, and the folder stays. A FIFO, device or socket
+// would be replaced too, so it is looked for first and refused.
 OutputFile::Status OutputFile::renameOver() {
+    if (isSpecialFile(name_)) {
+        return Status::NotReplaceable;
+    }
     if (hiddenName_.empty() && !linkUnnamedToHiddenName()) {
         return Status::CannotCreate;
     }

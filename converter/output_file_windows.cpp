@@ -6,6 +6,7 @@
 // Ctrl-Break and the console's closing; only a forced end (TerminateProcess) can leave it.
 #include "converter/output_file.h"
 
+#include "converter/file_identity.h"
 #include "converter/output_file_staging.h"
 #include "platform/windows_text.h"
 
@@ -151,8 +152,12 @@ OutputFile::Status OutputFile::linkHidden() {
     return Status::Done;
 }
 
-// A file under the name is replaced in one step; a folder makes the move fail and stays.
+// A file under the name is replaced in one step; a folder makes the move fail and stays. A
+// device is refused before the move.
 OutputFile::Status OutputFile::renameOver() {
+    if (isSpecialFile(name_)) {
+        return Status::NotReplaceable;
+    }
     if (::MoveFileExW(widened(hiddenName_).c_str(), widened(name_).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
         error_ = takeSystemError();

@@ -2,7 +2,9 @@
 #include "converter/run_messages.h"
 
 #include "converter/conversion_warnings.h"
+#include "converter/message_text.h"
 #include "mesh/bounding_box.h"
+#include "mesh/mesh_lookup.h"
 #include "mesh/object_materials.h"
 #include "mesh/sent_normals.h"
 
@@ -42,7 +44,7 @@ void printReportWarnings(const std::string& name, const ReadReport& report, cons
 void printObjectWarnings(const std::string& input, const Selection& selection, const Plan& plan,
                          const Messages& messages) {
     for (const SelectedObject& object : selection.objects) {
-        const std::string name = joined({input, " object '", object.name, "'"});
+        const std::string name = joined({input, " object '", printableText(object.name), "'"});
         if (!object.closed) {
             messages.line(joined({"Warning: ", name,
                                   " has no closing brace; its block ends where the next object "
@@ -54,9 +56,12 @@ void printObjectWarnings(const std::string& input, const Selection& selection, c
                                   "turned by the node's rotation; --world-normals turns them"}));
         }
         if (object.materialRef && materialOf(object, selection) == nullptr) {
-            messages.line(joined({"Warning: ", name, " refers to material #",
-                                  std::to_string(*object.materialRef),
+            messages.line(joined({"Warning: ", name, " refers to material ",
+                                  materialNumberText(*object.materialRef),
                                   ", which the material list does not hold"}));
+        }
+        if (elementCount(object.mesh.numFaces) == 0) {
+            messages.line(joined({"Warning: ", name, " holds no face to draw"}));
         }
         printReportWarnings(name, object.report, plan, messages);
     }
@@ -70,7 +75,7 @@ void printObjectWarnings(const std::string& input, const Selection& selection, c
         if (count > 1) {
             messages.line(
                 joined({"Warning: ", input, " holds ", std::to_string(count), " objects named '",
-                        name, "'; --object '#N' chooses one of them"}));
+                        printableText(name), "'; --object '#N' chooses one of them"}));
         }
     }
 }

@@ -1,6 +1,7 @@
 // Reading that yields the selection: the classic mesh, or the chosen objects of a scene.
 #include "converter/selection_reader.h"
 
+#include "converter/message_text.h"
 #include "mesh/object_materials.h"
 #include "reader/mesh_reader.h"
 #include "reader/stored_text.h"
@@ -25,9 +26,11 @@ std::optional<std::size_t> positionNamed(std::string_view text) {
     return number;
 }
 
+// Names come from the file (or the command line) and go to a terminal: shown quoted, with no
+// control in them.
 std::string quoted(std::string_view text) {
     std::string result(1, '\'');
-    result += text;
+    result += printableText(text);
     result += '\'';
     return result;
 }
@@ -122,6 +125,7 @@ void readObjects(TextSource& source, const SelectPlan& select, const ListJobs& l
     }
     if (scene.readFailed()) {
         result.outcome = Outcome::ReadFailed;
+        result.systemError = source.readError();
     }
 }
 

@@ -65,6 +65,7 @@ std::vector<FaceGroup> groupFacesBySubMaterial(Mesh& mesh, std::size_t subMateri
     }
     groups.back().faceCount += claimed - listed;
     reorder(mesh.faces, order);
+    reorder(mesh.smoothingGroups, order);
     reorder(mesh.faceNormals, order);
     reorder(mesh.cornerNormals, order);
     reorder(mesh.texFaces, order);

@@ -14,7 +14,8 @@ struct Vec3f {
     float z = 0.0F;
 };
 
-// A triangle: 0-based indices into the vertices, and its smoothing group (-1 for none).
+// A triangle: 0-based indices into the vertices, and its smoothing group (-1 for none): the
+// first number of its *MESH_SMOOTHING list, as the classic layouts read it.
 struct MeshFace {
     std::int32_t a = 0;
     std::int32_t b = 0;
@@ -44,14 +45,21 @@ enum class OutputKind : std::int32_t {
     IndexedVertexArray = 3,
 };
 
-// Four counts and six arrays. An absent array (std::nullopt) has not been read; a present one
+// A face's smoothing groups as a mask: bit g - 1 set for group g (1 to 32); 0 for no group.
+using SmoothingGroups = std::uint32_t;
+
+// Four counts and seven arrays. An absent array (std::nullopt) has not been read; a present one
 // may still have no entries. faceNormals and cornerNormals are present or absent together.
-// Entry i of faceNormals, cornerNormals and texFaces belongs to entry i of faces.
+// Entry i of smoothingGroups, faceNormals, cornerNormals and texFaces belongs to entry i of faces.
 struct Mesh {
     std::int32_t numFaces = 0;
     std::int32_t numVertices = 0;
     std::optional<std::vector<Vec3f>> vertices;
     std::optional<std::vector<MeshFace>> faces;
+    // Every group of each face's *MESH_SMOOTHING list, where MeshFace::smoothing keeps only the
+    // first; the readers make it with the faces, of the same length. No layout prints it: the
+    // smooth normals are built from it.
+    std::optional<std::vector<SmoothingGroups>> smoothingGroups;
     std::int32_t numTexFaces = 0;
     std::int32_t numTexVertices = 0;
     std::optional<std::vector<Vec3f>> faceNormals;

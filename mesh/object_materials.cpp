@@ -6,9 +6,10 @@
 
 namespace tessarin {
 
-const Material* materialOf(std::optional<std::int32_t> reference,
+const Material* materialOf(std::optional<std::int64_t> reference,
                            std::span<const Material> materials) {
-    if (!reference || *reference < 0 || static_cast<std::size_t>(*reference) >= materials.size()) {
+    if (!reference || *reference < 0 ||
+        static_cast<std::uint64_t>(*reference) >= materials.size()) {
         return nullptr;
     }
     return &materials[static_cast<std::size_t>(*reference)];

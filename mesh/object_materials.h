@@ -14,7 +14,7 @@
 namespace tessarin {
 
 // The material a *MATERIAL_REF names, or null when there is none or it lies outside the list.
-const Material* materialOf(std::optional<std::int32_t> reference,
+const Material* materialOf(std::optional<std::int64_t> reference,
                            std::span<const Material> materials);
 
 // The mesh's texture vertices placed as the material's diffuse map says (without a material or

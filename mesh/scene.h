@@ -45,10 +45,11 @@ struct NodeTransform {
 
 // One *GEOMOBJECT block.
 struct SceneObject {
-    std::string name;                        // *NODE_NAME, UTF-8, quotes removed
-    Mesh mesh;                               // after the axis turn, as the writers see it
-    ReadReport report;                       // what reading this object met
-    std::optional<std::int32_t> materialRef; // *MATERIAL_REF, into Scene::materials
+    std::string name;  // *NODE_NAME, UTF-8, quotes removed
+    Mesh mesh;         // after the axis turn, as the writers see it
+    ReadReport report; // what reading this object met
+    // *MATERIAL_REF, into Scene::materials: the number the file gives, saturated to 64 bits.
+    std::optional<std::int64_t> materialRef;
     std::optional<NodeTransform> transform;
 };
 

@@ -23,7 +23,7 @@ struct SelectedObject {
     Mesh mesh;                // after the axis turn and the passes
     ReadReport report;        // what reading it met
     bool closed = true;       // its block's closing brace was found
-    std::optional<std::int32_t> materialRef;
+    std::optional<std::int64_t> materialRef;
     std::optional<NodeTransform> transform;
     // Its vertex colours are written (every scene object; the classic mesh has none).
     bool vertexColors = false;

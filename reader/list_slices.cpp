@@ -259,6 +259,7 @@ private:
             return false;
         }
         MeshFace face{integer(3), integer(5), integer(7), -1};
+        SmoothingGroups groups = 0;
         if (word(smoothing + 1) == kMaterial) {
             if (count != smoothing + 3) {
                 return false;
@@ -268,8 +269,12 @@ private:
                 return false;
             }
             face.smoothing = integer(smoothing + 1);
+            groups = parsePaddedSmoothingGroups(word(smoothing + 1));
         }
         list_.faces[static_cast<std::size_t>(entry)] = face;
+        if (entry < std::ssize(list_.groups)) { // an array that could not be made stays empty
+            list_.groups[static_cast<std::size_t>(entry)] = groups;
+        }
         return true;
     }
 

@@ -27,10 +27,11 @@ struct ListJobs {
 struct ListInSlices {
     enum class Shape { IndexedVec3, TexFaces, Faces, Normals };
     Shape shape = Shape::IndexedVec3;
-    std::span<Vec3f> vec3s;           // IndexedVec3: vertices or texture vertices; Normals: face
-    std::span<TexFace> texFaces;      // TexFaces
-    std::span<MeshFace> faces;        // Faces
-    std::span<CornerNormals> corners; // Normals
+    std::span<Vec3f> vec3s;            // IndexedVec3: vertices or texture vertices; Normals: face
+    std::span<TexFace> texFaces;       // TexFaces
+    std::span<MeshFace> faces;         // Faces
+    std::span<SmoothingGroups> groups; // Faces: entry i's groups (none beyond its entries)
+    std::span<CornerNormals> corners;  // Normals
 };
 
 // Reads the entries of a list whose opening brace ends just before the raw offset from, when

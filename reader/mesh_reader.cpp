@@ -260,6 +260,7 @@ std::thread MeshReader::startSpares(Spares spares) {
             switch (spares) {
             case Spares::Faces:
                 spares_.faces = spareOf<MeshFace>(count);
+                spares_.smoothingGroups = spareOf<SmoothingGroups>(count);
                 break;
             case Spares::Normals:
                 spares_.faceNormals = spareOf<Vec3f>(count);
@@ -350,11 +351,20 @@ bool MeshReader::findSmoothing() {
 void MeshReader::readFaceList() {
     skipWords(1); // "{"
     std::vector<MeshFace>& faces = makeArray(mesh_.faces, mesh_.numFaces, report_, spares_.faces);
+    std::vector<SmoothingGroups>& groups =
+        makeArray(mesh_.smoothingGroups, static_cast<std::int32_t>(faces.size()), report_,
+                  spares_.smoothingGroups);
     ListInSlices list;
     list.shape = ListInSlices::Shape::Faces;
     list.faces = faces;
+    list.groups = groups;
     if (tookInSlices(
-            list, faces.size(), [&] { std::ranges::fill(faces, MeshFace{}); }, Spares::Normals)) {
+            list, faces.size(),
+            [&] {
+                std::ranges::fill(faces, MeshFace{});
+                std::ranges::fill(groups, SmoothingGroups{0});
+            },
+            Spares::Normals)) {
         return;
     }
     for (std::size_t i = 0; i < faces.size(); ++i) {
@@ -375,7 +385,10 @@ void MeshReader::readFaceList() {
             face.smoothing = -1;
         } else {
             face.smoothing = parsePaddedInteger(group); // "1,2" keeps its first group
-            skipWords(1);                               // "*MESH_MTLID"
+            if (i < groups.size()) { // an array that could not be made stays empty
+                groups[i] = parsePaddedSmoothingGroups(group);
+            }
+            skipWords(1); // "*MESH_MTLID"
         }
         skipWords(1); // the material number
         if (tokens_.endReported()) {

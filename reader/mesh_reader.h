@@ -45,6 +45,8 @@ void readMesh(TextSource& source, Mesh& mesh, ReadReport& report, const ListJobs
 // - The search of a face line for "*MESH_SMOOTHING" stops at the end of the input as if the
 //   word had been found: the face keeps the corners read so far and gets smoothing 0, as every
 //   missing word reads 0.
+// - The smoothing groups are made with the faces, one entry a face, and read from the same word
+//   as the face's smoothing: a face without the word, or whose word is *MESH_MTLID, has none.
 class MeshReader {
 public:
     MeshReader(TextSource& source, Mesh& mesh);
@@ -101,6 +103,7 @@ private:
     enum class Spares { None, Faces, Normals, TexFaces };
     struct SpareArrays {
         std::optional<std::vector<MeshFace>> faces;
+        std::optional<std::vector<SmoothingGroups>> smoothingGroups;
         std::optional<std::vector<Vec3f>> faceNormals;
         std::optional<std::vector<CornerNormals>> cornerNormals;
         std::optional<std::vector<TexFace>> texFaces;

@@ -348,6 +348,30 @@ std::int32_t parseIntegerPlain(std::string_view word) {
     return static_cast<std::int32_t>(value);
 }
 
+std::int64_t parseWideInteger(std::string_view word) {
+    const char* const end = word.data() + word.size();
+    const char* p = skipSpace(word.data(), end);
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // The magnitude of INT64_MIN, where the gathering stops: further digits only make it larger.
+    constexpr std::uint64_t kCap = std::uint64_t{std::numeric_limits<std::int64_t>::max()} + 1;
+    std::uint64_t magnitude = 0;
+    while (p != end && isDigit(*p)) {
+        const auto digit = static_cast<std::uint64_t>(digitValue(*p));
+        magnitude = magnitude <= (kCap - digit) / 10 ? magnitude * 10 + digit : kCap;
+        ++p;
+    }
+    if (negative) {
+        return magnitude >= kCap ? std::numeric_limits<std::int64_t>::min()
+                                 : -static_cast<std::int64_t>(magnitude);
+    }
+    return magnitude >= kCap ? std::numeric_limits<std::int64_t>::max()
+                             : static_cast<std::int64_t>(magnitude);
+}
+
 std::int32_t parsePaddedInteger(std::string_view word) {
     if constexpr (kLoadsInTextOrder) {
         // The common form: one to eight digits, perhaps after a sign, and nothing else.
@@ -383,6 +407,38 @@ std::int32_t parseInteger(std::string_view word) {
         return parsePaddedInteger(PaddedCopy(word).view());
     }
     return parseIntegerPlain(word);
+}
+
+namespace {
+
+constexpr std::int32_t kLastSmoothingGroup = 32;
+
+template <typename ParsePiece>
+std::uint32_t smoothingGroupsOf(std::string_view word, ParsePiece parsePiece) {
+    std::uint32_t groups = 0;
+    for (;;) {
+        const std::size_t comma = word.find(',');
+        const std::int32_t group = parsePiece(word.substr(0, comma));
+        if (group >= 1 && group <= kLastSmoothingGroup) {
+            groups |= std::uint32_t{1} << static_cast<unsigned>(group - 1);
+        }
+        if (comma == std::string_view::npos) {
+            return groups;
+        }
+        word.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace
+
+std::uint32_t parseSmoothingGroups(std::string_view word) {
+    return smoothingGroupsOf(word, [](std::string_view piece) { return parseInteger(piece); });
+}
+
+// A piece of a padded word is followed by the rest of the word and its padding: padded too.
+std::uint32_t parsePaddedSmoothingGroups(std::string_view word) {
+    return smoothingGroupsOf(word,
+                             [](std::string_view piece) { return parsePaddedInteger(piece); });
 }
 
 double parseRealAsDouble(std::string_view word) {

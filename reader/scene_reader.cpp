@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -458,7 +457,7 @@ void readObjectRecordsIn(WordCursor& words, SceneObject& object) {
             object.name = unquoted(words.next());
             named = true;
         } else if (word == "*MATERIAL_REF") {
-            object.materialRef = words.integer();
+            object.materialRef = parseWideInteger(words.next());
         } else if (word == "*NODE_TM" && !object.transform) {
             NodeTransform transform;
             readTransform(words, transform);
@@ -501,7 +500,7 @@ void readObjectRecordsAt(WordCursor& words, std::span<const WordEvent> events,
             object.name = unquoted(words.next());
             named = true;
         } else if (word == "*MATERIAL_REF") {
-            object.materialRef = words.integer();
+            object.materialRef = parseWideInteger(words.next());
         } else if (word == "*NODE_TM" && !object.transform) {
             NodeTransform transform;
             readTransform(words, transform);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "mesh/scene.h"
-#include "mesh/world_normals.h"
+#include "mesh/world_normals.h" // the turn of an object's normals by its node, for its callers
 #include "reader/list_slices.h"
 #include "reader/stored_text.h"
 #include "reader/text_source.h"

@@ -2,9 +2,9 @@
 #include "writer/code_writer.h"
 
 #include "writer/data_unit_writer.h"
-#include "writer/function_name.h"
 #include "writer/gl_unit_writer.h"
 #include "writer/legacy_unit_writer.h"
+#include "writer/object_scope.h"
 #include "writer/translation_unit.h"
 #include "writer/unit_names.h"
 
@@ -13,14 +13,9 @@
 namespace tessarin {
 namespace {
 
-// The suffix without its '_'; a keyword followed by '_', which no object's part of a function
-// name ends with.
+// The object's namespace, made of the suffix without its '_'.
 std::string nestedName(std::string_view suffix) {
-    std::string name(suffix.substr(suffix.empty() ? 0 : 1));
-    if (checkFunctionName(name) == FunctionNameProblem::Keyword) {
-        name += '_';
-    }
-    return name;
+    return objectScopeName(suffix.substr(suffix.empty() ? 0 : 1));
 }
 
 // The name each object's code is known by: the unit's for one object alone; in a scene its

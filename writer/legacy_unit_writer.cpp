@@ -93,7 +93,12 @@ void writeSceneFragment(std::span<const DrawnObject> objects, const CodeForm& fo
                         SourceSink& code) {
     for (const DrawnObject& object : objects) {
         putObjectBlockStart(code, object.name);
-        writeKind(object.mesh, form.kind, layoutOf(object, form.writer), code);
+        // Arrays without elements are refused by -pedantic and by MSVC.
+        if (elementCount(object.mesh.numFaces) == 0) {
+            putEmptyObjectNote(code);
+        } else {
+            writeKind(object.mesh, form.kind, layoutOf(object, form.writer), code);
+        }
         putObjectBlockEnd(code);
     }
 }

@@ -151,14 +151,17 @@ void putSceneFunction(SourceSink& sink, std::string_view wrapName,
 }
 
 void putObjectBlockStart(SourceSink& sink, std::string_view objectName) {
-    std::string shown(objectName);
-    std::replace_if(
-        shown.begin(), shown.end(),
-        [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte < 0x20 || byte == 0x7F || c == '\\';
-        },
-        '?');
+    std::string shown;
+    shown.reserve(objectName.size());
+    for (const char c : objectName) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool hidden = byte < 0x20 || byte == 0x7F || c == '\\';
+        if (hidden || c == '?') {
+            shown += "\\?";
+        } else {
+            shown += c;
+        }
+    }
     sink.putText("\t// object ");
     sink.putText(shown);
     sink.putText("\n\t{\n");
@@ -166,6 +169,10 @@ void putObjectBlockStart(SourceSink& sink, std::string_view objectName) {
 
 void putObjectBlockEnd(SourceSink& sink) {
     sink.putText("\n\t}\n");
+}
+
+void putEmptyObjectNote(SourceSink& sink) {
+    sink.putText("\t// This object holds no face to draw.\n");
 }
 
 } // namespace tessarin

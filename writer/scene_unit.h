@@ -40,8 +40,14 @@ void putSceneFunction(SourceSink& sink, std::string_view wrapName,
                       std::span<const std::string> functionNames);
 
 // A fragment's object: a comment naming it (control characters and backslashes shown as '?',
-// so the name cannot end the comment) and the opening brace; then the closing brace.
+// so the name cannot end the comment, and every '?' written "\?", as string literals write it,
+// so that no "??/" trigraph can splice the next line into the comment) and the opening brace;
+// then the closing brace.
 void putObjectBlockStart(SourceSink& sink, std::string_view objectName);
 void putObjectBlockEnd(SourceSink& sink);
+
+// What a fragment's block holds for an object without faces to draw, in place of its layout:
+// a comment saying so, and no arrays (an array without elements does not compile everywhere).
+void putEmptyObjectNote(SourceSink& sink);
 
 } // namespace tessarin

@@ -285,8 +285,9 @@ std::vector<CommandCase> commandCases() {
          {"Error: file keep.cpp already exists", "No Changes will be done to keep.cpp"}},
         {"InputAsItsOwnOutputIsRefused",
          {"-o", "box.ase", "box.ase"},
-         1,
-         {"Error: file box.ase already exists", "No Changes will be done to box.ase"}},
+         2,
+         {usageError("-o 'box.ase' names the input 'box.ase': an output never replaces an "
+                     "input")}},
         {"NamedOutputInAMissingFolder",
          {"-o", "nowhere/box.cpp", "box.ase"},
          1,
@@ -315,7 +316,8 @@ std::vector<CommandCase> commandCases() {
         {"TwoInputsWithOneOutputName",
          {"box.ase", "box.ase"},
          1,
-         {"Error: file box.cpp already exists", "No Changes will be done to box.cpp"},
+         {"Error: box.ase would replace box.cpp, written from box.ase earlier in this run",
+          "No Changes will be done to box.cpp"},
          {{"box.cpp", {"box.ase"}}}},
 
         // Usage errors: one line, and nothing is converted.
@@ -509,11 +511,11 @@ TEST(CommandLine, OnlyTheFileOfTwoObjectsIsWarnedAbout) {
             // The two files of several objects: two_objects.ase, and the example scene.
             const int objects = name == "two_objects.ase" ? 2 : (name == "scene.ase" ? 3 : 1);
             const std::string warning =
-                objects > 1 ? "Warning: " + entry.path().string() + " holds " +
-                                  std::to_string(objects) +
-                                  " objects; only the last one is converted (--list names "
-                                  "them, --all converts every one)\n"
-                            : "";
+                objects > 1
+                    ? "Warning: " + entry.path().string() + " holds " + std::to_string(objects) +
+                          " objects; only the last one is converted (--list names "
+                          "them, --all converts every one)\n"
+                    : "";
             EXPECT_EQ(result.standardError, warning);
         }
     }

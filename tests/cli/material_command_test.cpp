@@ -190,14 +190,14 @@ constexpr const char* kDataCheck = R"(#include "scene.h"
 #include <cstring>
 int main() {
     using namespace drawScene;
-    int failures = std::strcmp(Checker_Quad::material.bitmap,
+    int failures = std::strcmp(object_Checker_Quad::material.bitmap,
                                "C:\\maps\\what\?\?=ch\303\251ck.png") != 0;
-    failures += Two_Tone_Strip::group_count != 2;
-    failures += Two_Tone_Strip::group_first[1] != 6;
-    failures += Two_Tone_Strip::group_submaterial[0] != 0;
-    failures += Two_Tone_Strip::submaterials[0].diffuse[1] != 0.8f;
-    failures += Painted_Square::has_colors != true;
-    static_assert(Red_Square::group_corners[0] == 6, "one group of both faces");
+    failures += object_Two_Tone_Strip::group_count != 2;
+    failures += object_Two_Tone_Strip::group_first[1] != 6;
+    failures += object_Two_Tone_Strip::group_submaterial[0] != 0;
+    failures += object_Two_Tone_Strip::submaterials[0].diffuse[1] != 0.8f;
+    failures += object_Painted_Square::has_colors != true;
+    static_assert(object_Red_Square::group_corners[0] == 6, "one group of both faces");
     return failures;
 }
 )";
@@ -279,11 +279,12 @@ TEST(MaterialCommand, InfiniteValuesStillCompile) {
         EXPECT_NE(header.find("(1e38f*10)"), std::string::npos);
         EXPECT_NE(header.find("inline constexpr int "), std::string::npos);
         const bool data = form[3] == "data";
-        writeFile(folder.path() / "use.cpp",
-                  data ? "#include \"unit.h\"\nint main() { return s::Red_Square::group_count "
-                         "== 1 && s::Red_Square::group_color[0][0] > 1e38f ? 0 : 1; }\n"
-                       : "#include \"unit.h\"\nint main() { return s_Red_Square_group_count "
-                         "== 1 && s_Red_Square_bounds_min[0] < -1e38f ? 0 : 1; }\n");
+        writeFile(
+            folder.path() / "use.cpp",
+            data ? "#include \"unit.h\"\nint main() { return s::object_Red_Square::group_count "
+                   "== 1 && s::object_Red_Square::group_color[0][0] > 1e38f ? 0 : 1; }\n"
+                 : "#include \"unit.h\"\nint main() { return s_Red_Square_group_count "
+                   "== 1 && s_Red_Square_bounds_min[0] < -1e38f ? 0 : 1; }\n");
         std::vector<std::string> build = {"-std=c++17", "-Wall",     "-Wextra",
                                           "-Werror",    "-pedantic", "-DGL_GLEXT_PROTOTYPES=1",
                                           "-c",         "use.cpp"};

@@ -250,7 +250,8 @@ TEST(OptionPaths, AnEmptySelectionIsRefusedOnEveryPath) {
             EXPECT_EQ(refused.exitCode, c.empty ? 1 : 0) << refused.standardError;
             EXPECT_EQ(refused.made, !c.empty);
             if (c.empty) {
-                EXPECT_EQ(refused.standardError, "Error: in.ase holds no mesh\n");
+                EXPECT_TRUE(refused.standardError.starts_with("Error: in.ase holds no mesh\n"))
+                    << refused.standardError;
             }
             const Outcome allowed = run(joined(base, {"--allow-empty"}), c.input);
             EXPECT_EQ(allowed.exitCode, 0) << allowed.standardError;

@@ -224,12 +224,14 @@ std::vector<PreviewCase> previewCases() {
          .errors = {"Error: file keep.cpp already exists", "No Changes will be done to keep.cpp"}},
         {.title = "PictureNamedAsTheCodeLeavesNeither",
          .args = {"-o", "box.out", "--preview", "box.out", "box.ase"},
-         .status = 1,
-         .errors = {"Error: file box.out already exists", "No Changes will be done to box.out"}},
+         .status = 2,
+         .errors = {usageError("-o 'box.out' and --preview 'box.out' name one file: give each "
+                               "output a name of its own")}},
         {.title = "PictureNamedAsTheInput",
          .args = {"--preview", "box.ase", "box.ase"},
-         .status = 1,
-         .errors = {"Error: file box.ase already exists", "No Changes will be done to box.ase"}},
+         .status = 2,
+         .errors = {usageError("--preview 'box.ase' names the input 'box.ase': an output never "
+                               "replaces an input")}},
         {.title = "PictureInAMissingFolder",
          .args = {"--preview", "nowhere/box.png", "box.ase"},
          .status = 1,

@@ -170,14 +170,16 @@ TEST(SceneCommand, MalformedScenesAreWarnedAbout) {
     const std::string unclosed = "Warning: bad.ase object 'a' has no closing brace; its block "
                                  "ends where the next object starts or at the end of the file\n";
     const std::string material = "Warning: bad.ase object 'b' refers to material #3, which the "
-                                 "material list does not hold\n";
+                                 "material list does not hold\n"
+                                 "Warning: bad.ase object 'b' holds no face to draw\n";
+    const std::string emptyA = "Warning: bad.ase object 'a' holds no face to draw\n";
     const ProcessResult twice =
         runProgram(TESSARIN_BINARY,
                    {"--object", "#2", "--object", "#2", "--allow-empty", "-o", "-", "bad.ase"}, "",
                    folder.path());
     EXPECT_EQ(twice.standardError, material + material);
     EXPECT_EQ(result.standardError,
-              unclosed + material + unclosed + material +
+              unclosed + emptyA + material + unclosed + emptyA + material +
                   "Warning: bad.ase holds 2 objects named 'a'; --object '#N' chooses one of them\n"
                   "Warning: bad.ase holds 2 objects named 'b'; --object '#N' chooses one of "
                   "them\n");

@@ -206,8 +206,8 @@ void expectSceneUnit(const std::string& target, std::string code,
         EXPECT_EQ(countOf(code, "namespace drawScene {\n"), 1U);
         std::size_t last = 0;
         for (const std::string& object : objects) {
-            EXPECT_EQ(countOf(code, "namespace " + object + " {\n"), 1U) << object;
-            const std::size_t listed = code.find("\t\"" + object + "\",\n");
+            EXPECT_EQ(countOf(code, "namespace object_" + object + " {\n"), 1U) << object;
+            const std::size_t listed = code.find("\t\"object_" + object + "\",\n");
             ASSERT_NE(listed, std::string::npos) << object;
             EXPECT_GT(listed, last) << object;
             last = listed;

@@ -23,6 +23,7 @@ Mesh markedMesh(const std::vector<std::int32_t>& ids) {
     const auto count = static_cast<std::int32_t>(ids.size());
     mesh.numFaces = count;
     mesh.faces.emplace();
+    mesh.smoothingGroups.emplace();
     mesh.faceNormals.emplace();
     mesh.cornerNormals.emplace();
     mesh.texFaces.emplace();
@@ -31,6 +32,7 @@ Mesh markedMesh(const std::vector<std::int32_t>& ids) {
     for (std::int32_t f = 0; f < count; ++f) {
         const auto mark = static_cast<float>(f);
         mesh.faces->push_back({f, f + 1, f + 2, 1});
+        mesh.smoothingGroups->push_back(std::uint32_t{1} << static_cast<unsigned>(f));
         mesh.faceNormals->push_back({mark, 0, 0});
         mesh.cornerNormals->push_back({{mark, 0, 0}, {mark, 1, 0}, {mark, 2, 0}});
         mesh.texFaces->push_back({f, f, f});
@@ -83,6 +85,7 @@ TEST(FaceGroups, FacesGatherBySubMaterialInFileOrderWithTheirRecords) {
         }
         for (std::size_t f = 0; f < c.order.size(); ++f) {
             const auto from = static_cast<float>(c.order[f]);
+            EXPECT_EQ((*mesh.smoothingGroups)[f], std::uint32_t{1} << c.order[f]);
             EXPECT_EQ((*mesh.faceNormals)[f].x, from);
             EXPECT_EQ((*mesh.cornerNormals)[f].c.x, from);
             EXPECT_EQ((*mesh.texFaces)[f].b, c.order[f]);

@@ -6,6 +6,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <fstream>
 #include <string>
 
 namespace tessarin::modern {
@@ -95,6 +96,22 @@ std::vector<std::uint8_t> EglContext::readPixels() const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size_, size_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+bool writePicture(const std::vector<std::uint8_t>& rgba, int size, int channels,
+                  const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << (channels == 1 ? "P5\n" : "P6\n") << size << ' ' << size << "\n255\n";
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                                    static_cast<std::size_t>(x)) *
+                                   4;
+            out.write(reinterpret_cast<const char*>(rgba.data() + at), channels);
+        }
+    }
+    out.close();
+    return !out.fail();
 }
 
 } // namespace tessarin::modern

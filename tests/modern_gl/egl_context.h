@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,10 @@ private:
     int size_ = 0;
     std::string failure_;
 };
+
+// Writes pixels read by readPixels() as a binary PGM (channels 1: the red channel as grey) or PPM
+// (channels 3), the top row first; false when the file cannot be written whole.
+bool writePicture(const std::vector<std::uint8_t>& rgba, int size, int channels,
+                  const std::filesystem::path& file);
 
 } // namespace tessarin::modern

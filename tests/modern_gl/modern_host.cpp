@@ -12,6 +12,7 @@
 // made after the first is gone), or when the unit's shader pair does not apply a bound texture.
 #include "tests/modern_gl/egl_context.h"
 #include "tests/modern_gl/gl_api.h"
+#include "tests/modern_gl/host_programs.h"
 
 #include <algorithm>
 #include <array>
@@ -55,76 +56,8 @@ constexpr Unit kUnits[] = {
 #undef TESSARIN_UNIT
 // NOLINTEND(bugprone-macro-parentheses)
 
-// The host's own program: mode 0 white, 1 the normal as a colour, 2 the texture coordinate.
-constexpr const char* kTestVertex = "layout(location = 0) in vec3 position;\n"
-                                    "layout(location = 1) in vec3 normal;\n"
-                                    "layout(location = 2) in vec2 texcoord;\n"
-                                    "uniform mat4 matrix;\n"
-                                    "out vec3 v_normal;\n"
-                                    "out vec2 v_texcoord;\n"
-                                    "void main() {\n"
-                                    "    v_normal = normal;\n"
-                                    "    v_texcoord = texcoord;\n"
-                                    "    gl_Position = matrix * vec4(position, 1.0);\n"
-                                    "}\n";
-constexpr const char* kTestFragment =
-    "in vec3 v_normal;\n"
-    "in vec2 v_texcoord;\n"
-    "uniform int mode;\n"
-    "out vec4 fragment_color;\n"
-    "void main() {\n"
-    "    if (mode == 1) {\n"
-    "        fragment_color = vec4(clamp(v_normal * 0.5 + 0.5, 0.0, 1.0), 1.0);\n"
-    "    } else if (mode == 2) {\n"
-    "        fragment_color = vec4(clamp(v_texcoord, 0.0, 1.0), 0.0, 1.0);\n"
-    "    } else {\n"
-    "        fragment_color = vec4(1.0);\n"
-    "    }\n"
-    "}\n";
-
-enum Mode { kSilhouette = 0, kNormals = 1, kTexCoords = 2 };
-
 void check(const char* step, const Unit& unit) {
     checkGl(unit.name, step);
-}
-
-GLuint testProgram() {
-    const char* const vertex[] = {kVersion, kTestVertex};
-    const char* const fragment[] = {kVersion, kPrecision, kTestFragment};
-    return linkProgram(vertex, 2, fragment, 3);
-}
-
-// glOrtho's bounds around the unit's box, seen from the front: the larger of its width and
-// height fills the picture but for a margin, and its depth lies well within near and far.
-std::array<double, 6> frameOf(const Unit& unit) {
-    const double cx = (double{unit.boundsMin[0]} + unit.boundsMax[0]) / 2;
-    const double cy = (double{unit.boundsMin[1]} + unit.boundsMax[1]) / 2;
-    double half = std::max(double{unit.boundsMax[0]} - unit.boundsMin[0],
-                           double{unit.boundsMax[1]} - unit.boundsMin[1]) *
-                  0.55;
-    if (!(half > 0)) {
-        half = 1;
-    }
-    const double depthMargin = (double{unit.boundsMax[2]} - unit.boundsMin[2]) * 0.1 + half;
-    return {cx - half,
-            cx + half,
-            cy - half,
-            cy + half,
-            -double{unit.boundsMax[2]} - depthMargin,
-            -double{unit.boundsMin[2]} + depthMargin};
-}
-
-// glOrtho's matrix, column by column.
-std::array<float, 16> orthoMatrix(const std::array<double, 6>& b) {
-    std::array<float, 16> m{};
-    m[0] = static_cast<float>(2 / (b[1] - b[0]));
-    m[5] = static_cast<float>(2 / (b[3] - b[2]));
-    m[10] = static_cast<float>(-2 / (b[5] - b[4]));
-    m[12] = static_cast<float>(-(b[1] + b[0]) / (b[1] - b[0]));
-    m[13] = static_cast<float>(-(b[3] + b[2]) / (b[3] - b[2]));
-    m[14] = static_cast<float>(-(b[5] + b[4]) / (b[5] - b[4]));
-    m[15] = 1;
-    return m;
 }
 
 // The host's own vertex array and array buffer stay bound around every call of the unit.
@@ -177,22 +110,6 @@ Pixels drawMode(const EglContext& context, const Unit& unit, const BindingGuard&
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "mode"), mode);
     return drawWith(context, unit, guard);
-}
-
-// The top row first; channels 1 (grey, from red) or 3.
-bool writePicture(const Pixels& rgba, int size, int channels, const fs::path& file) {
-    std::ofstream out(file, std::ios::binary);
-    out << (channels == 1 ? "P5\n" : "P6\n") << size << ' ' << size << "\n255\n";
-    for (int y = size - 1; y >= 0; --y) {
-        for (int x = 0; x < size; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                                    static_cast<std::size_t>(x)) *
-                                   4;
-            out.write(reinterpret_cast<const char*>(rgba.data() + at), channels);
-        }
-    }
-    out.close();
-    return !out.fail();
 }
 
 // A 1 x 1 texture of one grey level on unit 0, bound while it lives.
@@ -251,7 +168,7 @@ void checkTexturing(const EglContext& context, const Unit& unit, const BindingGu
 
 // Draws the unit's silhouette and releases it: the picture the first context saw.
 Pixels drawUnit(const EglContext& context, const Unit& unit, GLuint program, const fs::path& dir) {
-    const std::array<double, 6> frame = frameOf(unit);
+    const std::array<double, 6> frame = frameOf(unit.boundsMin, unit.boundsMax);
     const std::array<float, 16> matrix = orthoMatrix(frame);
     {
         std::ofstream out(dir / (std::string(unit.name) + ".frame"));
@@ -315,7 +232,7 @@ void drawAgainInANewContext(const std::vector<Pixels>& silhouettes, int size) {
     const BindingGuard guard;
     for (std::size_t i = 0; i < std::size(kUnits); ++i) {
         const Unit& unit = kUnits[i];
-        const std::array<float, 16> matrix = orthoMatrix(frameOf(unit));
+        const std::array<float, 16> matrix = orthoMatrix(frameOf(unit.boundsMin, unit.boundsMax));
         glUseProgram(program);
         glUniformMatrix4fv(glGetUniformLocation(program, "matrix"), 1, GL_FALSE, matrix.data());
         if (drawMode(context, unit, guard, program, kSilhouette) != silhouettes[i]) {

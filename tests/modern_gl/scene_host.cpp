@@ -1,7 +1,7 @@
 // The host of the generated gl33 or gles3 scene units of examples/scene.ase: draws each scene
 // through its NAME() in a real windowless context.
 //
-//   scene_host [SIZE]
+//   scene_host [SIZE [DIR]]   with DIR, each scene's picture as DIR/NAME.ppm, the top row first
 //
 // It fails (exit 1, the reason on standard error) when glGetError reports anything, when NAME()
 // changes the vertex array or array buffer binding it found, when a third of the picture that
@@ -11,10 +11,12 @@
 // colours, or when drawing after NAME_release() gives another picture.
 #include "tests/modern_gl/egl_context.h"
 #include "tests/modern_gl/gl_api.h"
+#include "tests/modern_gl/host_programs.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -40,30 +42,8 @@ constexpr Scene kScenes[] = {
 #undef TESSARIN_SCENE
 // NOLINTEND(bugprone-macro-parentheses)
 
-// The scene spans x -4..4, y -1..2, z -1..1: scaled into clip space. Objects without colours
-// read the disabled attribute's (0, 0, 0, 1) and come out grey; colours add to that grey.
-constexpr const char* kVertex = "layout(location = 0) in vec3 position;\n"
-                                "layout(location = 3) in vec4 color;\n"
-                                "out vec4 v_color;\n"
-                                "void main() {\n"
-                                "    v_color = color;\n"
-                                "    gl_Position = vec4(position.x / 5.0, (position.y - 0.5) / "
-                                "2.0, position.z / 5.0, 1.0);\n"
-                                "}\n";
-constexpr const char* kFragment = "in vec4 v_color;\n"
-                                  "out vec4 fragment_color;\n"
-                                  "void main() {\n"
-                                  "    fragment_color = vec4(0.25 + 0.75 * v_color.rgb, 1.0);\n"
-                                  "}\n";
-
 void check(const Scene& scene, const char* step) {
     checkGl(scene.name, step);
-}
-
-GLuint hostProgram() {
-    const char* const vertex[] = {kVersion, kVertex};
-    const char* const fragment[] = {kVersion, kPrecision, kFragment};
-    return linkProgram(vertex, 2, fragment, 3);
 }
 
 using Pixels = std::vector<std::uint8_t>;
@@ -155,12 +135,12 @@ void checkPicture(const Scene& scene, const Pixels& rgba, int size) {
     }
 }
 
-void drawEveryScene(int size) {
+void drawEveryScene(int size, const std::filesystem::path& dir) {
     const EglContext context(kApi, size);
     if (!context.failure().empty()) {
         throw Failure{context.failure()};
     }
-    const GLuint program = hostProgram();
+    const GLuint program = sceneProgram();
     glUseProgram(program);
     GLuint hostArray = 0;
     GLuint hostBuffer = 0;
@@ -170,6 +150,10 @@ void drawEveryScene(int size) {
         check(scene, "setting the host up");
         const Pixels first = drawScene(context, scene, hostArray, hostBuffer);
         checkPicture(scene, first, size);
+        if (!dir.empty() &&
+            !writePicture(first, size, 3, dir / (std::string(scene.name) + ".ppm"))) {
+            throw Failure{std::string("cannot write the picture of ") + scene.name};
+        }
         if (drawScene(context, scene, hostArray, hostBuffer) != first) {
             throw Failure{std::string(scene.name) + ": drawn again it looks different"};
         }
@@ -192,12 +176,13 @@ void drawEveryScene(int size) {
 } // namespace tessarin::modern
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::cerr << "usage: scene_host [SIZE]\n";
+    if (argc > 3) {
+        std::cerr << "usage: scene_host [SIZE [DIR]]\n";
         return 2;
     }
     try {
-        tessarin::modern::drawEveryScene(argc == 2 ? std::stoi(argv[1]) : 96);
+        tessarin::modern::drawEveryScene(argc >= 2 ? std::stoi(argv[1]) : 96,
+                                         argc == 3 ? argv[2] : "");
     } catch (const tessarin::modern::Failure& failure) {
         std::cerr << "scene host: " << failure.text << '\n';
         return 1;

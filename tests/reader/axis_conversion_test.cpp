@@ -96,7 +96,7 @@ TEST(AxisConversion, ConvertsWhicheverOfPositionsAndNormalsAFileHas) {
                                     "*MESH_VERTEXNORMAL 0 1 2 3 *MESH_VERTEXNORMAL 1 1 2 3 "
                                     "*MESH_VERTEXNORMAL 2 1 2 3 }";
     EXPECT_EQ(describe(readText(normalsOnly)),
-              "V0 F1 TV0 TF0 v- f- fn[(0 1 -0)] cn[{(1 3 -2)(1 3 -2)(1 3 -2)}] tv- tf-");
+              "V0 F1 TV0 TF0 v- f- sg- fn[(0 1 -0)] cn[{(1 3 -2)(1 3 -2)(1 3 -2)}] tv- tf-");
     const Mesh positionsOnly = readPath(examplePath("positions_only.ase"));
     ASSERT_TRUE(positionsOnly.vertices.has_value());
     EXPECT_FALSE(positionsOnly.hasNormals());

@@ -16,8 +16,9 @@
 namespace tessarin::test {
 namespace {
 
-// A strip of faces with every list: face i has corners i, i + 1, i + 2, a smoothing group on
-// every other face, texture faces and normal blocks; numbers of many forms.
+// A strip of faces with every list: face i has corners i, i + 1, i + 2, smoothing groups on
+// every other face (one, two or three of them, 33 among them), texture faces and normal blocks;
+// numbers of many forms.
 std::string stripText(int faces, std::string_view lineEnd = "\n") {
     const int vertices = faces + 2;
     std::string text = "*3DSMAX_ASCIIEXPORT\t200\n*GEOMOBJECT {\n\t*NODE_NAME \"Strip\"\n";
@@ -26,6 +27,7 @@ std::string stripText(int faces, std::string_view lineEnd = "\n") {
         text += lineEnd;
     };
     char buffer[256];
+    const char* const groupWords[] = {"1", "2,3", "5", "32,1,4", "0", "33,7"};
     line("\t*MESH {");
     line("\t\t*MESH_NUMVERTEX " + std::to_string(vertices));
     line("\t\t*MESH_NUMFACES " + std::to_string(faces));
@@ -41,8 +43,10 @@ std::string stripText(int faces, std::string_view lineEnd = "\n") {
         if (i % 2 == 0) {
             std::snprintf(buffer, sizeof buffer,
                           "\t\t\t*MESH_FACE %4d:    A: %4d B: %4d C: %4d AB:    1 BC:    1 CA:    "
-                          "0\t *MESH_SMOOTHING %d \t*MESH_MTLID %d",
-                          i, i, i + 1, i + 2, i % 5 + 1, i % 3);
+                          "0\t *MESH_SMOOTHING %s \t*MESH_MTLID %d",
+                          i, i, i + 1, i + 2,
+                          groupWords[static_cast<std::size_t>(i / 2) % std::size(groupWords)],
+                          i % 3);
         } else {
             std::snprintf(buffer, sizeof buffer,
                           "\t\t\t*MESH_FACE %d: A: %d B: %d C: %d AB: 0 BC: 1 CA: 1 "
@@ -124,7 +128,8 @@ std::vector<SliceCase> sliceCases() {
         {"SmoothingOnALaterLine",
          replacedOnce(strip, "CA:    0\t *MESH_SMOOTHING 5", "CA:    0\t *MESH_SMOOTHNG 5")},
         {"SmoothingNeverFound", strip.substr(0, strip.find("*MESH_SMOOTHING 5")) + "\n\t\t}\n"},
-        {"SmoothingAsAList", replacedOnce(strip, "*MESH_SMOOTHING 3", "*MESH_SMOOTHING 3,4")},
+        {"SmoothingListWithASpace",
+         replacedOnce(strip, "*MESH_SMOOTHING 32,1,4", "*MESH_SMOOTHING 32, 1,4")},
         {"BlankLineInAList", replacedOnce(strip, "\t\t\t*MESH_TVERT 5", "\n\t\t\t*MESH_TVERT 5")},
         {"TwoEntriesOnALine", replacedOnce(strip, "\n\t\t\t*MESH_TFACE 6", " *MESH_TFACE 6")},
         {"ExtraWord", replacedOnce(strip, "*MESH_TVERT 9\t", "*MESH_TVERT 9\t7\t")},

@@ -43,7 +43,7 @@ TEST(MeshLimits, NegativeCountsGiveNoEntries) {
             "*MESH_NUMTVERTEX -2147483648 *MESH_TVERTLIST { *MESH_TVERT 0 1 2 3 }\n"
             "*MESH_NUMTVFACES -99999999999 *MESH_TFACELIST { *MESH_TFACE 0 1 2 3 }",
         TextSource::kDefaultChunkSize, &report);
-    EXPECT_EQ(describe(mesh), "V0 F0 TV0 TF0 v[] f[] fn[] cn[] tv[] tf[]");
+    EXPECT_EQ(describe(mesh), "V0 F0 TV0 TF0 v[] f[] sg[] fn[] cn[] tv[] tf[]");
     EXPECT_EQ(report.clampedCounts, 4);
 }
 
@@ -95,7 +95,7 @@ TEST(MeshLimits, ListsThatHoldWhatTheirCountsSayAreNeverCut) {
         const Mesh mesh = readText(utf16 ? toUtf16(text, false) : text, 5, &report);
         EXPECT_EQ(report.clampedCounts, 0);
         EXPECT_EQ(describe(mesh),
-                  "V3 F2 TV2 TF2 v[(1 1 -1)(2 2 -2)(3 3 -3)] f- fn[(1 1 -1)(2 2 -2)] "
+                  "V3 F2 TV2 TF2 v[(1 1 -1)(2 2 -2)(3 3 -3)] f- sg- fn[(1 1 -1)(2 2 -2)] "
                   "cn[{(1 1 -1)(1 1 -1)(1 1 -1)}{(2 2 -2)(2 2 -2)(2 2 -2)}] "
                   "tv[(1 1 1)(2 2 2)] tf[(1 1 1)(2 2 2)]");
     }
@@ -105,7 +105,7 @@ TEST(MeshLimits, ListsThatHoldWhatTheirCountsSayAreNeverCut) {
                               "*MESH_MTLID 0";
     ReadReport report;
     EXPECT_EQ(describe(readText(faces, 64, &report)),
-              "V0 F2 TV0 TF0 v- f[(1 2 3 s-1)(4 5 6 s7)] fn- cn- tv- tf-");
+              "V0 F2 TV0 TF0 v- f[(1 2 3 s-1)(4 5 6 s7)] sg[()(7)] fn- cn- tv- tf-");
     EXPECT_EQ(report.clampedCounts, 0);
 }
 
@@ -121,7 +121,7 @@ TEST(MeshLimits, AnEntryWhoseIndexIsOutsideItsArrayIsSkipped) {
         "*MESH_NUMTVFACES 1 *MESH_TFACELIST { *MESH_TFACE -2 9 9 9 }",
         TextSource::kDefaultChunkSize, &report);
     EXPECT_EQ(describe(mesh),
-              "V2 F1 TV1 TF1 v[(0 0 -0)(0 0 -0)] f[(99 -3 2147483647 s1)] fn[(0 0 -0)] "
+              "V2 F1 TV1 TF1 v[(0 0 -0)(0 0 -0)] f[(99 -3 2147483647 s1)] sg[(1)] fn[(0 0 -0)] "
               "cn[{(1 3 -2)(1 3 -2)(1 3 -2)}] tv[(0 0 0)] tf[(0 0 0)]");
     EXPECT_EQ(report.skippedEntries, 5);
 }
@@ -140,7 +140,7 @@ TEST(MeshLimits, ACountChangedAfterItsListNeverStretchesTheArray) {
     EXPECT_EQ(mesh.numTexFaces, 7);
     EXPECT_FALSE(mesh.texFaces.has_value());
     // Each array keeps its length and is converted exactly once.
-    EXPECT_EQ(describe(mesh), "V50 F30 TV0 TF7 v[(1 3 -2)(4 6 -5)] f- fn[(0 1 -0)] "
+    EXPECT_EQ(describe(mesh), "V50 F30 TV0 TF7 v[(1 3 -2)(4 6 -5)] f- sg- fn[(0 1 -0)] "
                               "cn[{(1 0 -0)(0 0 -1)(0 1 -0)}] tv- tf-");
 }
 
@@ -150,7 +150,7 @@ TEST(MeshLimits, ACountLoweredAfterItsListStillTurnsEveryEntry) {
         "*MESH_NUMVERTEX 2 *MESH_VERTEX_LIST { *MESH_VERTEX 0 1 2 3 *MESH_VERTEX 1 4 5 6 }\n"
         "*MESH_NUMVERTEX 1 *COMMENT \"" +
         std::string(20, '.') + "\"");
-    EXPECT_EQ(describe(mesh), "V1 F0 TV0 TF0 v[(1 3 -2)(4 6 -5)] f- fn- cn- tv- tf-");
+    EXPECT_EQ(describe(mesh), "V1 F0 TV0 TF0 v[(1 3 -2)(4 6 -5)] f- sg- fn- cn- tv- tf-");
 }
 
 TEST(MeshLimits, TextureFacesFewerThanFacesKeepTheirOwnLength) {
@@ -169,14 +169,14 @@ TEST(MeshLimits, AFaceLineWithoutTheSmoothingWordSearchesToTheEnd) {
         "*MESH_MTLID 0 } *MESH_NUMVERTEX 5 *MESH_VERTEX_LIST { *MESH_VERTEX 0 1 2 3 }\n"
         "*MESH_NUMTVERTEX 1 " +
         std::string(100, '\t'));
-    EXPECT_EQ(describe(mesh), "V0 F2 TV0 TF0 v- f[(1 2 3 s0)(0 0 0 s0)] fn- cn- tv- tf-");
+    EXPECT_EQ(describe(mesh), "V0 F2 TV0 TF0 v- f[(1 2 3 s0)(0 0 0 s0)] sg[()()] fn- cn- tv- tf-");
 }
 
 TEST(MeshLimits, LinesOfNulBytesReadAsZeros) {
     const std::string nuls(40, '\0');
     const Mesh mesh = readText("*MESH_NUMVERTEX 2 *MESH_VERTEX_LIST {\n" + nuls + " " + nuls +
                                "\n" + nuls + "\t" + nuls + " 7\n" + nuls + " 1 2 3 4 5\n}");
-    EXPECT_EQ(describe(mesh), "V2 F0 TV0 TF0 v[(0 7 -0)(2 4 -3)] f- fn- cn- tv- tf-");
+    EXPECT_EQ(describe(mesh), "V2 F0 TV0 TF0 v[(0 7 -0)(2 4 -3)] f- sg- fn- cn- tv- tf-");
 }
 
 // The worst case of memory per input byte. Every list but the last one read must be complete,

@@ -17,7 +17,7 @@ struct MeshCase {
 };
 
 // Absent arrays, for building expectations.
-constexpr const char* kNoArrays = " v- f- fn- cn- tv- tf-";
+constexpr const char* kNoArrays = " v- f- sg- fn- cn- tv- tf-";
 
 const std::string kFace0 = "*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 0";
 
@@ -32,44 +32,44 @@ TEST(MeshReader, ReadsSectionsIntoTheMesh) {
         {"vertex lines of 5 words, converted to Y-up",
          "*MESH_NUMVERTEX 2 *MESH_VERTEX_LIST {\n"
          "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 -4.5 0 6e1\n}",
-         "V2 F0 TV0 TF0 v[(1 3 -2)(-4.5 60 -0)] f- fn- cn- tv- tf-"},
+         "V2 F0 TV0 TF0 v[(1 3 -2)(-4.5 60 -0)] f- sg- fn- cn- tv- tf-"},
         {"vertices land at the indices their lines give",
          "*MESH_NUMVERTEX 3 *MESH_VERTEX_LIST { *MESH_VERTEX 2 2 0 0 *MESH_VERTEX 0 7 0 0 "
          "*MESH_VERTEX 1 1 0 0 }",
-         "V3 F0 TV0 TF0 v[(7 0 -0)(1 0 -0)(2 0 -0)] f- fn- cn- tv- tf-"},
-        {"face lines: a group, none, and a list keeping its first",
+         "V3 F0 TV0 TF0 v[(7 0 -0)(1 0 -0)(2 0 -0)] f- sg- fn- cn- tv- tf-"},
+        {"face lines: a group, none, and a list: the face keeps its first, the groups all",
          "*MESH_NUMFACES 3 *MESH_FACE_LIST {\n" + kFace0 +
              " *MESH_SMOOTHING 2 *MESH_MTLID 1\n"
              "*MESH_FACE 1: A: 3 B: 4 C: 5 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID 0\n"
              "*MESH_FACE 2: A: 6 B: 7 C: 8 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING 1,2 *MESH_MTLID 3\n"
              "}",
-         "V0 F3 TV0 TF0 v- f[(0 1 2 s2)(3 4 5 s-1)(6 7 8 s1)] fn- cn- tv- tf-"},
+         "V0 F3 TV0 TF0 v- f[(0 1 2 s2)(3 4 5 s-1)(6 7 8 s1)] sg[(2)()(1,2)] fn- cn- tv- tf-"},
         {"faces fill in line order whatever number they carry",
          "*MESH_NUMFACES 2 *MESH_FACE_LIST { *MESH_FACE 9: A: 1 B: 2 C: 3 *MESH_SMOOTHING 4 "
          "*MESH_MTLID 0 *MESH_FACE 0: A: 4 B: 5 C: 6 X Y Z *MESH_SMOOTHING 0 *MESH_MTLID 0 }",
-         "V0 F2 TV0 TF0 v- f[(1 2 3 s4)(4 5 6 s0)] fn- cn- tv- tf-"},
+         "V0 F2 TV0 TF0 v- f[(1 2 3 s4)(4 5 6 s0)] sg[(4)()] fn- cn- tv- tf-"},
         {"normals: face normal by index, corner normals in block order",
          "*MESH_NUMFACES 2 *MESH_NORMALS {\n"
          "*MESH_FACENORMAL 1 0 0 1\n"
          "*MESH_VERTEXNORMAL 5 1 0 0 *MESH_VERTEXNORMAL 3 0 1 0 *MESH_VERTEXNORMAL 4 0 0 1\n"
          "*MESH_FACENORMAL 0 0 1 0\n"
          "*MESH_VERTEXNORMAL 0 1 2 3 *MESH_VERTEXNORMAL 0 4 5 6 *MESH_VERTEXNORMAL 0 7 8 9\n}",
-         "V0 F2 TV0 TF0 v- f- fn[(0 0 -1)(0 1 -0)] "
+         "V0 F2 TV0 TF0 v- f- sg- fn[(0 0 -1)(0 1 -0)] "
          "cn[{(1 0 -0)(0 0 -1)(0 1 -0)}{(1 3 -2)(4 6 -5)(7 9 -8)}] tv- tf-"},
         {"texture vertices keep u v w; texture faces by index",
          "*MESH_NUMTVERTEX 2 *MESH_TVERTLIST { *MESH_TVERT 1 0.5 0.25 1 *MESH_TVERT 0 1 2 3 }\n"
          "*MESH_NUMTVFACES 2 *MESH_TFACELIST { *MESH_TFACE 1 3 4 5 *MESH_TFACE 0 0 1 2 }",
-         "V0 F0 TV2 TF2 v- f- fn- cn- tv[(1 2 3)(0.5 0.25 1)] tf[(0 1 2)(3 4 5)]"},
+         "V0 F0 TV2 TF2 v- f- sg- fn- cn- tv[(1 2 3)(0.5 0.25 1)] tf[(0 1 2)(3 4 5)]"},
         {"a section before its count is present and empty",
          "*MESH_VERTEX_LIST { *MESH_VERTEX 0 1 2 3 } *MESH_NUMVERTEX 1 " + kPadding,
-         "V1 F0 TV0 TF0 v[] f- fn- cn- tv- tf-"},
+         "V1 F0 TV0 TF0 v[] f- sg- fn- cn- tv- tf-"},
         {"a count of 0 gives present empty arrays",
          "*MESH_NUMFACES 0 *MESH_FACE_LIST { } *MESH_NORMALS { }",
-         "V0 F0 TV0 TF0 v- f[] fn[] cn[] tv- tf-"},
+         "V0 F0 TV0 TF0 v- f[] sg[] fn[] cn[] tv- tf-"},
         {"the last section and count win",
          "*MESH_NUMVERTEX 1 *MESH_VERTEX_LIST { *MESH_VERTEX 0 1 1 1 }\n"
          "*MESH_NUMVERTEX 2 *MESH_VERTEX_LIST { *MESH_VERTEX 0 2 2 2 *MESH_VERTEX 1 3 3 3 }",
-         "V2 F0 TV0 TF0 v[(2 2 -2)(3 3 -3)] f- fn- cn- tv- tf-"},
+         "V2 F0 TV0 TF0 v[(2 2 -2)(3 3 -3)] f- sg- fn- cn- tv- tf-"},
         {"keywords match exactly and case-sensitively",
          "*mesh_numvertex 4 *MESH_NUMVERTEXX 5 *MESH_NUMVERTE 6 MESH_NUMVERTEX 7 "
          "*MESH_VERTEX 0 1 2 3 *MESH_FACE 0: A: 1",
@@ -82,10 +82,10 @@ TEST(MeshReader, ReadsSectionsIntoTheMesh) {
         {"CR LF and tabs as a modelling tool writes them",
          "\t*MESH_NUMVERTEX 1\r\n\t*MESH_VERTEX_LIST {\r\n\t\t*MESH_VERTEX    0\t1.0000\t"
          "2.0000\t3.0000\r\n\t}\r\n",
-         "V1 F0 TV0 TF0 v[(1 3 -2)] f- fn- cn- tv- tf-"},
+         "V1 F0 TV0 TF0 v[(1 3 -2)] f- sg- fn- cn- tv- tf-"},
         {"d and D exponents",
          "*MESH_NUMVERTEX 1 *MESH_VERTEX_LIST { *MESH_VERTEX 0 1d1 2D-1 -3E0 }",
-         "V1 F0 TV0 TF0 v[(10 -3 -0.2)] f- fn- cn- tv- tf-"},
+         "V1 F0 TV0 TF0 v[(10 -3 -0.2)] f- sg- fn- cn- tv- tf-"},
     };
     for (const MeshCase& c : cases) {
         for (const std::size_t chunk : {std::size_t{1}, TextSource::kDefaultChunkSize}) {
@@ -102,33 +102,33 @@ TEST(MeshReader, AnInputEndingInsideASectionReadsZerosForWhatIsMissing) {
     const MeshCase cases[] = {
         {"vertex list cut inside an entry, more due",
          "*MESH_NUMVERTEX 4 *MESH_VERTEX_LIST { *MESH_VERTEX 0 9 9 9 *MESH_VERTEX 2 5",
-         "V4 F0 TV0 TF0 v[(0 0 -0)(0 0 -0)(5 0 -0)(0 0 -0)] f- fn- cn- tv- tf-"},
+         "V4 F0 TV0 TF0 v[(0 0 -0)(0 0 -0)(5 0 -0)(0 0 -0)] f- sg- fn- cn- tv- tf-"},
         {"vertex list cut in the last entry keeps entry 0",
          "*MESH_NUMVERTEX 2 *MESH_VERTEX_LIST { *MESH_VERTEX 0 9 9 9 *MESH_VERTEX 1 5 6",
-         "V2 F0 TV0 TF0 v[(9 9 -9)(5 0 -6)] f- fn- cn- tv- tf-"},
+         "V2 F0 TV0 TF0 v[(9 9 -9)(5 0 -6)] f- sg- fn- cn- tv- tf-"},
         {"the last word of the file still counts",
          "*MESH_NUMVERTEX 1 *MESH_VERTEX_LIST { *MESH_VERTEX 0 1 2 3",
-         "V1 F0 TV0 TF0 v[(1 3 -2)] f- fn- cn- tv- tf-"},
+         "V1 F0 TV0 TF0 v[(1 3 -2)] f- sg- fn- cn- tv- tf-"},
         {"face list cut in the smoothing search",
          "*MESH_NUMFACES 3 *MESH_FACE_LIST { " + kFace0 +
              " *MESH_SMOOTHING 4 *MESH_MTLID 0 *MESH_FACE 1: A: 5 B: 6",
-         "V0 F3 TV0 TF0 v- f[(0 1 2 s4)(5 6 0 s0)(0 0 0 s0)] fn- cn- tv- tf-"},
+         "V0 F3 TV0 TF0 v- f[(0 1 2 s4)(5 6 0 s0)(0 0 0 s0)] sg[(4)()()] fn- cn- tv- tf-"},
         {"face list cut after the smoothing word",
          "*MESH_NUMFACES 1 *MESH_FACE_LIST { " + kFace0 + " *MESH_SMOOTHING",
-         "V0 F1 TV0 TF0 v- f[(0 1 2 s0)] fn- cn- tv- tf-"},
+         "V0 F1 TV0 TF0 v- f[(0 1 2 s0)] sg[()] fn- cn- tv- tf-"},
         {"face list cut in the material word keeps the group",
          "*MESH_NUMFACES 1 *MESH_FACE_LIST { " + kFace0 + " *MESH_SMOOTHING 3 *MESH_MTLID",
-         "V0 F1 TV0 TF0 v- f[(0 1 2 s3)] fn- cn- tv- tf-"},
+         "V0 F1 TV0 TF0 v- f[(0 1 2 s3)] sg[(3)] fn- cn- tv- tf-"},
         {"normals cut inside a block, more due",
          "*MESH_NUMFACES 3 *MESH_NORMALS { *MESH_FACENORMAL 0 1 1 1 *MESH_VERTEXNORMAL 0 1 1 1 "
          "*MESH_VERTEXNORMAL 0 1 1 1 *MESH_VERTEXNORMAL 0 1 1 1 *MESH_FACENORMAL 2 1 1 1 "
          "*MESH_VERTEXNORMAL 0 2",
-         "V0 F3 TV0 TF0 v- f- fn[(0 0 -0)(0 0 -0)(1 1 -1)] "
+         "V0 F3 TV0 TF0 v- f- sg- fn[(0 0 -0)(0 0 -0)(1 1 -1)] "
          "cn[{(1 1 -1)(1 1 -1)(1 1 -1)}{(2 0 -0)(0 0 -0)(0 0 -0)}{(0 0 -0)(0 0 -0)(0 0 -0)}] "
          "tv- tf-"},
         {"texture faces cut, more due",
          "*MESH_NUMTVFACES 3 *MESH_TFACELIST { *MESH_TFACE 0 1 2 3 *MESH_TFACE 1 4 5",
-         "V0 F0 TV0 TF3 v- f- fn- cn- tv- tf[(0 0 0)(4 5 0)(0 0 0)]"},
+         "V0 F0 TV0 TF3 v- f- sg- fn- cn- tv- tf[(0 0 0)(4 5 0)(0 0 0)]"},
         {"a count at the very end reads 0", "*MESH_NUMVERTEX 5 *MESH_NUMVERTEX",
          std::string("V0 F0 TV0 TF0") + kNoArrays},
     };

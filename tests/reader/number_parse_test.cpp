@@ -58,6 +58,69 @@ TEST(ParseInteger, ReadsTheLeadingDecimalPart) {
     }
 }
 
+// Group g sets bit g - 1; the padded form, followed by other bytes, reads the same.
+TEST(ParseSmoothingGroups, SetsABitForEachGroupFromOneTo32) {
+    const struct {
+        std::string word;
+        std::uint32_t groups;
+    } cases[] = {
+        {"1", 0b1U},
+        {"1,2", 0b11U},
+        {"2,1", 0b11U},
+        {"3,3", 0b100U},
+        {"32", 0x8000'0000U},
+        {"1,32", 0x8000'0001U},
+        {"0", 0},
+        {"", 0},
+        {",", 0},
+        {"33", 0},               // no group of 3ds Max's 32
+        {"-1,4", 0b1000U},       // a piece outside 1 to 32 names none; the others still count
+        {"1,,3", 0b101U},        // an empty piece names none
+        {"5,", 0b10000U},        // so does a trailing one
+        {"2x,7", 0b1000010U},    // each piece read as parseInteger reads a word
+        {"4294967297,2", 0b10U}, // saturates, far beyond 32, not wrapped around to 1
+        {"*MESH_MTLID", 0},
+        {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32",
+         0xFFFF'FFFFU},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.word + "\"");
+        EXPECT_EQ(parseSmoothingGroups(c.word), c.groups);
+        const std::string padded = c.word + "9,9" + std::string(kNumberReadAhead, '7');
+        EXPECT_EQ(parsePaddedSmoothingGroups(std::string_view(padded).substr(0, c.word.size())),
+                  c.groups);
+    }
+}
+
+// The same leading part in 64 bits, for numbers shown as the file gives them.
+TEST(ParseWideInteger, ReadsTheLeadingDecimalPartIn64Bits) {
+    constexpr std::int64_t kWideMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kWideMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::string word;
+        std::int64_t value;
+    } cases[] = {
+        {"\t+12x", 12},
+        {"-0", 0},
+        {"*MATERIAL_REF", 0},
+        {"2147483648", 2147483648},
+        {"4294967295", 4294967295},
+        {"-4294967296", -4294967296},
+        {"9223372036854775807", kWideMax},
+        {"9223372036854775808", kWideMax},
+        {"18446744073709551615", kWideMax},
+        {"99999999999999999999999", kWideMax},
+        {"-9223372036854775807", kWideMin + 1},
+        {"-9223372036854775808", kWideMin},
+        {"-9223372036854775809", kWideMin},
+        {"0000000000000000000000000000004294967295", 4294967295},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.word + "\"");
+        EXPECT_EQ(parseWideInteger(c.word), c.value);
+    }
+}
+
 TEST(ParseReal, ReadsDecimalNotationThenRoundsToFloat) {
     const struct {
         std::string word;

@@ -133,6 +133,17 @@ std::string describe(const Mesh& mesh) {
     const std::string corners = list(mesh.cornerNormals, [](const CornerNormals& c) {
         return joined({"{", vec(c.a), vec(c.b), vec(c.c), "}"});
     });
+    // A face's groups by number, "(1,3)", and "()" for none.
+    const std::string groups = list(mesh.smoothingGroups, [](SmoothingGroups mask) {
+        std::string text = "(";
+        for (int group = 1; group <= 32; ++group) {
+            if ((mask >> (group - 1) & 1U) != 0) {
+                text += text.size() > 1 ? "," : "";
+                text += std::to_string(group);
+            }
+        }
+        return text + ")";
+    });
     const std::string texFaces = list(mesh.texFaces, [](const TexFace& f) {
         return ints({f.a, f.b, f.c});
     });
@@ -142,6 +153,7 @@ std::string describe(const Mesh& mesh) {
                    " TF", std::to_string(mesh.numTexFaces),
                    " v",  list(mesh.vertices, vec),
                    " f",  faces,
+                   " sg", groups,
                    " fn", list(mesh.faceNormals, vec),
                    " cn", corners,
                    " tv", list(mesh.texVertices, vec),

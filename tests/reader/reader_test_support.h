@@ -35,7 +35,8 @@ Mesh readText(std::string_view bytes, std::size_t chunkSize = TextSource::kDefau
 Mesh readPath(const std::filesystem::path& path, ReadReport* report = nullptr);
 
 // A compact, exact description of a mesh for comparisons: the counts, then every array as
-// "-" when absent or its entries; floats in shortest round-trip form, so -0 shows as "-0".
+// "-" when absent or its entries; floats in shortest round-trip form, so -0 shows as "-0", and
+// each face's smoothing groups by number, "(1,3)".
 std::string describe(const Mesh& mesh);
 
 // The UTF-8 text as UTF-16 with its byte-order mark.

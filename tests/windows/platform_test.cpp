@@ -1,6 +1,8 @@
 // The Windows forms of the platform pieces, in the program's own process: output files staged
-// and published without ever replacing a name, names in UTF-8 at the interface and UTF-16 at the
-// system, inputs opened for reading, and a pipe's copy in a temporary file that goes away.
+// and published without ever replacing a name (nor a device under --force), names in UTF-8 at
+// the interface and UTF-16 at the system, what a name denotes, inputs opened for reading, and a
+// pipe's copy in a temporary file that goes away.
+#include "converter/file_identity.h"
 #include "converter/input_file.h"
 #include "converter/output_file.h"
 #include "platform/system_io.h"
@@ -143,6 +145,32 @@ TEST(WindowsOutputFile, ReplaceTakesAFileWholeAndLeavesAFolderAlone) {
     EXPECT_EQ(overFolder.lastError(), EISDIR);
     EXPECT_TRUE(fs::is_directory(folder.path("dir.cpp")));
     EXPECT_EQ(folder.listing(), (std::vector<std::string>{"dir.cpp", "old.cpp"}));
+}
+
+// --force replaces files, never a device such as NUL, in any folder or case.
+TEST(WindowsOutputFile, ReplaceRefusesADevice) {
+    const Folder folder;
+    for (const std::string& name : {std::string("NUL"), folder.utf8("nul"), std::string("CON")}) {
+        SCOPED_TRACE(name);
+        OutputFile device(name, OutputFile::Staging::Best, OutputFile::Existing::Replace);
+        EXPECT_EQ(device.prepare(), Status::NotReplaceable);
+    }
+    EXPECT_TRUE(folder.listing().empty());
+}
+
+// Names of one file compare equal whatever their spelling: the file index of an existing file
+// (through a hard link too), the full path without regard to case of a missing one.
+TEST(WindowsFileIdentity, SpellingsOfOneFileAreOneFile) {
+    const Folder folder;
+    writeAll(folder.path("old.cpp"), "old");
+    fs::create_hard_link(folder.path("old.cpp"), folder.path("link.cpp"));
+    EXPECT_EQ(entryIdentity(folder.utf8("old.cpp")), entryIdentity(folder.utf8("OLD.CPP")));
+    EXPECT_EQ(entryIdentity(folder.utf8("old.cpp")), entryIdentity(folder.utf8("link.cpp")));
+    EXPECT_EQ(entryIdentity(folder.utf8("old.cpp")).kind, FileIdentity::Kind::Existing);
+    EXPECT_EQ(entryIdentity(folder.utf8("new.cpp")), entryIdentity(folder.utf8(".\\NEW.cpp")));
+    EXPECT_NE(entryIdentity(folder.utf8("new.cpp")), entryIdentity(folder.utf8("new.h")));
+    EXPECT_EQ(followedIdentity(folder.utf8("old.cpp")), entryIdentity(folder.utf8("old.cpp")));
+    EXPECT_FALSE(followedIdentity(folder.utf8("new.cpp")).has_value());
 }
 
 TEST(WindowsOutputFile, DiscardRemovesThePublishedFileOnlyWhileTheNameStillDenotesIt) {

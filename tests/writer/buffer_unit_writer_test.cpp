@@ -242,14 +242,15 @@ TEST(SceneBufferUnit, HoldsOneDrawFunctionPerObject) {
     }
     const std::string data = sceneUnitOf(Target::Data, meshes);
     EXPECT_EQ(countOf(data, "namespace drawAll {\n"), 1U);
-    EXPECT_EQ(countOf(data, "namespace first {\n"), 1U);
-    EXPECT_EQ(countOf(data, "namespace second {\n"), 1U);
-    // A keyword cannot name a namespace.
+    EXPECT_EQ(countOf(data, "namespace object_first {\n"), 1U);
+    EXPECT_EQ(countOf(data, "namespace object_second {\n"), 1U);
+    // A keyword, std or a macro's name cannot name a namespace: every object's starts the same.
     const NamedMesh keyword[] = {{"int", colored}};
-    EXPECT_EQ(countOf(sceneUnitOf(Target::Data, keyword), "namespace int_ {\n"), 1U);
+    EXPECT_EQ(countOf(sceneUnitOf(Target::Data, keyword), "namespace object_int {\n"), 1U);
     EXPECT_EQ(countOf(data, "inline constexpr bool has_colors = true;"), 2U);
-    EXPECT_TRUE(holds(data, "object_count = 3;\ninline constexpr const char* object_names[] = "
-                            "{\n\t\"first\",\n\t\"second\",\n\t\"third\",\n};\n"));
+    EXPECT_TRUE(holds(data,
+                      "object_count = 3;\ninline constexpr const char* object_names[] = "
+                      "{\n\t\"object_first\",\n\t\"object_second\",\n\t\"object_third\",\n};\n"));
 }
 
 TEST(SceneBufferUnit, CompilesAloneUnderTheUsersWarnings) {
