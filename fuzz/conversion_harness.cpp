@@ -280,8 +280,21 @@ std::string findTextFault(std::string_view output, const Plan& plan, std::size_t
     if (output.empty() && plan.process.refuseEmpty) {
         return {};
     }
+    // A fragment's fixed pieces are known with CR LF line ends; with --lf every LF stands alone.
+    std::string withCrLf;
+    if (plan.emit.writer.lfLineEnds && !plan.emit.writer.wrapped()) {
+        for (const char c : output) {
+            if (c == '\n') {
+                withCrLf += '\r';
+            }
+            withCrLf += c;
+        }
+    }
+    const std::string_view framed = plan.emit.writer.lfLineEnds && !plan.emit.writer.wrapped()
+                                        ? std::string_view(withCrLf)
+                                        : output;
     std::string fault = plan.emit.writer.wrapped() ? findUnitFrameFault(output, plan)
-                                                   : findFragmentFrameFault(output, plan.emit.kind);
+                                                   : findFragmentFrameFault(framed, plan.emit.kind);
     if (fault.empty()) {
         fault = findCharacterFault(output, plan.emit.writer.lfLineEnds, false);
     }

@@ -128,7 +128,6 @@ NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform
     std::atomic<std::int64_t> counted{0};
     std::atomic<std::int64_t> against{0};
     std::atomic<std::int64_t> agree{0};
-    constexpr std::int64_t kFacesPerRange = 65536;
     forRangesOnThreads(
         static_cast<std::int64_t>(faces), threads, kFacesPerRange,
         [&](std::int64_t first, std::int64_t end) {
