@@ -106,7 +106,8 @@ struct SceneTime {
 enum class AnimationWarningKind : std::uint8_t {
     KeysOutOfOrder,   // keys put in time order; of keys at one time the last one counts
     KeyCutShort,      // a key line with fewer numbers than its form has: left out
-    NonFiniteValue,   // a key with a number beyond the float range: left out
+    NonFiniteValue,   // a number beyond the float range: the key left out, a *NODE_TM taken as
+                      // the identity, camera or light settings as their defaults
     UnknownTrackForm, // a *CONTROL_ block of a form not read, or a key of another form: skipped
     RepeatedTrack,    // a second track of one channel for a node: the first one counts
     UnknownParent,    // *NODE_PARENT names no node: the node has no parent

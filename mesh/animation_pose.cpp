@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -284,6 +285,16 @@ constexpr Matrix4f kIdentity4 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
 
 // ---- The preparation ----
 
+// A number for the table: within the float range (NaN, which no finite input makes, as 0), so
+// that every number of the table, and of the code written from it, is finite.
+float toFloat(double value) {
+    if (std::isnan(value)) {
+        return 0.0F;
+    }
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -kLargest, kLargest));
+}
+
 Affine affineOf(const NodeTransform& transform) {
     Affine m{};
     for (std::size_t row = 0; row < 4; ++row) {
@@ -380,7 +391,7 @@ Quat quatOfRotation(const Matrix3& r) {
 // The node's transform relative to its parent at rest, split into its parts.
 void splitRest(const Affine& local, NodeMotion& node) {
     for (std::size_t i = 0; i < 3; ++i) {
-        node.translation[i] = static_cast<float>(local[9 + i]);
+        node.translation[i] = toFloat(local[9 + i]);
     }
     Matrix3 linear;
     std::copy_n(local.begin(), 9, linear.begin());
@@ -394,22 +405,22 @@ void splitRest(const Affine& local, NodeMotion& node) {
     if (!rotation) {
         // Flat or empty: no rotation to take out, the whole of it is stretch.
         for (std::size_t i = 0; i < 9; ++i) {
-            node.stretch[i] = static_cast<float>(linear[i]);
+            node.stretch[i] = toFloat(linear[i]);
         }
         return;
     }
     const Quat q = quatOfRotation(*rotation);
     // The stretch is what is left once the rotation (as the floats hold it) is taken out.
-    const Quat stored = {wide(static_cast<float>(q[0])), wide(static_cast<float>(q[1])),
-                         wide(static_cast<float>(q[2])), wide(static_cast<float>(q[3]))};
+    const Quat stored = {wide(toFloat(q[0])), wide(toFloat(q[1])), wide(toFloat(q[2])),
+                         wide(toFloat(q[3]))};
     const Matrix3 r = rotationMatrix(stored);
     const Matrix3 rTransposed = {r[0], r[3], r[6], r[1], r[4], r[7], r[2], r[5], r[8]};
     const Matrix3 stretch = multiply3(rTransposed, linear);
     for (std::size_t i = 0; i < 4; ++i) {
-        node.rotation[i] = static_cast<float>(stored[i]);
+        node.rotation[i] = toFloat(stored[i]);
     }
     for (std::size_t i = 0; i < 9; ++i) {
-        node.stretch[i] = static_cast<float>(stretch[i]);
+        node.stretch[i] = toFloat(stretch[i]);
     }
 }
 
@@ -590,7 +601,7 @@ private:
             previous = q;
             rotations_.push_back(q);
             for (const double component : q) {
-                table_.keyValues.push_back(static_cast<float>(component));
+                table_.keyValues.push_back(toFloat(component));
             }
         }
     }
@@ -610,7 +621,7 @@ private:
                 }
                 previous = axis;
                 for (const double component : axis) {
-                    table_.keyValues.push_back(static_cast<float>(component));
+                    table_.keyValues.push_back(toFloat(component));
                 }
             }
         }
@@ -644,8 +655,8 @@ private:
                 const Vec3d incoming = {-wide(in.x) * before, -wide(in.y) * before,
                                         -wide(in.z) * before};
                 for (std::size_t i = 0; i < 3; ++i) {
-                    shape[i] = static_cast<float>(outgoing[i]);
-                    shape[4 + i] = static_cast<float>(incoming[i]);
+                    shape[i] = toFloat(outgoing[i]);
+                    shape[4 + i] = toFloat(incoming[i]);
                 }
             } else {
                 const Vec3d here = valueOf(motion, stride, k);
@@ -662,12 +673,12 @@ private:
                 const Tangents tangents = tcbTangents(
                     keys[k], k > 0 ? &in : nullptr, k + 1 < count ? &out : nullptr, before, after);
                 for (std::size_t i = 0; i < 3; ++i) {
-                    shape[i] = static_cast<float>(tangents.outgoing[i]);
-                    shape[4 + i] = static_cast<float>(tangents.incoming[i]);
+                    shape[i] = toFloat(tangents.outgoing[i]);
+                    shape[4 + i] = toFloat(tangents.incoming[i]);
                 }
             }
-            shape[8] = static_cast<float>(clamped(keys[k].easeOut, 0.0, 1.0));
-            shape[9] = static_cast<float>(clamped(keys[k].easeIn, 0.0, 1.0));
+            shape[8] = toFloat(clamped(keys[k].easeOut, 0.0, 1.0));
+            shape[9] = toFloat(clamped(keys[k].easeIn, 0.0, 1.0));
             table_.keyShapes.insert(table_.keyShapes.end(), shape.begin(), shape.end());
         }
     }
@@ -703,8 +714,8 @@ private:
                                (inSide[2] - t.incoming[2]) / 2}));
         }
         for (std::size_t i = 0; i < 4; ++i) {
-            shape[i] = static_cast<float>(outgoing[i]);
-            shape[4 + i] = static_cast<float>(incoming[i]);
+            shape[i] = toFloat(outgoing[i]);
+            shape[4 + i] = toFloat(incoming[i]);
         }
     }
 

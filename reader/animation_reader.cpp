@@ -110,6 +110,21 @@ void placeNumbers(const TrackBlock& block, const std::array<float, kMostKeyNumbe
     }
 }
 
+bool isFinite(const Vec3f& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool isFinite(const NodeTransform& transform) {
+    return std::all_of(transform.rows.begin(), transform.rows.end(),
+                       [](const Vec3f& row) { return isFinite(row); });
+}
+bool isFinite(const CameraSettings& camera) {
+    return std::isfinite(camera.fieldOfView) && std::isfinite(camera.nearPlane) &&
+           std::isfinite(camera.farPlane);
+}
+bool isFinite(const LightSettings& light) {
+    return isFinite(light.color) && std::isfinite(light.intensity);
+}
+
 // How a block ended: at its closing brace, or at a word that ends the object it lies in (which
 // the object's reading then takes up), or at the end of the text.
 struct BlockEnd {
@@ -286,6 +301,10 @@ private:
             }
             return words_.next();
         });
+        if (!isFinite(transform)) {
+            warn(AnimationWarningKind::NonFiniteValue, scene_.nodes[objectNode_].name);
+            transform = NodeTransform{};
+        }
         if (transforms_ == 1) {
             scene_.nodes[objectNode_].rest = transform;
         } else {
@@ -325,6 +344,11 @@ private:
             }
             return words_.next();
         });
+        if (!isFinite(cameraSettings) || !isFinite(lightSettings)) {
+            warn(AnimationWarningKind::NonFiniteValue, node.name);
+            cameraSettings = {};
+            lightSettings = {};
+        }
         if (camera) {
             node.camera = cameraSettings;
         } else {
