@@ -6,8 +6,8 @@
 #include "mesh/scene.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,29 +39,26 @@ enum class TrackForm : std::uint8_t {
     Tcb,     // *CONTROL_TCB_*_KEY, with tension, continuity, bias and ease
 };
 
-// One key line, its numbers as the file writes them (the fields a form lacks stay at their
-// defaults). value: a position or scale x, y, z; or a rotation axis x, y, z and angle (radians).
-// axis: the stretch axis and angle of a scale key.
-struct TrackKey {
-    std::int32_t ticks = 0;
-    std::array<float, 4> value{};
-    std::array<float, 4> axis{};
-    Vec3f inTangent;
-    Vec3f outTangent;
-    float tension = 0.0F;
-    float continuity = 0.0F;
-    float bias = 0.0F;
-    float easeIn = 0.0F;
-    float easeOut = 0.0F;
-};
+// The numbers of one key line after its time, in the file's order: the value (a position or
+// scale x, y, z; a rotation axis x, y, z and angle in radians; a scale's stretch axis x, y, z and
+// angle after its x, y, z), then for Bezier keys the in and out tangents (x, y, z each), for TCB
+// keys tension, continuity, bias, ease in and ease out.
+constexpr std::size_t keyValueCount(TrackChannel channel) {
+    return channel == TrackChannel::Position ? 3 : (channel == TrackChannel::Rotation ? 4 : 7);
+}
+constexpr std::size_t keyNumberCount(TrackChannel channel, TrackForm form) {
+    return keyValueCount(channel) +
+           (form == TrackForm::Bezier ? 6 : (form == TrackForm::Tcb ? 5 : 0));
+}
 
-// A track's keys are keys[firstKey, firstKey + keyCount) of the animation, in strictly rising
-// time order.
+// A track's keys are keys [firstKey, firstKey + keyCount) of the animation, in strictly rising
+// time order, each with keyNumberCount(channel, form) numbers from firstNumber on.
 struct Track {
     TrackChannel channel = TrackChannel::Position;
     TrackForm form = TrackForm::Samples;
     std::size_t firstKey = 0;
     std::size_t keyCount = 0;
+    std::size_t firstNumber = 0;
 };
 
 // A node: one object block (or a target) in file order.
@@ -71,14 +68,23 @@ struct Node {
     std::int32_t parent = -1;   // index into the nodes by *NODE_PARENT, or -1
     NodeTransform rest;         // *NODE_TM: the node's world transform at the first frame
     std::uint64_t textOffset{}; // where the node's keyword (of its object) begins in the text
-    std::optional<CameraSettings> camera;
-    std::optional<LightSettings> light;
     // The node's tracks by channel (indices into the tracks), -1 where it has none.
     std::array<std::int32_t, 3> tracks{-1, -1, -1};
 
     std::int32_t track(TrackChannel channel) const {
         return tracks[static_cast<std::size_t>(channel)];
     }
+};
+
+// The settings of a camera or light node (the first *CAMERA_SETTINGS or *LIGHT_SETTINGS of its
+// block).
+struct CameraNode {
+    std::size_t node = 0;
+    CameraSettings settings;
+};
+struct LightNode {
+    std::size_t node = 0;
+    LightSettings settings;
 };
 
 // The scene's time: frames from *SCENE_FIRSTFRAME to *SCENE_LASTFRAME at *SCENE_FRAMESPEED frames
@@ -127,8 +133,11 @@ struct AnimationWarning {
 struct SceneAnimation {
     SceneTime time;
     std::vector<Node> nodes;
+    std::vector<CameraNode> cameras; // in file order
+    std::vector<LightNode> lights;   // in file order
     std::vector<Track> tracks;
-    std::vector<TrackKey> keys;
+    std::vector<std::int32_t> keyTicks;
+    std::vector<float> keyNumbers;
     std::vector<AnimationWarning> warnings;
     bool readFailed = false; // the stored text could not be read to its end
 

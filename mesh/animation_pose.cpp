@@ -484,11 +484,22 @@ struct Tangents {
     Vec3d incoming{};
 };
 
-Tangents tcbTangents(const TrackKey& key, const Vec3d* in, const Vec3d* out, double before,
+// A key of a track as the animation holds it: its time and its numbers (see keyNumberCount).
+struct KeyView {
+    std::int32_t ticks = 0;
+    const float* numbers = nullptr;
+};
+
+// A TCB key's tension, continuity, bias, ease in and ease out follow its value.
+const float* tcbOf(const Track& track, const KeyView& key) {
+    return key.numbers + keyValueCount(track.channel);
+}
+
+Tangents tcbTangents(const float* tcb, const Vec3d* in, const Vec3d* out, double before,
                      double after) {
-    const double t = clamped(key.tension, -1.0, 1.0);
-    const double c = clamped(key.continuity, -1.0, 1.0);
-    const double b = clamped(key.bias, -1.0, 1.0);
+    const double t = clamped(tcb[0], -1.0, 1.0);
+    const double c = clamped(tcb[1], -1.0, 1.0);
+    const double b = clamped(tcb[2], -1.0, 1.0);
     Tangents tangents;
     if (in == nullptr || out == nullptr) {
         const Vec3d& only = in != nullptr ? *in : *out;
@@ -549,7 +560,7 @@ private:
                 continue;
             }
             for (std::size_t k = 0; k < track.keyCount; ++k) {
-                const std::int64_t distance = animation_.keys[track.firstKey + k].ticks - firstTick;
+                const std::int64_t distance = animation_.keyTicks[track.firstKey + k] - firstTick;
                 step = std::gcd(step, distance < 0 ? -distance : distance);
             }
         }
@@ -569,9 +580,13 @@ private:
         motion.firstKey = static_cast<std::int32_t>(table_.keyTicks.size());
         motion.keyCount = static_cast<std::int32_t>(track.keyCount);
         motion.firstValue = static_cast<std::int32_t>(table_.keyValues.size());
-        const TrackKey* const keys = animation_.keys.data() + track.firstKey;
+        std::vector<KeyView>& keys = keys_;
+        keys.clear();
+        const std::size_t stride = keyNumberCount(track.channel, track.form);
         for (std::size_t k = 0; k < track.keyCount; ++k) {
-            table_.keyTicks.push_back(keys[k].ticks);
+            keys.push_back({animation_.keyTicks[track.firstKey + k],
+                            animation_.keyNumbers.data() + track.firstNumber + k * stride});
+            table_.keyTicks.push_back(keys.back().ticks);
         }
         if (track.channel == TrackChannel::Rotation) {
             addRotations(track, keys);
@@ -589,11 +604,11 @@ private:
     // Every rotation key turns on from the one before it (the first from none), in the parent's
     // axes: each absolute rotation is the key's rotation times the previous one. The quaternions
     // are kept on one side, so that neighbours lie the short way round from each other.
-    void addRotations(const Track& track, const TrackKey* keys) {
+    void addRotations(const Track& track, const std::vector<KeyView>& keys) {
         Quat previous = {0.0, 0.0, 0.0, 1.0};
         rotations_.clear();
         for (std::size_t k = 0; k < track.keyCount; ++k) {
-            const std::array<float, 4>& v = keys[k].value;
+            const float* const v = keys[k].numbers;
             Quat q = normalised(multiplyQuat(quatOfAxisAngle(v[0], v[1], v[2], v[3]), previous));
             if (dot4(q, previous) < 0.0) {
                 q = {-q[0], -q[1], -q[2], -q[3]};
@@ -606,16 +621,16 @@ private:
         }
     }
 
-    void addVectors(const Track& track, const TrackKey* keys) {
+    void addVectors(const Track& track, const std::vector<KeyView>& keys) {
         Quat previous = {0.0, 0.0, 0.0, 1.0};
         for (std::size_t k = 0; k < track.keyCount; ++k) {
-            const TrackKey& key = keys[k];
+            const float* const n = keys[k].numbers;
             for (std::size_t i = 0; i < 3; ++i) {
-                table_.keyValues.push_back(key.value[i]);
+                table_.keyValues.push_back(n[i]);
             }
             if (track.channel == TrackChannel::Scale) {
                 // The stretch axis is absolute, not relative to the key before.
-                Quat axis = quatOfAxisAngle(key.axis[0], key.axis[1], key.axis[2], key.axis[3]);
+                Quat axis = quatOfAxisAngle(n[3], n[4], n[5], n[6]);
                 if (dot4(axis, previous) < 0.0) {
                     axis = {-axis[0], -axis[1], -axis[2], -axis[3]};
                 }
@@ -632,11 +647,12 @@ private:
         return {wide(v[0]), wide(v[1]), wide(v[2])};
     }
 
-    double ticksBetween(const TrackKey* keys, std::size_t from, std::size_t to) const {
+    static double ticksBetween(const std::vector<KeyView>& keys, std::size_t from, std::size_t to) {
         return static_cast<double>(keys[to].ticks) - static_cast<double>(keys[from].ticks);
     }
 
-    void addShapes(const Track& track, const TrackKey* keys, const MotionTrack& motion) {
+    void addShapes(const Track& track, const std::vector<KeyView>& keys,
+                   const MotionTrack& motion) {
         const std::size_t stride = motionValueCount(track.channel);
         const std::size_t count = track.keyCount;
         for (std::size_t k = 0; k < count; ++k) {
@@ -644,16 +660,16 @@ private:
             const double before = k > 0 ? ticksBetween(keys, k - 1, k) : 0.0;
             const double after = k + 1 < count ? ticksBetween(keys, k, k + 1) : 0.0;
             if (track.channel == TrackChannel::Rotation) {
-                rotationShape(keys[k], k, count, before, after, shape);
+                rotationShape(tcbOf(track, keys[k]), k, count, before, after, shape);
             } else if (track.form == TrackForm::Bezier) {
                 // The tangents are slopes a tick, out of the key and into it from behind: the
                 // segment's derivative over its whole length is the slope times its ticks.
-                const Vec3f& out = keys[k].outTangent;
-                const Vec3f& in = keys[k].inTangent;
-                const Vec3d outgoing = {wide(out.x) * after, wide(out.y) * after,
-                                        wide(out.z) * after};
-                const Vec3d incoming = {-wide(in.x) * before, -wide(in.y) * before,
-                                        -wide(in.z) * before};
+                const float* const in = keys[k].numbers + keyValueCount(track.channel);
+                const float* const out = in + 3;
+                const Vec3d outgoing = {wide(out[0]) * after, wide(out[1]) * after,
+                                        wide(out[2]) * after};
+                const Vec3d incoming = {-wide(in[0]) * before, -wide(in[1]) * before,
+                                        -wide(in[2]) * before};
                 for (std::size_t i = 0; i < 3; ++i) {
                     shape[i] = toFloat(outgoing[i]);
                     shape[4 + i] = toFloat(incoming[i]);
@@ -670,22 +686,26 @@ private:
                     const Vec3d next = valueOf(motion, stride, k + 1);
                     out = {next[0] - here[0], next[1] - here[1], next[2] - here[2]};
                 }
-                const Tangents tangents = tcbTangents(
-                    keys[k], k > 0 ? &in : nullptr, k + 1 < count ? &out : nullptr, before, after);
+                const Tangents tangents =
+                    tcbTangents(tcbOf(track, keys[k]), k > 0 ? &in : nullptr,
+                                k + 1 < count ? &out : nullptr, before, after);
                 for (std::size_t i = 0; i < 3; ++i) {
                     shape[i] = toFloat(tangents.outgoing[i]);
                     shape[4 + i] = toFloat(tangents.incoming[i]);
                 }
             }
-            shape[8] = toFloat(clamped(keys[k].easeOut, 0.0, 1.0));
-            shape[9] = toFloat(clamped(keys[k].easeIn, 0.0, 1.0));
+            if (track.form == TrackForm::Tcb) {
+                const float* const tcb = tcbOf(track, keys[k]);
+                shape[8] = toFloat(clamped(tcb[4], 0.0, 1.0));
+                shape[9] = toFloat(clamped(tcb[3], 0.0, 1.0));
+            }
             table_.keyShapes.insert(table_.keyShapes.end(), shape.begin(), shape.end());
         }
     }
 
     // The squad controls of a rotation key: the TCB tangents of the logarithms of the turns
     // into and out of it, made into inner quaternions of the segments on either side.
-    void rotationShape(const TrackKey& key, std::size_t k, std::size_t count, double before,
+    void rotationShape(const float* tcb, std::size_t k, std::size_t count, double before,
                        double after, std::array<float, kMotionShapeCount>& shape) const {
         const Quat& here = rotations_[k];
         const Quat inverse = conjugate(here);
@@ -703,7 +723,7 @@ private:
         Quat incoming = here;
         if (hasIn || hasOut) {
             const Tangents t =
-                tcbTangents(key, hasIn ? &in : nullptr, hasOut ? &out : nullptr, before, after);
+                tcbTangents(tcb, hasIn ? &in : nullptr, hasOut ? &out : nullptr, before, after);
             const Vec3d& inSide = hasIn ? in : out;
             const Vec3d& outSide = hasOut ? out : in;
             outgoing = multiplyQuat(
@@ -765,7 +785,8 @@ private:
 
     const SceneAnimation& animation_;
     MotionTable& table_;
-    std::vector<Quat> rotations_; // the absolute rotations of the track being added
+    std::vector<KeyView> keys_;   // the keys of the track being added
+    std::vector<Quat> rotations_; // their absolute rotations, of a rotation track
 };
 
 } // namespace

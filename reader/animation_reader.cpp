@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace tessarin {
@@ -41,8 +42,9 @@ bool endsObject(std::string_view word) {
 }
 
 // The track blocks read, each with the one key keyword its lines begin with and the numbers a
-// key line holds after its time (the count of its form; a Bezier key's trailing flags are not
-// counted, and numbers beyond the count are passed over).
+// key line holds after its time (a Bezier key's trailing flags are not counted, and numbers
+// beyond the count are passed over; a key of a Bezier rotation, which has no tangents, is kept
+// as a TCB key of zero parameters).
 struct TrackBlock {
     std::string_view block;
     std::string_view key;
@@ -67,7 +69,6 @@ constexpr std::array<TrackBlock, 12> kTrackBlocks = {{
     {"*CONTROL_ROT_TCB", "*CONTROL_TCB_ROT_KEY", TrackChannel::Rotation, TrackForm::Tcb, 9},
     {"*CONTROL_SCALE_TCB", "*CONTROL_TCB_SCALE_KEY", TrackChannel::Scale, TrackForm::Tcb, 12},
 }};
-constexpr std::size_t kMostKeyNumbers = 13;
 
 const TrackBlock* trackBlock(std::string_view word) {
     for (const TrackBlock& block : kTrackBlocks) {
@@ -85,29 +86,6 @@ bool isNumberWord(std::string_view word) {
     }
     const char c = word.front();
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-}
-
-// Moves the numbers of a key line into the key as its form lays them out.
-void placeNumbers(const TrackBlock& block, const std::array<float, kMostKeyNumbers>& n,
-                  TrackKey& key) {
-    const bool rotation = block.channel == TrackChannel::Rotation;
-    const std::size_t valueCount = rotation ? 4 : 3;
-    std::copy_n(n.begin(), valueCount, key.value.begin());
-    std::size_t next = valueCount;
-    if (block.channel == TrackChannel::Scale) {
-        std::copy_n(n.begin() + 3, 4, key.axis.begin());
-        next = 7;
-    }
-    if (block.form == TrackForm::Bezier) {
-        key.inTangent = {n[next], n[next + 1], n[next + 2]};
-        key.outTangent = {n[next + 3], n[next + 4], n[next + 5]};
-    } else if (block.form == TrackForm::Tcb && block.numbers > next) {
-        key.tension = n[next];
-        key.continuity = n[next + 1];
-        key.bias = n[next + 2];
-        key.easeIn = n[next + 3];
-        key.easeOut = n[next + 4];
-    }
 }
 
 bool isFinite(const Vec3f& v) {
@@ -181,7 +159,6 @@ private:
         Node& node = scene_.nodes.emplace_back();
         node.kind = kind;
         node.textOffset = words_.wordStart();
-        parentNames_.emplace_back();
         named_ = false;
         transforms_ = 0;
         settingsRead_ = false;
@@ -230,7 +207,12 @@ private:
             return BlockEnd{};
         }
         if (word == "*NODE_PARENT") {
-            parentNames_[objectNode_] = unquoted(words_.next());
+            std::string name = unquoted(words_.next());
+            if (!parentNames_.empty() && parentNames_.back().first == objectNode_) {
+                parentNames_.back().second = std::move(name);
+            } else {
+                parentNames_.emplace_back(objectNode_, std::move(name));
+            }
             return BlockEnd{};
         }
         if (word == "*NODE_TM") {
@@ -317,7 +299,6 @@ private:
             target.textOffset = object.textOffset;
             targetNode_ = scene_.nodes.size();
             scene_.nodes.push_back(std::move(target));
-            parentNames_.emplace_back();
         }
         return end;
     }
@@ -327,7 +308,7 @@ private:
             return walkBlock([&](std::string_view) { return words_.next(); });
         }
         settingsRead_ = true;
-        Node& node = scene_.nodes[objectNode_];
+        const Node& node = scene_.nodes[objectNode_];
         CameraSettings cameraSettings;
         LightSettings lightSettings;
         const BlockEnd end = walkBlock([&](std::string_view word) {
@@ -350,9 +331,9 @@ private:
             lightSettings = {};
         }
         if (camera) {
-            node.camera = cameraSettings;
+            scene_.cameras.push_back({objectNode_, cameraSettings});
         } else {
-            node.light = lightSettings;
+            scene_.lights.push_back({objectNode_, lightSettings});
         }
         return end;
     }
@@ -381,7 +362,7 @@ private:
     // Reads a track block: its key lines into the keys, the track onto the animated node.
     // Returns the word after the block, or the word that ended the object.
     std::string_view readTrack(const TrackBlock& block) {
-        const std::size_t firstKey = scene_.keys.size();
+        const std::size_t firstKey = scene_.keyTicks.size();
         const std::string& nodeName = scene_.nodes[animatedNode_].name;
         std::string_view word = words_.next();
         // A count some writers put after the keyword is passed over: keys are taken as they come.
@@ -420,64 +401,89 @@ private:
             warn(AnimationWarningKind::KeyCutShort, nodeName);
             return word;
         }
-        TrackKey key;
-        key.ticks = parseInteger(word);
-        std::array<float, kMostKeyNumbers> numbers{};
+        const std::int32_t ticks = parseInteger(word);
+        std::vector<float>& numbers = scene_.keyNumbers;
+        const std::size_t first = numbers.size();
         std::size_t count = 0;
         bool finite = true;
         for (word = words_.next(); isNumberWord(word); word = words_.next()) {
             if (count < block.numbers) {
-                numbers[count] = parseReal(word);
-                finite = finite && std::isfinite(numbers[count]);
+                numbers.push_back(parseReal(word));
+                finite = finite && std::isfinite(numbers.back());
             }
             ++count;
         }
-        if (count < block.numbers) {
-            warn(AnimationWarningKind::KeyCutShort, nodeName);
-        } else if (!finite) {
-            warn(AnimationWarningKind::NonFiniteValue, nodeName);
-        } else {
-            placeNumbers(block, numbers, key);
-            scene_.keys.push_back(key);
+        if (count < block.numbers || !finite) {
+            warn(count < block.numbers ? AnimationWarningKind::KeyCutShort
+                                       : AnimationWarningKind::NonFiniteValue,
+                 nodeName);
+            numbers.resize(first);
+            return word;
         }
+        numbers.resize(first + keyNumberCount(block.channel, block.form), 0.0F);
+        scene_.keyTicks.push_back(ticks);
         return word;
     }
 
     // Puts the track's keys in time order and gives the track to its node, or lets it go.
     void finishTrack(const TrackBlock& block, std::size_t firstKey) {
         Node& node = scene_.nodes[animatedNode_];
-        const auto begin = scene_.keys.begin() + static_cast<std::ptrdiff_t>(firstKey);
+        const std::size_t stride = keyNumberCount(block.channel, block.form);
+        const std::size_t firstNumber =
+            scene_.keyNumbers.size() - (scene_.keyTicks.size() - firstKey) * stride;
         if (node.track(block.channel) >= 0) {
             warn(AnimationWarningKind::RepeatedTrack, node.name);
-            scene_.keys.erase(begin, scene_.keys.end());
+            scene_.keyTicks.resize(firstKey);
+            scene_.keyNumbers.resize(firstNumber);
             return;
         }
-        if (begin == scene_.keys.end()) {
+        if (scene_.keyTicks.size() == firstKey) {
             return;
         }
-        const auto earlier = [](const TrackKey& a, const TrackKey& b) { return a.ticks < b.ticks; };
-        const auto notLater = [](const TrackKey& a, const TrackKey& b) {
-            return a.ticks >= b.ticks;
-        };
-        if (std::adjacent_find(begin, scene_.keys.end(), notLater) != scene_.keys.end()) {
+        const auto ticks = scene_.keyTicks.begin() + static_cast<std::ptrdiff_t>(firstKey);
+        if (std::adjacent_find(ticks, scene_.keyTicks.end(), std::greater_equal<>()) !=
+            scene_.keyTicks.end()) {
             warn(AnimationWarningKind::KeysOutOfOrder, node.name);
-            std::stable_sort(begin, scene_.keys.end(), earlier);
-            // Of keys at one time the last in the file counts: keep the last of each run.
-            const auto reversedEnd = std::unique(
-                scene_.keys.rbegin(), std::make_reverse_iterator(begin),
-                [](const TrackKey& a, const TrackKey& b) { return a.ticks == b.ticks; });
-            const auto kept = std::distance(scene_.keys.rbegin(), reversedEnd);
-            std::move(scene_.keys.end() - kept, scene_.keys.end(), begin);
-            scene_.keys.erase(begin + kept, scene_.keys.end());
+            putInOrder(firstKey, firstNumber, stride);
         }
         Track track;
         track.channel = block.channel;
         track.form = block.form;
         track.firstKey = firstKey;
-        track.keyCount = scene_.keys.size() - firstKey;
+        track.keyCount = scene_.keyTicks.size() - firstKey;
+        track.firstNumber = firstNumber;
         node.tracks[static_cast<std::size_t>(block.channel)] =
             static_cast<std::int32_t>(scene_.tracks.size());
         scene_.tracks.push_back(track);
+    }
+
+    // Sorts the last track's keys by time; of keys at one time the last in the file is kept.
+    void putInOrder(std::size_t firstKey, std::size_t firstNumber, std::size_t stride) {
+        std::vector<std::int32_t>& ticks = scene_.keyTicks;
+        std::vector<float>& numbers = scene_.keyNumbers;
+        const std::size_t count = ticks.size() - firstKey;
+        std::vector<std::size_t> order(count);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return ticks[firstKey + a] < ticks[firstKey + b];
+        });
+        std::vector<std::int32_t> sortedTicks;
+        std::vector<float> sortedNumbers;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t key = order[i];
+            if (i + 1 < count && ticks[firstKey + order[i + 1]] == ticks[firstKey + key]) {
+                continue;
+            }
+            sortedTicks.push_back(ticks[firstKey + key]);
+            const auto from =
+                numbers.begin() + static_cast<std::ptrdiff_t>(firstNumber + key * stride);
+            sortedNumbers.insert(sortedNumbers.end(), from,
+                                 from + static_cast<std::ptrdiff_t>(stride));
+        }
+        ticks.resize(firstKey);
+        ticks.insert(ticks.end(), sortedTicks.begin(), sortedTicks.end());
+        numbers.resize(firstNumber);
+        numbers.insert(numbers.end(), sortedNumbers.begin(), sortedNumbers.end());
     }
 
     void checkTime() {
@@ -499,21 +505,20 @@ private:
     // to it loses its parent, the first node of each such ring in file order.
     void resolveParents() {
         std::vector<Node>& nodes = scene_.nodes;
-        std::unordered_map<std::string_view, std::int32_t> byName;
-        byName.reserve(nodes.size());
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            byName.try_emplace(nodes[i].name, static_cast<std::int32_t>(i));
-        }
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            const std::string& parentName = parentNames_[i];
-            if (parentName.empty()) {
-                continue;
-            }
-            const auto found = byName.find(parentName);
-            if (found == byName.end()) {
-                warn(AnimationWarningKind::UnknownParent, nodes[i].name);
+        // The nodes by name, the first of each name first: looked up by binary search.
+        std::vector<std::size_t> byName(nodes.size());
+        std::iota(byName.begin(), byName.end(), std::size_t{0});
+        std::stable_sort(byName.begin(), byName.end(), [&](std::size_t a, std::size_t b) {
+            return nodes[a].name < nodes[b].name;
+        });
+        for (const auto& [child, parentName] : parentNames_) {
+            const auto found = std::lower_bound(
+                byName.begin(), byName.end(), parentName,
+                [&](std::size_t node, const std::string& name) { return nodes[node].name < name; });
+            if (found == byName.end() || nodes[*found].name != parentName) {
+                warn(AnimationWarningKind::UnknownParent, nodes[child].name);
             } else {
-                nodes[i].parent = found->second;
+                nodes[child].parent = static_cast<std::int32_t>(*found);
             }
         }
         breakRings();
@@ -562,8 +567,8 @@ private:
 
     WordCursor& words_;
     SceneAnimation& scene_;
-    std::vector<std::string> parentNames_; // by node
-    std::array<bool, 4> seen_{};           // the scene's time fields taken
+    std::vector<std::pair<std::size_t, std::string>> parentNames_; // node and its *NODE_PARENT
+    std::array<bool, 4> seen_{};                                   // the scene's time fields taken
     std::size_t objectNode_ = 0;
     std::optional<std::size_t> targetNode_;
     std::size_t animatedNode_ = 0;

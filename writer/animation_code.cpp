@@ -466,17 +466,6 @@ void putSeconds(SourceSink& sink, std::int32_t frame, std::int32_t frameSpeed) {
     sink.putText(".0");
 }
 
-std::vector<std::size_t> nodesOfKind(const SceneAnimation& animation, bool cameras) {
-    std::vector<std::size_t> nodes;
-    for (std::size_t i = 0; i < animation.nodes.size(); ++i) {
-        const Node& node = animation.nodes[i];
-        if (cameras ? node.camera.has_value() : node.light.has_value()) {
-            nodes.push_back(i);
-        }
-    }
-    return nodes;
-}
-
 void putConstants(SourceSink& sink, std::string_view prefix, const AnimationSource& source,
                   ConstantStyle style, std::string_view countType) {
     const SceneAnimation& animation = source.animation;
@@ -498,14 +487,14 @@ void putConstants(SourceSink& sink, std::string_view prefix, const AnimationSour
             sink.putChar('}');
         });
     });
-    const std::vector<std::size_t> cameras = nodesOfKind(animation, true);
+    const std::vector<CameraNode>& cameras = animation.cameras;
     constants.put(countType, "camera_count", "",
                   [&] { putInt(sink, std::int64_t(cameras.size())); });
     constants.put(cameraType, "cameras", extentOf(cameras.size()), [&] {
         putList(sink, cameras.size(), 1, [&](std::size_t i) {
-            const CameraSettings& camera = *animation.nodes[cameras[i]].camera;
+            const CameraSettings& camera = cameras[i].settings;
             sink.putChar('{');
-            putInt(sink, std::int64_t(cameras[i]));
+            putInt(sink, std::int64_t(cameras[i].node));
             const float values[] = {camera.fieldOfView, camera.nearPlane, camera.farPlane};
             for (const float value : values) {
                 sink.putText(", ");
@@ -514,13 +503,13 @@ void putConstants(SourceSink& sink, std::string_view prefix, const AnimationSour
             sink.putChar('}');
         });
     });
-    const std::vector<std::size_t> lights = nodesOfKind(animation, false);
+    const std::vector<LightNode>& lights = animation.lights;
     constants.put(countType, "light_count", "", [&] { putInt(sink, std::int64_t(lights.size())); });
     constants.put(lightType, "lights", extentOf(lights.size()), [&] {
         putList(sink, lights.size(), 1, [&](std::size_t i) {
-            const LightSettings& light = *animation.nodes[lights[i]].light;
+            const LightSettings& light = lights[i].settings;
             sink.putChar('{');
-            putInt(sink, std::int64_t(lights[i]));
+            putInt(sink, std::int64_t(lights[i].node));
             sink.putText(", ");
             const float color[] = {light.color.x, light.color.y, light.color.z};
             putFloats(sink, color);
