@@ -61,7 +61,7 @@ double hermite(double a, double outgoing, double b, double incoming, double s) {
 // (to), both in [0, 1], as the keyframer's ease curve (parabolic at the ends, linear between).
 double ease(double s, double from, double to) {
     const double sum = from + to;
-    if (!(sum > 0.0)) {
+    if (!(sum > 0.0) || s <= 0.0 || s >= 1.0) {
         return s;
     }
     if (sum > 1.0) {

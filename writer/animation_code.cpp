@@ -85,7 +85,7 @@ inline double hermite(double a, double outgoing, double b, double incoming, doub
 // The ease of a cubic segment out of its first key (from) and into its last (to).
 inline double ease(double s, double from, double to) {
 	const double sum = from + to;
-	if (!(sum > 0.0)) {
+	if (!(sum > 0.0) || s <= 0.0 || s >= 1.0) {
 		return s;
 	}
 	if (sum > 1.0) {
