@@ -91,6 +91,18 @@ SceneAnimation readAnimationFile(const fs::path& file) {
     return animation;
 }
 
+std::vector<std::string> sceneObjectNames(const fs::path& file) {
+    const OpenFile open(file);
+    TextSource source(open.fd());
+    const StoredText text(source);
+    const SceneReader reader(text);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < reader.objectCount(); ++i) {
+        names.push_back(reader.name(i));
+    }
+    return names;
+}
+
 double sceneHeight(const fs::path& file) {
     const OpenFile open(file);
     TextSource source(open.fd());

@@ -21,6 +21,9 @@ std::vector<std::filesystem::path> animatedSceneFiles();
 // The file read through a text source and its stored text, as the program reads an input.
 SceneAnimation readAnimationFile(const std::filesystem::path& file);
 
+// The names of the file's objects as the scene reader reads them from its stored text.
+std::vector<std::string> sceneObjectNames(const std::filesystem::path& file);
+
 // The height of what the file's objects draw: the extent along Y (up, once turned) of the box
 // around every object's faces at rest.
 double sceneHeight(const std::filesystem::path& file);
