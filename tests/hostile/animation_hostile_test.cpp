@@ -1,9 +1,10 @@
 // Hostile animation input read by the animation reader directly (no command line reaches it
 // yet): tracks out of time order, key lines cut short, parent rings, names no node has, counts
 // and times beyond any file, numbers beyond the float range. Each gives its warning and a sound
-// result (keys in rising order, parents that end, finite numbers, poses and code for every
-// node), the code of the whole table compiles, and a few megabytes of the worst of them cost
-// memory in proportion to their size.
+// result (the fuzz target's properties: keys in rising order, parents that end, finite numbers,
+// poses and code), the code of the whole table compiles, and a few megabytes of the worst of
+// them cost memory in proportion to their size. The fuzz target's seeds are replayed too.
+#include "fuzz/animation_harness.h"
 #include "mesh/animation_pose.h"
 #include "reader/animation_reader.h"
 #include "tests/support/process.h"
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace tessarin::test {
 namespace {
@@ -211,34 +214,6 @@ void PrintTo(const HostileCase& hostile, std::ostream* out) {
     *out << hostile.name;
 }
 
-// What every result must be, whatever the input.
-void expectSound(const SceneAnimation& animation) {
-    for (const Track& track : animation.tracks) {
-        ASSERT_GT(track.keyCount, 0U);
-        ASSERT_LE(track.firstKey + track.keyCount, animation.keyTicks.size());
-        ASSERT_LE(track.firstNumber + track.keyCount * keyNumberCount(track.channel, track.form),
-                  animation.keyNumbers.size());
-        for (std::size_t k = 1; k < track.keyCount; ++k) {
-            EXPECT_LT(animation.keyTicks[track.firstKey + k - 1],
-                      animation.keyTicks[track.firstKey + k]);
-        }
-    }
-    EXPECT_TRUE(std::all_of(animation.keyNumbers.begin(), animation.keyNumbers.end(),
-                            [](float value) { return std::isfinite(value); }));
-    const std::size_t count = animation.nodes.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t steps = 0;
-        for (std::int32_t at = animation.nodes[i].parent; at >= 0;
-             at = animation.nodes[static_cast<std::size_t>(at)].parent) {
-            ASSERT_LT(static_cast<std::size_t>(at), count);
-            ASSERT_LE(++steps, count) << "a ring of parents";
-        }
-        for (const Vec3f& row : animation.nodes[i].rest.rows) {
-            EXPECT_TRUE(std::isfinite(row.x) && std::isfinite(row.y) && std::isfinite(row.z));
-        }
-    }
-}
-
 class HostileAnimation : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileAnimation, WarnsAndReadsASoundResult) {
@@ -250,26 +225,27 @@ TEST_P(HostileAnimation, WarnsAndReadsASoundResult) {
         EXPECT_FALSE(describeAnimationWarning(warning).empty());
     }
     EXPECT_EQ(kinds, hostile.warnings);
-    expectSound(animation);
     hostile.check(animation);
-    const MotionTable motion = prepareMotion(animation);
-    for (const auto* floats : {&motion.keyValues, &motion.keyShapes}) {
-        EXPECT_TRUE(std::all_of(floats->begin(), floats->end(),
-                                [](float value) { return std::isfinite(value); }));
-    }
-    for (std::size_t i = 0; i < animation.nodes.size(); ++i) {
-        for (const double seconds : {-1e12, motion.startSeconds, 1.0, motion.endSeconds, 1e12}) {
-            const Matrix4f world = nodeWorld(motion, i, seconds);
-            const Matrix4f moved = objectTransform(motion, i, seconds);
-            EXPECT_TRUE(std::isfinite(world[15]) && std::isfinite(moved[15]));
-        }
-    }
+    // What any input must give, as the fuzz target checks it.
+    EXPECT_EQ(findAnimationFault(hostile.text), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileAnimation, testing::ValuesIn(hostileCases()),
                          [](const testing::TestParamInfo<HostileCase>& param) {
                              return param.param.name;
                          });
+
+TEST(HostileAnimation, FuzzSeedsHoldTheProperties) {
+    std::size_t seeds = 0;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(TESSARIN_ANIMATION_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(findAnimationFault(bytes), "") << entry.path();
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0U);
+}
 
 // The data units of the whole table, each in a namespace of its own, compile as one.
 TEST(HostileAnimationCode, CompilesForEveryCase) {
