@@ -136,6 +136,8 @@ TEST_P(AssimpReference, EverySharedNodeAgreesAtEveryTime) {
     std::size_t compared = 0;
     std::size_t inGaps = 0;
     std::size_t sharedNodes = 0;
+    double worstShare = 0.0;
+    double worstDegrees = 0.0;
     for (std::size_t node = 0; node < animation.nodes.size(); ++node) {
         const Node& ours = animation.nodes[node];
         const auto shared = reference->gltfNodes.find(ours.name);
@@ -153,8 +155,12 @@ TEST_P(AssimpReference, EverySharedNodeAgreesAtEveryTime) {
             const Matrix4d world = widened(nodeWorld(reference->motion, node, seconds));
             const Matrix4d expected = gltfWorld(reference->gltf, shared->second, seconds);
             SCOPED_TRACE(ours.name + " at " + std::to_string(seconds) + " s");
-            EXPECT_LE(translationDistance(world, expected), kPositionShare * reference->height);
-            EXPECT_LE(rotationDegrees(world, expected), kMostDegrees);
+            const double share = translationDistance(world, expected) / reference->height;
+            const double degrees = rotationDegrees(world, expected);
+            EXPECT_LE(share, kPositionShare);
+            EXPECT_LE(degrees, kMostDegrees);
+            worstShare = std::max(worstShare, share);
+            worstDegrees = std::max(worstDegrees, degrees);
         }
     }
     // Every node that is not a target is in assimp's tree, and at least four in five of its
@@ -164,6 +170,10 @@ TEST_P(AssimpReference, EverySharedNodeAgreesAtEveryTime) {
                       [](const Node& node) { return node.kind == NodeKind::Target; }));
     EXPECT_EQ(sharedNodes, animation.nodes.size() - targets);
     EXPECT_GE(compared, 4 * inGaps);
+    RecordProperty("compared", std::to_string(compared));
+    RecordProperty("inGaps", std::to_string(inGaps));
+    RecordProperty("worstPositionShare", std::to_string(worstShare));
+    RecordProperty("worstDegrees", std::to_string(worstDegrees));
 }
 
 // assimp puts a camera's target under the camera with the difference of their world positions

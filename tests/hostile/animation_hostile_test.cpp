@@ -312,8 +312,15 @@ TEST_P(HostileFlood, CostsMemoryInProportionToTheInput) {
     EXPECT_NE(output.find("written 1 pose number"), std::string::npos) << output;
     RecordProperty("peakResidentKiB", std::to_string(peakKiB));
     RecordProperty("counts", output);
-    // Per byte of input, what the reader, the prepared table and the unit's writer hold at once.
+    // Per byte of input, what the reader, the prepared table and the unit's writer hold at once:
+    // most for a file of empty object blocks (19 bytes a byte: a node record and its prepared
+    // motion, some 330 bytes, for 18 bytes of text), as the scene reader's --list costs some 15.
+    // AddressSanitizer's red zones around each allocation add about two thirds.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kBytesPerInputByte = 40;
+#else
     constexpr long kBytesPerInputByte = 24;
+#endif
     constexpr long kSlackKiB = 16L * 1024;
     EXPECT_GT(peakKiB, 0);
     EXPECT_LE(peakKiB, kSlackKiB + kBytesPerInputByte * static_cast<long>(text.size()) / 1024)
