@@ -18,8 +18,6 @@ using Quat = std::array<double, 4>; // x, y, z, w
 using Affine = std::array<double, 12>;
 using Matrix3 = std::array<double, 9>; // column-major
 
-constexpr Affine kIdentityAffine = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-
 // ---- The evaluation (mirrored by the generated code) ----
 
 double dot4(const Quat& a, const Quat& b) {
@@ -291,7 +289,7 @@ float toFloat(double value) {
     if (std::isnan(value)) {
         return 0.0F;
     }
-    constexpr double kLargest = std::numeric_limits<float>::max();
+    constexpr double kLargest = static_cast<double>(std::numeric_limits<float>::max());
     return static_cast<float>(std::clamp(value, -kLargest, kLargest));
 }
 
@@ -501,6 +499,9 @@ Tangents tcbTangents(const float* tcb, const Vec3d* in, const Vec3d* out, double
     const double c = clamped(tcb[1], -1.0, 1.0);
     const double b = clamped(tcb[2], -1.0, 1.0);
     Tangents tangents;
+    if (in == nullptr && out == nullptr) {
+        return tangents; // a single key: nothing to follow
+    }
     if (in == nullptr || out == nullptr) {
         const Vec3d& only = in != nullptr ? *in : *out;
         for (std::size_t i = 0; i < 3; ++i) {

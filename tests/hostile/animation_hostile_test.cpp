@@ -206,6 +206,18 @@ std::vector<HostileCase> hostileCases() {
              EXPECT_EQ(a.cameras.size(), 1U);
              EXPECT_TRUE(a.tracks.empty());
          }},
+        // Found by fuzzing: a cubic track of one key has no neighbour to take a tangent from.
+        {"SingleCubicKeys",
+         kTime + animated("A", "*CONTROL_POS_TCB {\n*CONTROL_TCB_POS_KEY 0 1 2 3 0 0 0 0 0\n}\n"
+                               "*CONTROL_ROT_TCB {\n*CONTROL_TCB_ROT_KEY 0 0 0 1 1 0 0 0 0 0\n}\n"
+                               "*CONTROL_SCALE_BEZIER {\n*CONTROL_BEZIER_SCALE_KEY 0 2 2 2 0 0 1 "
+                               "0 1 1 1 1 1 1 0\n}\n"),
+         {},
+         [](const SceneAnimation& a) {
+             const Matrix4f world = nodeWorld(prepareMotion(a), 0, 1.0);
+             EXPECT_FLOAT_EQ(world[12], 1.0F);
+             EXPECT_FLOAT_EQ(world[13], 3.0F); // z up becomes y
+         }},
         {"Empty", "", {}, [](const SceneAnimation& a) { EXPECT_TRUE(a.nodes.empty()); }},
     };
 }
