@@ -110,9 +110,10 @@ std::string findAnimationFault(std::string_view bytes) {
             }
         }
     }
+    // Preparing and writing again gives the same bytes.
     const std::string code = codeOf(animation, motion);
-    if (code.empty() || code != codeOf(animation, motion)) {
-        return "the code differs between two writings";
+    if (code.empty() || code != codeOf(animation, prepareMotion(animation))) {
+        return "the code differs between two preparations";
     }
     return "";
 }

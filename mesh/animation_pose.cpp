@@ -289,7 +289,7 @@ float toFloat(double value) {
     if (std::isnan(value)) {
         return 0.0F;
     }
-    constexpr double kLargest = static_cast<double>(std::numeric_limits<float>::max());
+    constexpr auto kLargest = static_cast<double>(std::numeric_limits<float>::max());
     return static_cast<float>(std::clamp(value, -kLargest, kLargest));
 }
 

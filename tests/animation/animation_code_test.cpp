@@ -180,7 +180,7 @@ std::vector<double> numbersAfter(const std::string& line, std::size_t from) {
 void expectClose(const std::vector<double>& printed, const Matrix4f& expected) {
     ASSERT_EQ(printed.size(), 16U);
     for (std::size_t i = 0; i < 16; ++i) {
-        const double want = static_cast<double>(expected[i]);
+        const auto want = static_cast<double>(expected[i]);
         EXPECT_NEAR(printed[i], want, 1e-5 * std::max(1.0, std::abs(want))) << "entry " << i;
     }
 }

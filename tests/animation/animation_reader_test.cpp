@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::string fileText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(AnimationReader, ReadsEveryNodeKindInFileOrderWithItsFields) {

@@ -19,12 +19,13 @@ struct Json {
     double number = 0.0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    std::vector<std::string> keys; // an object's members: keys[i] names values[i]
+    std::vector<Json> values;
 
     const Json* find(std::string_view key) const {
-        for (const auto& [name, value] : members) {
-            if (name == key) {
-                return &value;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == key) {
+                return &values[i];
             }
         }
         return nullptr;
@@ -33,7 +34,7 @@ struct Json {
         const Json* value = find(key);
         return value != nullptr && value->kind == Kind::Number ? value->number : fallback;
     }
-    std::string textOr(std::string_view key, std::string fallback) const {
+    std::string textOr(std::string_view key, const std::string& fallback) const {
         const Json* value = find(key);
         return value != nullptr && value->kind == Kind::String ? value->text : fallback;
     }
@@ -121,7 +122,8 @@ private:
             if (!parseValue(member, depth + 1)) {
                 return false;
             }
-            value.members.emplace_back(std::move(key), std::move(member));
+            value.keys.push_back(std::move(key));
+            value.values.push_back(std::move(member));
         } while (take(','));
         return take('}');
     }

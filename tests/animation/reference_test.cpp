@@ -66,7 +66,7 @@ std::optional<Reference> referenceOf(const fs::path& file, const TempDir& folder
 // in degrees of rotations.
 double moveBetween(const MotionTable& motion, const MotionTrack& track, bool rotation,
                    std::int32_t k) {
-    const std::size_t stride = rotation ? 4 : (track.firstShape >= 0 ? 3 : 3);
+    const std::size_t stride = rotation ? 4 : 3;
     const float* a =
         motion.keyValues.data() + track.firstValue + static_cast<std::size_t>(k) * stride;
     const float* b = a + stride;
@@ -86,7 +86,7 @@ double moveBetween(const MotionTable& motion, const MotionTrack& track, bool rot
 // where the held sample (our rule) and assimp's straight line from sample to sample part.
 bool inSampleGap(const MotionTable& motion, std::size_t node, double seconds, double height) {
     const double ticks = seconds * motion.ticksPerSecond;
-    for (std::int32_t at = static_cast<std::int32_t>(node); at >= 0;
+    for (auto at = static_cast<std::int32_t>(node); at >= 0;
          at = motion.nodes[static_cast<std::size_t>(at)].parent) {
         const std::array<std::int32_t, 3>& tracks =
             motion.nodes[static_cast<std::size_t>(at)].tracks;
@@ -100,8 +100,10 @@ bool inSampleGap(const MotionTable& motion, std::size_t node, double seconds, do
             }
             const double most = channel == 1 ? kMostDegrees / 10 : kPositionShare / 10 * height;
             for (std::int32_t k = 0; k + 1 < track.keyCount; ++k) {
-                const double from = motion.keyTicks[static_cast<std::size_t>(track.firstKey + k)];
-                const double to = motion.keyTicks[static_cast<std::size_t>(track.firstKey + k + 1)];
+                const std::size_t key =
+                    static_cast<std::size_t>(track.firstKey) + static_cast<std::size_t>(k);
+                const double from = motion.keyTicks[key];
+                const double to = motion.keyTicks[key + 1];
                 if (to - from > track.step && ticks > from && ticks < to &&
                     moveBetween(motion, track, channel == 1, k) > most) {
                     return true;
