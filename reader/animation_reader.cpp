@@ -612,7 +612,8 @@ std::string describeAnimationWarning(const AnimationWarning& warning) {
     case AnimationWarningKind::KeyCutShort:
         return node + count + " key line(s) cut short, left out";
     case AnimationWarningKind::NonFiniteValue:
-        return node + count + " key(s) with a number beyond the float range, left out";
+        return node + count +
+               " number(s) beyond the float range: keys left out, transforms and settings reset";
     case AnimationWarningKind::UnknownTrackForm:
         return node + count + " animation block(s) of a form not read, skipped";
     case AnimationWarningKind::RepeatedTrack:

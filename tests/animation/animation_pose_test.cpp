@@ -7,8 +7,34 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <numbers>
+
+// Every allocation of the test program is counted, so that a test can show that a call makes none.
+namespace {
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+// GCC takes the free of what this operator new gave for a mismatch once both are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
 
 namespace tessarin::test {
 namespace {
@@ -341,6 +367,28 @@ TEST(TcbRotations, PassThroughTheirKeysAndTurnSmoothly) {
         most = std::max(most, rotationDegrees(a, b));
     }
     EXPECT_LT(most, 0.05);
+}
+
+// A pose is a search per track and a walk up the parents: nothing is allocated.
+TEST(Poses, AllocateNothing) {
+    const SceneAnimation animation = readAnimationFile(
+        std::filesystem::path(TESSARIN_ASSIMP_ASE_MODELS) / "ASE" / "MotionCaptureROM.ase");
+    const MotionTable motion = prepareMotion(animation);
+    const SceneAnimation forms = readAnimation(everyFormScene());
+    const MotionTable formMotion = prepareMotion(forms);
+    const long before = allocations.load();
+    float sum = 0.0F;
+    for (int step = 0; step < 100; ++step) {
+        for (std::size_t node = 0; node < animation.nodes.size(); ++node) {
+            sum +=
+                nodeWorld(motion, node, step * 0.5)[12] + objectTransform(motion, node, step)[13];
+        }
+        for (std::size_t node = 0; node < forms.nodes.size(); ++node) {
+            sum += nodeWorld(formMotion, node, step * 0.01)[12];
+        }
+    }
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_TRUE(std::isfinite(sum));
 }
 
 TEST(Poses, OutOfRangeAndFlatNodesGiveTheIdentity) {
