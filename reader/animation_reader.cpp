@@ -103,6 +103,48 @@ bool isFinite(const LightSettings& light) {
     return isFinite(light.color) && std::isfinite(light.intensity);
 }
 
+// The words of the text, where the word a field's value should be may end the object instead:
+// such a word is not taken as the value but read again next, so that every object keyword
+// begins a node, as it begins an object for the scene reader.
+class FieldWords {
+public:
+    explicit FieldWords(WordCursor& cursor) : cursor_(cursor) {}
+
+    std::string_view next() {
+        if (pending_) {
+            const std::string_view word = *pending_;
+            pending_.reset();
+            return word;
+        }
+        return cursor_.next();
+    }
+    // A value's word, or empty when the next word ends the object.
+    std::string_view value() {
+        const std::string_view word = next();
+        if (endsObject(word)) {
+            pending_ = word;
+            return {};
+        }
+        return word;
+    }
+    std::int32_t integer() { return parseInteger(value()); }
+    float real() { return parseReal(value()); }
+    Vec3f vec3() {
+        Vec3f v;
+        v.x = real();
+        v.y = real();
+        v.z = real();
+        return v;
+    }
+    // Where the word last returned by the cursor begins.
+    std::size_t wordStart() const { return cursor_.wordStart(); }
+    bool failed() const { return cursor_.failed(); }
+
+private:
+    WordCursor& cursor_;
+    std::optional<std::string_view> pending_; // still valid: the cursor has not moved on
+};
+
 // How a block ended: at its closing brace, or at a word that ends the object it lies in (which
 // the object's reading then takes up), or at the end of the text.
 struct BlockEnd {
@@ -199,7 +241,7 @@ private:
     // a simple field (an empty BlockEnd that did not end the object); nullopt for other words.
     std::optional<BlockEnd> readObjectField(std::string_view word) {
         if (word == "*NODE_NAME") {
-            std::string name = unquoted(words_.next());
+            std::string name = unquoted(words_.value());
             if (!named_) {
                 scene_.nodes[objectNode_].name = std::move(name);
                 named_ = true;
@@ -207,7 +249,7 @@ private:
             return BlockEnd{};
         }
         if (word == "*NODE_PARENT") {
-            std::string name = unquoted(words_.next());
+            std::string name = unquoted(words_.value());
             if (!parentNames_.empty() && parentNames_.back().first == objectNode_) {
                 parentNames_.back().second = std::move(name);
             } else {
@@ -275,7 +317,7 @@ private:
         const BlockEnd end = walkBlock([&](std::string_view word) {
             constexpr std::string_view kRow = "*TM_ROW";
             if (word == "*NODE_NAME") {
-                name = unquoted(words_.next());
+                name = unquoted(words_.value());
             } else if (word.size() == kRow.size() + 1 && word.starts_with(kRow) &&
                        word.back() >= '0' && word.back() <= '3') {
                 const auto row = static_cast<std::size_t>(word.back() - '0');
@@ -342,7 +384,7 @@ private:
         animatedNode_ = objectNode_;
         return walkBlock([&](std::string_view word) {
             if (word == "*NODE_NAME") {
-                const std::string name = unquoted(words_.next());
+                const std::string name = unquoted(words_.value());
                 animatedNode_ =
                     targetNode_ && scene_.nodes[*targetNode_].name == name && !name.empty()
                         ? *targetNode_
@@ -565,7 +607,7 @@ private:
         warnings.push_back({kind, node, 1});
     }
 
-    WordCursor& words_;
+    FieldWords words_;
     SceneAnimation& scene_;
     std::vector<std::pair<std::size_t, std::string>> parentNames_; // node and its *NODE_PARENT
     std::array<bool, 4> seen_{};                                   // the scene's time fields taken

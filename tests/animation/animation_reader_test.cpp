@@ -76,7 +76,12 @@ TEST(AnimationReader, GeometryNodesAreTheSceneReadersObjects) {
                                       "*GEOMOBJECT { *NODE_NAME \"a\" *MESH { "
                                       "*HELPEROBJECT { *NODE_NAME \"h\" } "
                                       "*GEOMOBJECT { *NODE_NAME \"b\" *GROUP \"g\" { "
-                                      "*GEOMOBJECT { *NODE_NAME \"c\" } }"};
+                                      "*GEOMOBJECT { *NODE_NAME \"c\" } }",
+                                      // Object keywords where values should be.
+                                      "*GEOMOBJECT { *NODE_NAME *GEOMOBJECT { *NODE_PARENT "
+                                      "*HELPEROBJECT { *NODE_TM { *TM_ROW0 1 *GEOMOBJECT "
+                                      "*CAMERAOBJECT { *CAMERA_SETTINGS { *CAMERA_FOV "
+                                      "*GEOMOBJECT"};
     for (const fs::path& file : sceneFiles()) {
         if (file.string().find("UTF16") == std::string::npos) {
             texts.push_back(fileText(file));
