@@ -111,10 +111,9 @@ public:
     explicit FieldWords(WordCursor& cursor) : cursor_(cursor) {}
 
     std::string_view next() {
-        if (pending_) {
-            const std::string_view word = *pending_;
-            pending_.reset();
-            return word;
+        if (hasPending_) {
+            hasPending_ = false;
+            return pending_;
         }
         return cursor_.next();
     }
@@ -123,6 +122,7 @@ public:
         const std::string_view word = next();
         if (endsObject(word)) {
             pending_ = word;
+            hasPending_ = true;
             return {};
         }
         return word;
@@ -142,7 +142,8 @@ public:
 
 private:
     WordCursor& cursor_;
-    std::optional<std::string_view> pending_; // still valid: the cursor has not moved on
+    std::string_view pending_; // still valid: the cursor has not moved on
+    bool hasPending_ = false;
 };
 
 // How a block ended: at its closing brace, or at a word that ends the object it lies in (which
