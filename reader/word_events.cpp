@@ -237,14 +237,13 @@ void markCrPages(const char* p, std::size_t size, std::uint64_t base,
 // Reads [begin, end) chunk by chunk, each cut after its last LF, and scans the lines.
 SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t end) {
     SliceResult result;
-    std::vector<char> buffer(kChunkBytes);
+    // No more than the slice holds, so that a small text takes little memory.
+    std::vector<char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, end - begin + 1)));
     std::uint64_t at = begin;
     while (at < end) {
-        const auto wanted = static_cast<std::size_t>(
-            std::min<std::uint64_t>(end - at, std::max(buffer.size(), kChunkBytes)));
-        if (buffer.size() < wanted) {
-            buffer.resize(wanted);
-        }
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(end - at, buffer.size()));
         const std::optional<std::size_t> read = text.readAt(at, buffer.data(), wanted);
         if (!read || *read == 0) {
             result.failed = true;
