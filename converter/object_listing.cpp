@@ -40,7 +40,7 @@ std::vector<std::string> objectListing(std::string_view text) {
 
 std::optional<std::vector<std::string>> objectListing(const RawText& text) {
     const SceneReader scene(text);
-    const std::vector<Material> materials = readMaterials(text);
+    const std::vector<Material> materials = scene.materials();
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
         const SceneObject object = scene.read(i);

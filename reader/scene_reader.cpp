@@ -396,11 +396,11 @@ void readObjectRecords(std::string_view block, SceneObject& object) {
 
 namespace {} // namespace
 
-SceneReader::SceneReader(std::string_view text) : memory_(std::in_place, text), text_(*memory_) {
+SceneReader::SceneReader(std::string_view text) : memory_(std::in_place, text), text_(&*memory_) {
     scan();
 }
 
-SceneReader::SceneReader(const RawText& text, int threads) : text_(text), threads_(threads) {
+SceneReader::SceneReader(const RawText& text, int threads) : text_(&text), threads_(threads) {
     scan();
 }
 
@@ -465,15 +465,20 @@ std::span<const WordEvent> SceneReader::eventsIn(std::uint64_t begin, std::uint6
 }
 
 void SceneReader::scan() {
-    events_ = std::make_unique<WordEvents>(findWordEvents(text_, threads_));
+    events_ = std::make_unique<WordEvents>(findWordEvents(*text_, threads_));
     failed_ = events_->readFailed;
-    spans_ = objectSpansOf(events_->words, text_.size());
+    if (events_->textEnd < text_->size()) {
+        // The text ends at its first Ctrl-Z, as the text source ends it.
+        limited_.emplace(*text_, TextPart{0, events_->textEnd});
+        text_ = &*limited_;
+    }
+    spans_ = objectSpansOf(events_->words, text_->size());
     names_.reserve(spans_.size());
     for (const ObjectSpan& objectSpan : spans_) {
         std::string nodeName;
         for (const WordEvent& event : eventsIn(objectSpan.begin, objectSpan.end)) {
             if (event.kind == WordKind::NodeName) {
-                WordCursor words(text_, objectSpan.begin, objectSpan.end);
+                WordCursor words(*text_, objectSpan.begin, objectSpan.end);
                 words.seek(static_cast<std::size_t>(event.offset - objectSpan.begin));
                 words.next();
                 nodeName = unquoted(words.next());
@@ -492,7 +497,7 @@ void SceneReader::scan() {
 std::vector<Material> SceneReader::materials() const {
     for (const WordEvent& event : events_->words) {
         if (event.kind == WordKind::MaterialList) {
-            WordCursor words(text_, 0, text_.size());
+            WordCursor words(*text_, 0, text_->size());
             words.seek(static_cast<std::size_t>(event.offset));
             std::vector<Material> found = readMaterialsIn(words);
             failed_ = failed_ || words.failed();
@@ -505,7 +510,7 @@ std::vector<Material> SceneReader::materials() const {
 std::string SceneReader::block(std::size_t index) const {
     const ObjectSpan& s = spans_[index];
     std::string bytes(s.end - s.begin, '\0');
-    const std::optional<std::size_t> got = text_.readAt(s.begin, bytes.data(), bytes.size());
+    const std::optional<std::size_t> got = text_->readAt(s.begin, bytes.data(), bytes.size());
     bytes.resize(got.value_or(0));
     return bytes;
 }
@@ -513,7 +518,7 @@ std::string SceneReader::block(std::size_t index) const {
 // The bound a count is clamped to is exact for a text that the source takes in one block or that
 // holds no CR (a CR LF pair in a block not yet taken counts as two bytes).
 bool SceneReader::hasExactBounds(std::uint64_t begin, std::uint64_t end) const {
-    return end - begin <= TextSource::kDefaultChunkSize || !holdsCr(text_, *events_, begin, end);
+    return end - begin <= TextSource::kDefaultChunkSize || !holdsCr(*text_, *events_, begin, end);
 }
 
 // The classic reading of the prefix alone leaves the state the reading of prefix and block has
@@ -525,7 +530,7 @@ void SceneReader::readPrefix() {
     if (!hasExactBounds(0, prefixEnd_)) {
         return;
     }
-    const JoinedText prefix(text_, {0, prefixEnd_});
+    const JoinedText prefix(*text_, {0, prefixEnd_});
     TextSource source(prefix);
     MeshReader reader(source, prefixMesh_);
     reader.readWords();
@@ -545,7 +550,7 @@ void SceneReader::readClassic(std::size_t index, SceneObject& object, const List
     const ObjectSpan& objectSpan = spans_[index];
     if (reusePrefix_ && hasExactBounds(objectSpan.begin, objectSpan.end)) {
         object.mesh = prefixMesh_;
-        const JoinedText alone(text_, {objectSpan.begin, objectSpan.end});
+        const JoinedText alone(*text_, {objectSpan.begin, objectSpan.end});
         TextSource source(alone);
         MeshReader reader(source, object.mesh, prefixReport_);
         reader.readListsInSlices(lists);
@@ -558,7 +563,7 @@ void SceneReader::readClassic(std::size_t index, SceneObject& object, const List
         }
         object.mesh = Mesh{};
     }
-    const JoinedText joined(text_, {0, prefixEnd_}, {objectSpan.begin, objectSpan.end});
+    const JoinedText joined(*text_, {0, prefixEnd_}, {objectSpan.begin, objectSpan.end});
     TextSource source(joined);
     readMesh(source, object.mesh, object.report, lists);
     failed_ = failed_ || source.readFailed();
@@ -568,7 +573,7 @@ SceneObject SceneReader::read(std::size_t index, const ListJobs& lists) const {
     SceneObject object;
     readClassic(index, object, lists);
     const ObjectSpan& objectSpan = spans_[index];
-    WordCursor words(text_, objectSpan.begin, objectSpan.end);
+    WordCursor words(*text_, objectSpan.begin, objectSpan.end);
     readObjectRecordsAt(words, eventsIn(objectSpan.begin, objectSpan.end), objectSpan.begin,
                         object);
     failed_ = failed_ || words.failed();

@@ -94,8 +94,9 @@ private:
 
     std::span<const WordEvent> eventsIn(std::uint64_t begin, std::uint64_t end) const;
 
-    std::optional<StoredText> memory_; // the text given as a view
-    const RawText& text_;
+    std::optional<StoredText> memory_;  // the text given as a view
+    const RawText* text_;               // the text, or limited_ when a Ctrl-Z ends it early
+    std::optional<JoinedText> limited_; // the text up to its first Ctrl-Z
     int threads_ = 1;
     std::unique_ptr<WordEvents> events_; // the words the reading acts on, in text order
     std::vector<ObjectSpan> spans_;

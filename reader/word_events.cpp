@@ -49,6 +49,9 @@ constexpr std::array<Keyword, 16> kKeywords{{
 
 constexpr std::string_view kMaterialId = "*MESH_MTLID";
 
+// Ctrl-Z: a text ends at the first one.
+constexpr char kEndOfText = 26;
+
 // The keyword a word led by '*' is, or null. Most such words of a file are the mesh lists' own
 // (*MESH_VERTEX, *MESH_FACE, *MESH_SMOOTHING, ...), told apart by a byte or two before any
 // comparison of the whole word.
@@ -214,6 +217,7 @@ std::uint64_t lineStartFrom(const RawText& text, std::uint64_t offset, bool& fai
 }
 
 struct SliceResult {
+    std::optional<std::uint64_t> endOfText; // the first Ctrl-Z of the slice
     std::vector<WordEvent> words;
     std::vector<std::pair<std::uint64_t, bool>> pages; // page, holds a CR
     bool failed = false;
@@ -250,6 +254,15 @@ SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t en
             return result;
         }
         std::size_t lines = *read;
+        if (const void* stop = std::memchr(buffer.data(), kEndOfText, *read)) {
+            // The text ends here: the slice's words end with it.
+            const auto kept =
+                static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.data());
+            scanLines(buffer.data(), kept, at, result.words);
+            markCrPages(buffer.data(), kept, at, result.pages);
+            result.endOfText = at + kept;
+            return result;
+        }
         if (at + *read < end) {
             const std::string_view got(buffer.data(), *read);
             const std::size_t lastLineFeed = got.rfind('\n');
@@ -298,6 +311,7 @@ WordEvents findWordEvents(const RawText& text, int threads) {
         total += result.words.size();
     }
     events.words.reserve(total);
+    events.textEnd = size;
     for (const SliceResult& result : results) {
         events.words.insert(events.words.end(), result.words.begin(), result.words.end());
         events.readFailed = events.readFailed || result.failed;
@@ -305,6 +319,11 @@ WordEvents findWordEvents(const RawText& text, int threads) {
             if (cr) {
                 events.pagesWithCr[static_cast<std::size_t>(page)] = true;
             }
+        }
+        if (result.endOfText) {
+            // Nothing after the first Ctrl-Z belongs to the text.
+            events.textEnd = *result.endOfText;
+            break;
         }
     }
     return events;

@@ -40,14 +40,18 @@ struct WordEvents {
     std::vector<WordEvent> words;
     std::vector<bool> pagesWithCr;
     bool readFailed = false;
+    // Where the text ends: its size, or the offset of its first Ctrl-Z (byte 26), which ends a
+    // text as the text source reads it; no word is found past it.
+    std::uint64_t textEnd = 0;
 
     static constexpr unsigned kPageShift = 16;
 };
 
-// Cuts the text into words as the token reader does (blanks are space, tab, LF and the CR of a
-// CR LF pair; a double quote runs to the closing quote or to the line's end) and keeps those
-// listed above. Every line starts outside any word, so the text is cut at line starts into
-// slices that threads (up to threads, where the text allows concurrent reads) take each alone.
+// Cuts the text (up to its first Ctrl-Z) into words as the token reader does (blanks are space,
+// tab, LF and the CR of a CR LF pair; a double quote runs to the closing quote or to the line's
+// end) and keeps those listed above. Every line starts outside any word, so the text is cut at line
+// starts into slices that threads (up to threads, where the text allows concurrent reads) take each
+// alone.
 WordEvents findWordEvents(const RawText& text, int threads);
 
 // True when the part [begin, end) of the text holds a CR (or cannot be read), from the pages the

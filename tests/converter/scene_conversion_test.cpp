@@ -54,10 +54,13 @@ std::vector<Plan> everyPlan() {
 
 // Every object of the text, chosen by position, gives the classic code of the text before the
 // first object followed by that object's block.
+// The objects are those of the text as a file is read (to its first Ctrl-Z).
 void expectEveryObjectClassic(const std::string& text, const std::string& label) {
-    const SceneReader scene(text);
+    TextSource whole(text);
+    const std::string delivered = readSceneText(whole).text;
+    const SceneReader scene(delivered);
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
-        std::string alone(text.substr(0, scene.span(0).begin));
+        std::string alone(delivered.substr(0, scene.span(0).begin));
         alone += scene.block(i);
         for (const Plan& plan : everyPlan()) {
             std::string code;
