@@ -1,12 +1,19 @@
-// The command line of the non-interactive mode: its options and input files, checked.
+// The command line of the non-interactive mode: its options and input files, made into one plan.
 #include "app/command_line.h"
 
+#include "converter/output_file.h"
+#include "mesh/placement.h"
 #include "preview/preview_renderer.h"
 #include "writer/function_name.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tessarin {
 namespace {
@@ -200,37 +207,69 @@ std::string wrapNameProblem(std::string_view name) {
     return {};
 }
 
+// The options as given, before they are checked against each other.
+struct GivenOptions {
+    bool help = false;
+    bool version = false;
+    std::string problem; // the first option that could not be taken
+    OutputKind kind = kDefaultKind;
+    bool kindGiven = false;
+    std::string output;
+    WriterOptions writer;
+    std::vector<std::string> inputs;
+    std::string header;
+    std::string preview;
+    int previewSize = kDefaultPreviewSize;
+    bool previewSizeGiven = false;
+    bool allowEmpty = false;
+    bool force = false;
+    PlacementRequest placement;
+    bool listObjects = false;
+    std::vector<std::string> objects;
+    bool allObjects = false;
+    bool worldNormals = false;
+    bool materialsAsked = false;
+    bool noMaterialsAsked = false;
+    bool uvTransform = false;
+    bool encodingGiven = false;
+    // Every option taken, in the order given, by its long name ("--kind" for -k).
+    std::vector<std::string_view> taken;
+
+    bool previews() const { return !preview.empty(); }
+    bool choosesObjects() const { return allObjects || !objects.empty(); }
+    // Materials are written on --materials, and by default with --all.
+    bool materials() const { return materialsAsked || (allObjects && !noMaterialsAsked); }
+    // A preview alone makes only the picture; -o or --wrap ask for the code too.
+    bool writesCode() const { return !previews() || !output.empty() || writer.wrapped(); }
+    bool tookAny(std::initializer_list<std::string_view> names) const {
+        for (const std::string_view name : names) {
+            if (std::find(taken.begin(), taken.end(), name) != taken.end()) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 class Parser {
 public:
     explicit Parser(std::span<const std::string_view> arguments) : arguments_(arguments) {}
 
-    CommandLine parse() {
+    GivenOptions parse() {
         for (next_ = 0; next_ < arguments_.size() && !finished();) {
             takeArgument(arguments_[next_++]);
         }
-        if (!finished()) {
-            checkInputs();
-        }
-        if (!finished()) {
-            checkKindOptions();
-        }
-        if (!finished()) {
-            checkObjectOptions();
-        }
-        return std::move(result_);
+        return std::move(given_);
     }
 
 private:
-    bool finished() const { return result_.action != CommandLine::Action::Convert; }
+    bool finished() const { return given_.help || given_.version || !given_.problem.empty(); }
 
-    void refuse(std::string problem) {
-        result_.action = CommandLine::Action::Refuse;
-        result_.problem = std::move(problem);
-    }
+    void refuse(std::string problem) { given_.problem = std::move(problem); }
 
     void takeArgument(std::string_view argument) {
         if (optionsEnded_ || argument == "-" || !argument.starts_with('-')) {
-            result_.inputs.emplace_back(argument);
+            given_.inputs.emplace_back(argument);
         } else if (argument == "--") {
             optionsEnded_ = true;
         } else if (argument.starts_with("--")) {
@@ -286,6 +325,7 @@ private:
                 return;
             }
         }
+        given_.taken.push_back(option.longName);
         apply(option.id, spelling, value);
     }
 
@@ -299,51 +339,51 @@ private:
                 refuse("option " + quoted(spelling) + " needs a file name");
                 return;
             }
-            result_.output = value;
+            given_.output = value;
             return;
         case OptionId::Wrap:
             if (std::string problem = wrapNameProblem(value); !problem.empty()) {
                 refuse(std::move(problem));
                 return;
             }
-            result_.writer.wrapName = value;
+            given_.writer.wrapName = value;
             return;
         case OptionId::Split:
-            result_.writer.splitVertices = true;
+            given_.writer.splitVertices = true;
             return;
         case OptionId::Float:
-            result_.writer.floatNumbers = true;
+            given_.writer.floatNumbers = true;
             return;
         case OptionId::FlipV:
-            result_.writer.flipV = true;
+            given_.writer.flipV = true;
             return;
         case OptionId::Preview:
             if (value.empty()) {
                 refuse("option " + quoted(spelling) + " needs a file name");
                 return;
             }
-            result_.preview = value;
+            given_.preview = value;
             return;
         case OptionId::PreviewSize:
             applyPreviewSize(value);
             return;
         case OptionId::Help:
-            result_.action = CommandLine::Action::ShowHelp;
+            given_.help = true;
             return;
         case OptionId::Version:
-            result_.action = CommandLine::Action::ShowVersion;
+            given_.version = true;
             return;
         case OptionId::AllowEmpty:
-            result_.allowEmpty = true;
+            given_.allowEmpty = true;
             return;
         case OptionId::LineFeeds:
-            result_.writer.lfLineEnds = true;
+            given_.writer.lfLineEnds = true;
             return;
         case OptionId::Force:
-            result_.force = true;
+            given_.force = true;
             return;
         case OptionId::Center:
-            result_.placement.centre = true;
+            given_.placement.centre = true;
             return;
         case OptionId::Fit:
             applyFit(value);
@@ -356,29 +396,29 @@ private:
                 refuse("option " + quoted(spelling) + " needs a file name");
                 return;
             }
-            result_.header = value;
-            result_.writer.headerName = fileNameOf(value);
+            given_.header = value;
+            given_.writer.headerName = fileNameOf(value);
             return;
         case OptionId::List:
-            result_.listObjects = true;
+            given_.listObjects = true;
             return;
         case OptionId::Object:
-            result_.objects.emplace_back(value);
+            given_.objects.emplace_back(value);
             return;
         case OptionId::All:
-            result_.allObjects = true;
+            given_.allObjects = true;
             return;
         case OptionId::WorldNormals:
-            result_.worldNormals = true;
+            given_.worldNormals = true;
             return;
         case OptionId::Materials:
-            result_.materialsAsked = true;
+            given_.materialsAsked = true;
             return;
         case OptionId::NoMaterials:
-            result_.noMaterialsAsked = true;
+            given_.noMaterialsAsked = true;
             return;
         case OptionId::UvTransform:
-            result_.uvTransform = true;
+            given_.uvTransform = true;
             return;
         case OptionId::Encoding:
             applyEncoding(value);
@@ -396,7 +436,8 @@ private:
                    ": use 1, 2, 3, display-list, vertex-array or indexed");
             return;
         }
-        result_.kind = *kind;
+        given_.kind = *kind;
+        given_.kindGiven = true;
     }
 
     void applyFit(std::string_view value) {
@@ -406,7 +447,7 @@ private:
                    quoted(value));
             return;
         }
-        result_.placement.fitSide = side;
+        given_.placement.fitSide = side;
     }
 
     void applyTarget(std::string_view value) {
@@ -415,14 +456,15 @@ private:
             refuse("unknown target " + quoted(value) + ": use legacy, gl33, gles3 or data");
             return;
         }
-        result_.writer.target = *target;
+        given_.writer.target = *target;
     }
 
     void applyEncoding(std::string_view value) {
+        given_.encodingGiven = true;
         if (value == "text") {
-            result_.writer.encoding = Encoding::Text;
+            given_.writer.encoding = Encoding::Text;
         } else if (value == "bytes") {
-            result_.writer.encoding = Encoding::Bytes;
+            given_.writer.encoding = Encoding::Bytes;
         } else {
             refuse("unknown encoding " + quoted(value) + ": use text or bytes");
         }
@@ -435,7 +477,7 @@ private:
                    ", not " + quoted(value));
             return;
         }
-        result_.writer.jobs.threads = *jobs;
+        given_.writer.jobs.threads = *jobs;
     }
 
     void applyPreviewSize(std::string_view value) {
@@ -445,122 +487,185 @@ private:
                    std::to_string(kMaxPreviewViewSize) + ", not " + quoted(value));
             return;
         }
-        result_.previewSize = *size;
-        previewSizeGiven_ = true;
-    }
-
-    void checkInputs() {
-        const std::string inputCount = std::to_string(result_.inputs.size());
-        if (result_.inputs.empty()) {
-            refuse("no input file");
-        } else if (!result_.output.empty() && result_.inputs.size() > 1) {
-            refuse("-o names the output of one input, but " + inputCount + " were given");
-        } else if (result_.previews() && result_.inputs.size() > 1) {
-            refuse("--preview draws the mesh of one input, but " + inputCount + " were given");
-        } else if (previewSizeGiven_ && !result_.previews()) {
-            refuse("--preview-size sizes the picture of --preview, which is not given");
-        } else if (result_.output == kStandardOutputName &&
-                   result_.preview == kStandardOutputName) {
-            refuse("-o - and --preview - cannot both write to standard output");
-        }
-    }
-
-    // The other kinds give every corner its own element already: splitting would change
-    // nothing, so asking for it is a mistake worth telling.
-    void checkKindOptions() {
-        if (result_.writer.splitVertices && result_.kind != OutputKind::IndexedVertexArray) {
-            refuse("--split applies to the indexed kind only (--kind indexed)");
-            return;
-        }
-        checkTargetOptions();
-        checkEncoding();
-    }
-
-    // The bytes are those of a unit's arrays: a fragment has no unit, and the immediate-mode
-    // code of kind 1 no arrays, so asking for them there would change nothing.
-    void checkEncoding() {
-        if (result_.writer.encoding != Encoding::Bytes || !result_.problem.empty()) {
-            return;
-        }
-        if (!result_.writer.wrapped()) {
-            refuse("--encoding bytes writes the arrays of a unit, which needs --wrap NAME");
-        } else if (result_.kind == OutputKind::DisplayList) {
-            refuse("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the "
-                   "immediate-mode code of kind 1 has no arrays");
-        }
-    }
-
-    // The buffer targets write complete units of kinds 2 and 3 only; their indexed kind always
-    // gives every corner its own normal and texture coordinate, as --split does.
-    void checkTargetOptions() {
-        const Target target = result_.writer.target;
-        const std::string name = "--target " + std::string(targetName(target));
-        if (!result_.header.empty() && !result_.writer.wrapped()) {
-            refuse("--header holds the declarations of a unit, which needs --wrap NAME");
-        } else if (!result_.header.empty() && result_.output == kStandardOutputName) {
-            refuse("--header and -o - cannot go together: code on standard output cannot be "
-                   "withdrawn when its header fails");
-        } else if (!result_.header.empty() && result_.inputs.size() > 1) {
-            refuse("--header names the header of one input, but " +
-                   std::to_string(result_.inputs.size()) + " were given");
-        } else if (target == Target::Legacy) {
-            return;
-        } else if (!result_.writer.wrapped()) {
-            refuse(name + " writes a complete unit, which needs --wrap NAME");
-        } else if (target == Target::Data && result_.writer.wrapName == "std") {
-            // Names may not be added to namespace std.
-            refuse("--target data cannot use 'std' as the namespace of --wrap");
-        } else if (result_.kind == OutputKind::DisplayList) {
-            refuse(name + " takes --kind 2 (vertex-array) or 3 (indexed), not 1");
-        } else if (result_.kind == OutputKind::IndexedVertexArray) {
-            result_.writer.splitVertices = true;
-        }
-    }
-
-    // --list only lists; --object and --all choose in two ways that exclude each other.
-    void checkObjectOptions() {
-        if (result_.listObjects &&
-            (result_.choosesObjects() || result_.previews() || !result_.output.empty())) {
-            refuse("--list prints the objects and converts nothing: it takes no --object, --all, "
-                   "-o or --preview");
-        } else if (result_.worldNormals && !result_.choosesObjects()) {
-            refuse("--world-normals turns the normals of the objects --object or --all choose");
-        } else if (result_.allObjects && !result_.objects.empty()) {
-            refuse("--all converts every object; --object chooses some: give one of them");
-        } else {
-            checkMaterialOptions();
-        }
-    }
-
-    // Materials belong to the objects of a scene; one object without --wrap is the classic
-    // conversion of its text, which has none.
-    void checkMaterialOptions() {
-        const bool materialOption = result_.materialsAsked || result_.noMaterialsAsked;
-        if (result_.materialsAsked && result_.noMaterialsAsked) {
-            refuse("--materials and --no-materials contradict each other: give one of them");
-        } else if (materialOption && !result_.choosesObjects()) {
-            refuse("--materials and --no-materials apply to the objects --object or --all choose");
-        } else if (result_.uvTransform && !result_.choosesObjects()) {
-            refuse("--uv-transform places the texture coordinates of the objects --object or "
-                   "--all choose");
-        } else if (result_.materialsAsked && result_.objects.size() == 1 &&
-                   !result_.writer.wrapped()) {
-            refuse("--materials with one --object needs --wrap NAME: one object alone is written "
-                   "as the classic conversion of its text");
-        }
+        given_.previewSize = *size;
+        given_.previewSizeGiven = true;
     }
 
     std::span<const std::string_view> arguments_;
     std::size_t next_ = 0;
     bool optionsEnded_ = false;
-    bool previewSizeGiven_ = false;
-    CommandLine result_;
+    GivenOptions given_;
 };
+
+// One rule the options must keep: when breaks() holds, why() is the one line reported. The rules
+// are independent of each other; the first broken one in the table is reported.
+struct Rule {
+    bool (*breaks)(const GivenOptions& given);
+    std::string (*why)(const GivenOptions& given);
+};
+
+std::string countOf(const GivenOptions& given) {
+    return std::to_string(given.inputs.size());
+}
+
+std::string targetSpelling(const GivenOptions& given) {
+    return "--target " + std::string(targetName(given.writer.target));
+}
+
+bool buffers(const GivenOptions& given) {
+    return given.writer.target != Target::Legacy;
+}
+
+// The options --list does not use, by their long names (it takes only the inputs).
+constexpr std::string_view kNotForListing[] = {
+    "kind",         "wrap",         "split",    "float",         "flip-v",
+    "preview-size", "allow-empty",  "lf",       "force",         "center",
+    "fit",          "target",       "header",   "world-normals", "materials",
+    "no-materials", "uv-transform", "encoding", "jobs"};
+
+// The first option given that --list does not use, as "--name"; empty when none was.
+std::string unusedByListing(const GivenOptions& given) {
+    for (const std::string_view name : given.taken) {
+        if (std::find(std::begin(kNotForListing), std::end(kNotForListing), name) !=
+            std::end(kNotForListing)) {
+            return "--" + std::string(name);
+        }
+    }
+    return {};
+}
+
+// The options about the code's text, which a picture alone does not use.
+constexpr std::string_view kCodeOnly[] = {"float",     "flip-v",       "lf",
+                                          "materials", "no-materials", "uv-transform"};
+
+std::string unusedByPicture(const GivenOptions& given) {
+    for (const std::string_view name : given.taken) {
+        if (std::find(std::begin(kCodeOnly), std::end(kCodeOnly), name) != std::end(kCodeOnly)) {
+            return "--" + std::string(name);
+        }
+    }
+    return {};
+}
+
+// clang-format off
+const Rule kRules[] = {
+    // The inputs and the products.
+    {[](const GivenOptions& g) { return g.inputs.empty(); },
+     [](const GivenOptions&) { return std::string("no input file"); }},
+    {[](const GivenOptions& g) { return !g.output.empty() && g.inputs.size() > 1; },
+     [](const GivenOptions& g) { return "-o names the output of one input, but " + countOf(g) + " were given"; }},
+    {[](const GivenOptions& g) { return g.previews() && g.inputs.size() > 1; },
+     [](const GivenOptions& g) { return "--preview draws the mesh of one input, but " + countOf(g) + " were given"; }},
+    {[](const GivenOptions& g) { return g.previewSizeGiven && !g.previews(); },
+     [](const GivenOptions&) { return std::string("--preview-size sizes the picture of --preview, which is not given"); }},
+    {[](const GivenOptions& g) { return g.output == kStandardOutputName && g.preview == kStandardOutputName; },
+     [](const GivenOptions&) { return std::string("-o - and --preview - cannot both write to standard output"); }},
+    // --list only lists.
+    {[](const GivenOptions& g) { return g.listObjects && (g.choosesObjects() || g.previews() || !g.output.empty()); },
+     [](const GivenOptions&) { return std::string("--list prints the objects and converts nothing: it takes no --object, --all, -o or --preview"); }},
+    {[](const GivenOptions& g) { return g.listObjects && !unusedByListing(g).empty(); },
+     [](const GivenOptions& g) { return "--list prints the objects and converts nothing: it takes no " + unusedByListing(g); }},
+    // The kinds: the others give every corner its own element already, so splitting would
+    // change nothing.
+    {[](const GivenOptions& g) { return g.writer.splitVertices && g.kind != OutputKind::IndexedVertexArray; },
+     [](const GivenOptions&) { return std::string("--split applies to the indexed kind only (--kind indexed)"); }},
+    // The unit's header.
+    {[](const GivenOptions& g) { return !g.header.empty() && !g.writer.wrapped(); },
+     [](const GivenOptions&) { return std::string("--header holds the declarations of a unit, which needs --wrap NAME"); }},
+    {[](const GivenOptions& g) { return !g.header.empty() && g.output == kStandardOutputName; },
+     [](const GivenOptions&) { return std::string("--header and -o - cannot go together: code on standard output cannot be withdrawn when its header fails"); }},
+    {[](const GivenOptions& g) { return !g.header.empty() && g.inputs.size() > 1; },
+     [](const GivenOptions& g) { return "--header names the header of one input, but " + countOf(g) + " were given"; }},
+    // The buffer targets write complete units of kinds 2 and 3, of floats.
+    {[](const GivenOptions& g) { return buffers(g) && !g.writer.wrapped(); },
+     [](const GivenOptions& g) { return targetSpelling(g) + " writes a complete unit, which needs --wrap NAME"; }},
+    // Names may not be added to namespace std.
+    {[](const GivenOptions& g) { return g.writer.target == Target::Data && g.writer.wrapName == "std"; },
+     [](const GivenOptions&) { return std::string("--target data cannot use 'std' as the namespace of --wrap"); }},
+    {[](const GivenOptions& g) { return buffers(g) && g.kind == OutputKind::DisplayList; },
+     [](const GivenOptions& g) { return targetSpelling(g) + " takes --kind 2 (vertex-array) or 3 (indexed), not 1"; }},
+    {[](const GivenOptions& g) { return buffers(g) && g.writer.floatNumbers; },
+     [](const GivenOptions& g) { return "--float changes nothing with " + targetSpelling(g) + ", whose arrays are floats already"; }},
+    // The bytes are those of a unit's arrays: a fragment has no unit, and the immediate-mode
+    // code of kind 1 no arrays.
+    {[](const GivenOptions& g) { return g.writer.encoding == Encoding::Bytes && !g.writer.wrapped(); },
+     [](const GivenOptions&) { return std::string("--encoding bytes writes the arrays of a unit, which needs --wrap NAME"); }},
+    {[](const GivenOptions& g) { return g.writer.encoding == Encoding::Bytes && g.kind == OutputKind::DisplayList; },
+     [](const GivenOptions&) { return std::string("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the immediate-mode code of kind 1 has no arrays"); }},
+    // The scene's objects: --object and --all choose in two ways that exclude each other.
+    {[](const GivenOptions& g) { return g.worldNormals && !g.choosesObjects(); },
+     [](const GivenOptions&) { return std::string("--world-normals turns the normals of the objects --object or --all choose"); }},
+    {[](const GivenOptions& g) { return g.allObjects && !g.objects.empty(); },
+     [](const GivenOptions&) { return std::string("--all converts every object; --object chooses some: give one of them"); }},
+    // Materials belong to the objects of a scene; one object without --wrap is the classic
+    // conversion of its text, which has none.
+    {[](const GivenOptions& g) { return g.materialsAsked && g.noMaterialsAsked; },
+     [](const GivenOptions&) { return std::string("--materials and --no-materials contradict each other: give one of them"); }},
+    {[](const GivenOptions& g) { return (g.materialsAsked || g.noMaterialsAsked) && !g.choosesObjects(); },
+     [](const GivenOptions&) { return std::string("--materials and --no-materials apply to the objects --object or --all choose"); }},
+    {[](const GivenOptions& g) { return g.noMaterialsAsked && !g.allObjects; },
+     [](const GivenOptions&) { return std::string("--no-materials leaves out the materials --all writes; --object writes none unless --materials asks"); }},
+    {[](const GivenOptions& g) { return g.uvTransform && !g.choosesObjects(); },
+     [](const GivenOptions&) { return std::string("--uv-transform places the texture coordinates of the objects --object or --all choose"); }},
+    {[](const GivenOptions& g) { return g.materialsAsked && g.objects.size() == 1 && !g.writer.wrapped(); },
+     [](const GivenOptions&) { return std::string("--materials with one --object needs --wrap NAME: one object alone is written as the classic conversion of its text"); }},
+    // A picture alone writes no code: an option about the code's text would change nothing.
+    {[](const GivenOptions& g) { return !g.writesCode() && !unusedByPicture(g).empty(); },
+     [](const GivenOptions& g) { return unusedByPicture(g) + " shapes the code, which --preview alone does not write: add -o FILE or --wrap NAME for the code too"; }},
+};
+// clang-format on
+
+Plan planOf(GivenOptions& given) {
+    Plan plan;
+    plan.action = given.listObjects ? Plan::Action::List : Plan::Action::Convert;
+    plan.inputs = std::move(given.inputs);
+    if (given.allObjects) {
+        plan.select.mode = SelectPlan::Mode::All;
+    } else if (!given.objects.empty()) {
+        plan.select.mode = SelectPlan::Mode::Objects;
+        plan.select.objects = std::move(given.objects);
+    }
+    const bool code = given.writesCode();
+    plan.process.placement = given.placement;
+    plan.process.worldNormals = given.worldNormals;
+    plan.process.uvTransform = given.uvTransform;
+    // The groups only shape the code; a picture alone draws the faces in file order.
+    plan.process.materials = given.materials() && code;
+    plan.process.refuseEmpty = !given.allowEmpty;
+    plan.emit.kind = given.kind;
+    plan.emit.writer = given.writer;
+    plan.products.code = code;
+    plan.products.codePath = given.output;
+    plan.products.headerPath = given.header;
+    plan.products.picturePath = given.preview;
+    plan.products.pictureSize = given.previewSize;
+    plan.run.threads = given.writer.jobs.threads;
+    plan.run.force = given.force;
+    plan.emit.writer.jobs = {};
+    return plan;
+}
 
 } // namespace
 
-CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
-    return Parser(arguments).parse();
+PlanOrProblem makePlan(std::span<const std::string_view> arguments) {
+    GivenOptions given = Parser(arguments).parse();
+    PlanOrProblem result;
+    if (!given.problem.empty()) {
+        result.problem = std::move(given.problem);
+        return result;
+    }
+    if (given.help || given.version) {
+        result.plan.action = given.help ? Plan::Action::ShowHelp : Plan::Action::ShowVersion;
+        return result;
+    }
+    for (const Rule& rule : kRules) {
+        if (rule.breaks(given)) {
+            result.problem = rule.why(given);
+            return result;
+        }
+    }
+    result.plan = planOf(given);
+    return result;
 }
 
 } // namespace tessarin

@@ -14,18 +14,19 @@ void addFile(std::vector<PlannedOutput>& outputs, const std::string& path, std::
 
 } // namespace
 
-std::vector<InputOutputs> runOutputs(const CommandLine& commandLine) {
+std::vector<InputOutputs> runOutputs(const Plan& plan) {
+    const ProductPlan& products = plan.products;
     std::vector<InputOutputs> run;
-    run.reserve(commandLine.inputs.size());
-    for (const std::string& input : commandLine.inputs) {
+    run.reserve(plan.inputs.size());
+    for (const std::string& input : plan.inputs) {
         InputOutputs planned{input, {}};
-        if (commandLine.writesCode() && !commandLine.output.empty()) {
-            addFile(planned.outputs, commandLine.output, "-o");
-        } else if (commandLine.writesCode() && hasAseEnding(input)) {
+        if (products.code && !products.codePath.empty()) {
+            addFile(planned.outputs, products.codePath, "-o");
+        } else if (products.code && hasAseEnding(input)) {
             addFile(planned.outputs, codeOutputBeside(input), "the code output");
         }
-        addFile(planned.outputs, commandLine.header, "--header");
-        addFile(planned.outputs, commandLine.preview, "--preview");
+        addFile(planned.outputs, products.headerPath, "--header");
+        addFile(planned.outputs, products.picturePath, "--preview");
         run.push_back(std::move(planned));
     }
     return run;

@@ -2,16 +2,16 @@
 // the checks that no output takes the place of another output or of an input.
 #pragma once
 
-#include "app/command_line.h"
 #include "converter/output_identity.h"
+#include "converter/plan.h"
 
 #include <vector>
 
 namespace tessarin {
 
-// In the order of the inputs: each input with the code file, header and picture the command
-// line makes of it (standard output left out; no code file for an input whose name lacks the
+// In the order of the inputs: each input with the code file, header and picture the plan makes
+// of it (standard output left out; no code file for an input whose name lacks the
 // ASE ending, which is refused before anything is made).
-std::vector<InputOutputs> runOutputs(const CommandLine& commandLine);
+std::vector<InputOutputs> runOutputs(const Plan& plan);
 
 } // namespace tessarin

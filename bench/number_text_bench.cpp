@@ -172,10 +172,10 @@ BENCHMARK_CAPTURE(BM_Write, IndexedArraysReference, writeIndexedArrays, RealText
 
 // The same with the options for engines: the split's vertex numbering, the float literals.
 void BM_WriteWith(benchmark::State& state,
-                  void (*write)(const Mesh&, SourceSink&, const WriterOptions&), bool split,
+                  void (*write)(const Mesh&, SourceSink&, const LayoutOptions&), bool split,
                   bool floats) {
     const Mesh& mesh = benchTorus();
-    WriterOptions options;
+    LayoutOptions options;
     options.splitVertices = split;
     options.floatNumbers = floats;
     NullOutput output;

@@ -1,11 +1,17 @@
-// The conversion request and its files: checks, names, opening, making and publishing the
-// output, and the message lines.
+// The file shell of one input: checks, names, opening, the products and their publishing, and
+// the message lines.
 #include "converter/ase_converter.h"
 
 #include "converter/input_file.h"
 #include "converter/output_identity.h"
+#include "converter/pipeline.h"
+#include "converter/run_messages.h"
+#include "mesh/mesh_join.h"
+#include "preview/png_writer.h"
+#include "preview/preview_renderer.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tessarin {
 namespace {
@@ -25,9 +31,11 @@ std::optional<OutputKind> outputKindOf(std::int32_t kind) {
     }
 }
 
-ConverterOptions optionsWritingTo(std::FILE* messages) {
-    ConverterOptions options;
-    options.messages = messages;
+PreviewOptions previewOptionsOf(const Plan& plan) {
+    PreviewOptions options;
+    options.viewWidth = plan.products.pictureSize;
+    options.viewHeight = plan.products.pictureSize;
+    options.splitVertices = plan.emit.splitsVertices();
     return options;
 }
 
@@ -55,71 +63,68 @@ FileDescriptor openAseInput(const std::string& name, const Messages& messages) {
     return input;
 }
 
-AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* messages)
-    : AseConverter(name, kind, optionsWritingTo(messages)) {}
+Plan dialoguePlan(std::string input, OutputKind kind) {
+    Plan plan;
+    plan.inputs.push_back(std::move(input));
+    plan.emit.kind = kind;
+    plan.process.refuseEmpty = false;
+    return plan;
+}
 
-AseConverter::AseConverter(std::string_view name, std::int32_t kind,
-                           const ConverterOptions& options)
-    : messages_(options.messages, options.messageDetail),
-      inputPath_(name.substr(0, name.find('\0'))), writerOptions_(options.writer),
-      refuseEmpty_(options.refuseEmpty), placement_(options.placement),
-      existing_(options.replaceExisting ? OutputFile::Existing::Replace
-                                        : OutputFile::Existing::Keep),
-      headerPath_(options.headerPath), scene_(options.scene), keepScene_(options.keepScene) {
-    checkKind(kind);
+AseConverter::AseConverter(std::string_view name, std::int32_t kind, std::FILE* messages)
+    : messages_(messages), voice_{messages, MessageDetail::Classic, false},
+      inputPath_(name.substr(0, name.find('\0'))) {
+    const std::optional<OutputKind> outputKind = outputKindOf(kind);
+    plan_ = dialoguePlan(inputPath_, outputKind.value_or(OutputKind::VertexArray));
+    if (!outputKind) {
+        kindValid_ = false;
+        messages_.wrongKind();
+        failed_ = true;
+    }
+    start();
+}
+
+AseConverter::AseConverter(std::string_view name, Plan plan, const ShellVoice& voice)
+    : messages_(voice.messages, voice.detail), voice_(voice), plan_(std::move(plan)),
+      inputPath_(name.substr(0, name.find('\0'))) {
+    start();
+}
+
+void AseConverter::start() {
     if (!hasAseEnding(inputPath_)) {
         messages_.wrongExtension(inputPath_);
-        fail();
+        failed_ = true;
         return;
     }
-    outputPath_ = options.outputPath;
-    if (outputPath_.empty()) {
-        outputPath_ = codeOutputBeside(inputPath_);
+    const ProductPlan& products = plan_.products;
+    if (products.code) {
+        outputPath_ = products.codePath;
+        if (outputPath_.empty()) {
+            outputPath_ = codeOutputBeside(inputPath_);
+        }
     }
-    output_.emplace(outputPath_, OutputFile::Staging::Best, existing_);
-
+    const OutputFile::Existing existing =
+        plan_.run.force ? OutputFile::Existing::Replace : OutputFile::Existing::Keep;
+    outputs_.name(outputPath_, products.code ? products.headerPath : std::string(),
+                  products.picturePath, existing);
     inputFile_ = openInputFile(inputPath_);
     if (!inputFile_.isOpen()) {
         messages_.cannotOpen(inputPath_, errno);
-        fail();
+        failed_ = true;
         return;
     }
-    prepareOutput();
-}
-
-void AseConverter::checkKind(std::int32_t kind) {
-    kind_ = outputKindOf(kind);
-    if (!kind_) {
-        messages_.wrongKind();
-        fail();
-    }
-}
-
-void AseConverter::prepareOutput() {
-    if (!kind_) {
+    if (!kindValid_) {
         // A refused request creates nothing, but an output that is already there is still
         // reported, as a valid request with this name would find it. Looking without creating
         // cannot race with anything: nothing is made on the strength of what it sees.
-        if (existing_ == OutputFile::Existing::Keep && output_->nameTaken()) {
-            messages_.alreadyExists(output_->displayName());
+        if (existing == OutputFile::Existing::Keep && outputs_.code()->nameTaken()) {
+            messages_.alreadyExists(outputs_.code()->displayName());
         }
         return;
     }
-    if (!output_->report(output_->prepare(), messages_)) {
-        fail();
-        return;
+    if (!outputs_.prepare(messages_)) {
+        failed_ = true;
     }
-    if (!headerPath_.empty()) {
-        header_.emplace(headerPath_, OutputFile::Staging::Best, existing_);
-        if (!header_->report(header_->prepare(), messages_)) {
-            output_->discard();
-            fail();
-        }
-    }
-}
-
-void AseConverter::fail() {
-    failed_ = true;
 }
 
 bool AseConverter::run() {
@@ -131,91 +136,93 @@ bool AseConverter::convert() {
         return false;
     }
     converted_ = true;
-    if (output_->toStandardOutput()) {
+    OutputFile* const code = outputs_.code();
+    if (code != nullptr && code->toStandardOutput()) {
         // Whatever the program put into the stream before comes first.
         std::fflush(stdout);
     }
     TextSource source(inputFile_.get());
-    SourceSink sink(output_->descriptor());
+    std::optional<SourceSink> codeSink;
     std::optional<SourceSink> headerSink;
-    if (header_) {
-        headerSink.emplace(header_->descriptor());
+    if (code != nullptr) {
+        codeSink.emplace(code->descriptor());
     }
-    if (scene_.chosen()) {
-        return convertChosenObjects(source, sink, headerSink ? &*headerSink : nullptr);
+    if (outputs_.header() != nullptr) {
+        headerSink.emplace(outputs_.header()->descriptor());
     }
-    result_ = tessarin::convert(source, codeRequest(), sink, headerSink ? &*headerSink : nullptr);
-    return reportOutcome();
-}
-
-CodeRequest AseConverter::codeRequest() const {
-    return CodeRequest{*kind_, writerOptions_, refuseEmpty_, placement_};
-}
-
-bool AseConverter::convertChosenObjects(TextSource& source, SourceSink& sink, SourceSink* header) {
-    SceneConversionResult scene =
-        convertScene(source, scene_, codeRequest(), sink, keepScene_, header);
-    result_.outcome = scene.outcome;
-    result_.headerFailed = scene.headerFailed;
-    result_.systemError = scene.systemError;
-    result_.mesh = std::move(scene.scene);
-    result_.report.readFailed = scene.outcome == ConversionOutcome::ReadFailed;
-    sceneObjects_ = std::move(scene.objects);
-    if (!scene.choiceProblem.empty()) {
-        output_->discard();
-        messages_.line("Error: " + inputPath_ + ": " + scene.choiceProblem);
-        result_.outcome = ConversionOutcome::ReadFailed;
-        failed_ = true;
+    result_ = runPipeline(source, plan_, codeSink ? &*codeSink : nullptr,
+                          headerSink ? &*headerSink : nullptr);
+    const bool converted = reportOutcome();
+    // The warnings are about what a read file holds.
+    if (voice_.warnings && result_.outcome != Outcome::ReadFailed && !result_.choiceFailed()) {
+        printReadWarnings(inputPath_, result_, plan_, messages_);
+    }
+    if (!converted) {
         return false;
     }
-    return reportOutcome();
+    if (voice_.warnings) {
+        printSlowCompileWarning(inputPath_, result_, plan_, messages_);
+    }
+    return makePicture();
+}
+
+bool AseConverter::makePicture() {
+    if (!plan_.products.picture()) {
+        return true;
+    }
+    const Selection& selection = result_.selection;
+    Mesh joined;
+    if (selection.objects.size() != 1) {
+        joined = joinedMesh(selection);
+    }
+    const Mesh& drawn = selection.objects.size() == 1 ? selection.objects.front().mesh : joined;
+    if (voice_.warnings) {
+        printPreviewFacts(inputPath_, drawn, plan_, messages_);
+    }
+    const std::vector<std::uint8_t> png =
+        encodePng(renderPreview(drawn, plan_.emit.kind, previewOptionsOf(plan_)));
+    return outputs_.writePicture(png, messages_);
 }
 
 bool AseConverter::reportOutcome() {
     switch (result_.outcome) {
-    case ConversionOutcome::Converted:
+    case Outcome::Converted:
         return true;
-    case ConversionOutcome::ReadFailed:
+    case Outcome::ReadFailed:
         // Gone before the message appears, so whoever reads it finds nothing under the name.
         discard();
         messages_.cannotRead(inputPath_, result_.systemError);
         return false;
-    case ConversionOutcome::WriteFailed:
+    case Outcome::WriteFailed: {
         discard();
-        messages_.cannotWrite(result_.headerFailed && header_ ? header_->displayName()
-                                                              : output_->displayName(),
-                              result_.systemError);
+        const OutputFile* failedFile =
+            result_.failedProduct == Product::Header ? outputs_.header() : outputs_.code();
+        messages_.cannotWrite(failedFile->displayName(), result_.systemError);
         return false;
-    case ConversionOutcome::NoMesh:
+    }
+    case Outcome::NoMesh:
         discard();
         messages_.holdsNoMesh(inputPath_);
+        return false;
+    case Outcome::NoObjects:
+    case Outcome::NoSuchObject:
+    case Outcome::SeveralNamed:
+        discard();
+        messages_.line("Error: " + inputPath_ + ": " + result_.choiceProblem);
         return false;
     }
     return false;
 }
 
 bool AseConverter::publish() {
-    if (failed_ || !converted_ || result_.outcome != ConversionOutcome::Converted) {
+    if (failed_ || !converted_ || result_.outcome != Outcome::Converted) {
         return false;
     }
-    if (!output_->report(output_->publish(), messages_)) {
-        discard();
-        return false;
-    }
-    if (header_ && !header_->report(header_->publish(), messages_)) {
-        discard();
-        return false;
-    }
-    return true;
+    return outputs_.publish(messages_);
 }
 
 void AseConverter::discard() {
-    if (output_) {
-        output_->discard();
-    }
-    if (header_) {
-        header_->discard();
-    }
+    outputs_.discard();
 }
 
 } // namespace tessarin

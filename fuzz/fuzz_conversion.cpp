@@ -1,8 +1,10 @@
-// libFuzzer entry point: every input is converted through the core into all three kinds of code,
-// with the writer options its last byte picks, and the generated text is checked against the
-// rules any text must follow; with the threads, slice and range sizes the input picks, the
-// parallel reading and writing must give the text of one thread (in one kind an input, the one
-// its size picks); read as a scene, every object alone must give the classic code of its text
+// libFuzzer entry point: the input's first line is made into a plan by the command line's own
+// makePlan, which must give a sound plan or one problem; then the input is converted through the
+// pipeline in all three kinds of code, each with the plan its last two bytes draw (through
+// makePlan: every target, header, --lf, encoding, placement), and the generated text is checked
+// against the rules any text must follow; with the threads, slice and range sizes the input picks,
+// the parallel reading and writing must give the text of one thread (in one kind an input, the
+// one its size picks); read as a scene, every object alone must give the classic code of its text
 // alone.
 #include "fuzz/conversion_harness.h"
 
@@ -16,8 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // libFuzzer hands raw bytes; the conversion reads them as characters.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size); // NOLINT
     const std::size_t chunkSize = tessarin::chunkSizeFor(bytes);
+    if (const std::string planFault = tessarin::findPlanFault(bytes); !planFault.empty()) {
+        std::fprintf(stderr, "plan: %s\n", planFault.c_str());
+        std::abort();
+    }
     for (const tessarin::OutputKind kind : tessarin::kAllOutputKinds) {
-        const tessarin::CodeRequest request = tessarin::requestFor(bytes, kind);
+        const tessarin::Plan request = tessarin::planFor(bytes, kind);
         const std::string output = tessarin::convertBytes(bytes, request, chunkSize);
         const std::string fault = tessarin::findTextFault(output, request, size);
         if (!fault.empty()) {

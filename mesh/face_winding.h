@@ -30,12 +30,12 @@ inline Winding windingOf(const Mesh& mesh, const MeshFace& face) {
     const Vec3f a = entryOrZero(mesh.vertices, face.a);
     const Vec3f b = entryOrZero(mesh.vertices, face.b);
     const Vec3f c = entryOrZero(mesh.vertices, face.c);
-    const double abx = double{b.x} - double{a.x};
-    const double aby = double{b.y} - double{a.y};
-    const double abz = double{b.z} - double{a.z};
-    const double acx = double{c.x} - double{a.x};
-    const double acy = double{c.y} - double{a.y};
-    const double acz = double{c.z} - double{a.z};
+    const double abx = static_cast<double>(b.x) - static_cast<double>(a.x);
+    const double aby = static_cast<double>(b.y) - static_cast<double>(a.y);
+    const double abz = static_cast<double>(b.z) - static_cast<double>(a.z);
+    const double acx = static_cast<double>(c.x) - static_cast<double>(a.x);
+    const double acy = static_cast<double>(c.y) - static_cast<double>(a.y);
+    const double acz = static_cast<double>(c.z) - static_cast<double>(a.z);
     return {aby * acz - abz * acy, abz * acx - abx * acz, abx * acy - aby * acx};
 }
 

@@ -14,24 +14,38 @@ Vec3f placed(const Vec3f& p, const Placement& placement) {
 
 } // namespace
 
-// The vertices are changed through a reference taken below, which cppcheck does not follow.
-// cppcheck-suppress constParameter
-Placement placeMesh(Mesh& mesh, const PlacementRequest& request) {
+Placement placementOf(const BoundingBox& box, const PlacementRequest& request) {
     Placement placement;
-    placement.box = boundingBoxOf(mesh);
-    if (!request.any() || placement.box.empty || !mesh.vertices) {
+    placement.box = box;
+    if (!request.any() || box.empty) {
         return placement;
     }
-    std::vector<Vec3f>& vertices = *mesh.vertices;
-    const Vec3f centre = placement.box.centre();
+    const Vec3f centre = box.centre();
     placement.offset = {-centre.x, -centre.y, -centre.z};
-    const float side = placement.box.largestSide();
+    const float side = box.largestSide();
     if (request.fitSide && side > 0.0F && std::isfinite(side)) {
         placement.scale = *request.fitSide / side;
     }
-    for (Vec3f& vertex : vertices) {
+    return placement;
+}
+
+// The vertices are changed through the mesh's optional array, which cppcheck does not follow.
+// cppcheck-suppress constParameter
+void applyPlacement(Mesh& mesh, const Placement& placement) {
+    if (!mesh.vertices) {
+        return;
+    }
+    for (Vec3f& vertex : *mesh.vertices) {
         vertex = placed(vertex, placement);
     }
+}
+
+Placement placeMesh(Mesh& mesh, const PlacementRequest& request) {
+    Placement placement = placementOf(boundingBoxOf(mesh), request);
+    if (!request.any() || placement.box.empty || !mesh.vertices) {
+        return placement;
+    }
+    applyPlacement(mesh, placement);
     placement.box = boundingBoxOf(mesh);
     return placement;
 }

@@ -29,4 +29,9 @@ struct Placement {
 // empty is left as it is; a box of no extent is centred and not scaled.
 Placement placeMesh(Mesh& mesh, const PlacementRequest& request);
 
+// The placement a request makes of a box (the box of several meshes placed as one), with
+// box still the box before; and the placement applied to a mesh's vertices.
+Placement placementOf(const BoundingBox& box, const PlacementRequest& request);
+void applyPlacement(Mesh& mesh, const Placement& placement);
+
 } // namespace tessarin

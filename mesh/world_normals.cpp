@@ -113,7 +113,7 @@ bool turnNormalsToWorld(Mesh& mesh, const NodeTransform& transform, int threads)
     return true;
 }
 
-NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform) {
+NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform, int threads) {
     NormalAgreement agreement;
     const std::optional<NormalTurn> turn = NormalTurn::of(transform);
     if (!turn || !mesh.faceNormals || !mesh.faces || !mesh.vertices) {
@@ -125,18 +125,32 @@ NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform
                    ? (*mesh.vertices)[static_cast<std::size_t>(index)]
                    : Vec3f{};
     };
-    for (std::size_t i = 0; i < faces; ++i) {
-        const MeshFace& face = (*mesh.faces)[i];
-        const Vec3f a = vertex(face.a);
-        const Vec3f winding = cross(minus(vertex(face.b), a), minus(vertex(face.c), a));
-        if (!(dot(winding, winding) > 0.0)) {
-            continue;
-        }
-        const Vec3f& normal = (*mesh.faceNormals)[i];
-        ++agreement.faces;
-        agreement.againstWinding += dot(winding, normal) < 0.0 ? 1 : 0;
-        agreement.agreeOnceTurned += dot(winding, (*turn)(normal)) > 0.0 ? 1 : 0;
-    }
+    std::atomic<std::int64_t> counted{0};
+    std::atomic<std::int64_t> against{0};
+    std::atomic<std::int64_t> agree{0};
+    forRangesOnThreads(
+        static_cast<std::int64_t>(faces), threads, kFacesPerRange,
+        [&](std::int64_t first, std::int64_t end) {
+            NormalAgreement part;
+            for (auto i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(end); ++i) {
+                const MeshFace& face = (*mesh.faces)[i];
+                const Vec3f a = vertex(face.a);
+                const Vec3f winding = cross(minus(vertex(face.b), a), minus(vertex(face.c), a));
+                if (!(dot(winding, winding) > 0.0)) {
+                    continue;
+                }
+                const Vec3f& normal = (*mesh.faceNormals)[i];
+                ++part.faces;
+                part.againstWinding += dot(winding, normal) < 0.0 ? 1 : 0;
+                part.agreeOnceTurned += dot(winding, (*turn)(normal)) > 0.0 ? 1 : 0;
+            }
+            counted += part.faces;
+            against += part.againstWinding;
+            agree += part.agreeOnceTurned;
+        });
+    agreement.faces = counted;
+    agreement.againstWinding = against;
+    agreement.agreeOnceTurned = agree;
     return agreement;
 }
 

@@ -44,7 +44,8 @@ struct NormalAgreement {
         return againstWinding * 2 > faces && agreeOnceTurned * 2 > faces;
     }
 };
-NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform);
+// Counted on up to threads threads; the counts are the same for any number.
+NormalAgreement normalAgreement(const Mesh& mesh, const NodeTransform& transform, int threads = 1);
 
 // Of the corners of the faces the mesh draws that have an area: how many corner normals agree
 // with their face (lie within 60 degrees of its winding normal) as the file gives them, and how

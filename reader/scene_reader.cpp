@@ -4,12 +4,14 @@
 #include "reader/mesh_reader.h"
 #include "reader/number_parse.h"
 #include "reader/word_cursor.h"
+#include "reader/word_events.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 
 namespace tessarin {
 namespace {
@@ -23,9 +25,6 @@ constexpr std::array<std::string_view, 5> kOtherObjects = {
 constexpr std::size_t kColorEntryBytes = 10;
 // Material records nest sub-materials; deeper nesting than this is skipped as plain words.
 constexpr int kMostMaterialDepth = 8;
-
-// How much of a stored text is looked at a time for a CR.
-constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
 
 bool isOtherObject(std::string_view word) {
     return std::find(kOtherObjects.begin(), kOtherObjects.end(), word) != kOtherObjects.end();
@@ -335,6 +334,49 @@ void readObjectRecordsIn(WordCursor& words, SceneObject& object) {
     }
 }
 
+// The same, going only to the words the scan found in the block: every other word of the block
+// is one the loop above passes over. A material id whose value the scan read is taken as it is.
+void readObjectRecordsAt(WordCursor& words, std::span<const WordEvent> events,
+                         std::uint64_t blockBegin, SceneObject& object) {
+    bool named = false;
+    std::vector<std::int32_t> materialIds;
+    for (const WordEvent& event : events) {
+        const auto at = static_cast<std::size_t>(event.offset - blockBegin);
+        if (at < words.position()) {
+            continue; // taken by the field before
+        }
+        if (event.materialId && event.valueEnd != 0) {
+            materialIds.push_back(event.value);
+            words.seek(static_cast<std::size_t>(event.valueEnd - blockBegin));
+            continue;
+        }
+        if (event.kind == WordKind::OpenBrace || event.kind == WordKind::CloseBrace ||
+            event.kind == WordKind::Geometry || event.kind == WordKind::OtherObject ||
+            event.kind == WordKind::MaterialList) {
+            continue;
+        }
+        words.seek(at);
+        const std::string_view word = words.next();
+        if (word == "*NODE_NAME" && !named) {
+            object.name = unquoted(words.next());
+            named = true;
+        } else if (word == "*MATERIAL_REF") {
+            object.materialRef = parseWideInteger(words.next());
+        } else if (word == "*NODE_TM" && !object.transform) {
+            NodeTransform transform;
+            readTransform(words, transform);
+            object.transform = transform;
+        } else {
+            readMeshRecord(words, word, object, materialIds);
+        }
+    }
+    if (!materialIds.empty()) {
+        const std::size_t faces = object.mesh.faces ? object.mesh.faces->size() : 0;
+        materialIds.resize(faces);
+        object.mesh.faceMaterials = std::move(materialIds);
+    }
+}
+
 } // namespace
 
 std::vector<Material> readMaterials(std::string_view text) {
@@ -352,45 +394,99 @@ void readObjectRecords(std::string_view block, SceneObject& object) {
     readObjectRecordsIn(words, object);
 }
 
+namespace {} // namespace
+
+SceneReader::SceneReader(std::string_view text) : memory_(std::in_place, text), text_(&*memory_) {
+    scan();
+}
+
+SceneReader::SceneReader(const RawText& text, int threads) : text_(&text), threads_(threads) {
+    scan();
+}
+
+SceneReader::~SceneReader() = default;
+
 namespace {
 
-// True when the part [begin, end) of the text holds a CR (or cannot be read).
-bool holdsCr(const RawText& text, std::uint64_t begin, std::uint64_t end) {
-    std::vector<char> chunk(std::min<std::uint64_t>(end - begin, kWindowBytes));
-    for (std::uint64_t at = begin; at < end;) {
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(end - at, chunk.size()));
-        const std::optional<std::size_t> read = text.readAt(at, chunk.data(), wanted);
-        if (!read || *read == 0) {
-            return true;
+// The blocks of the objects, from the object keywords and braces the scan found, by the rule
+// findObjectsIn follows word by word.
+std::vector<ObjectSpan> objectSpansOf(const std::vector<WordEvent>& events, std::uint64_t size) {
+    std::vector<ObjectSpan> spans;
+    bool inObject = false;
+    bool opened = false;
+    int depth = 0;
+    for (const WordEvent& event : events) {
+        const auto at = static_cast<std::size_t>(event.offset);
+        switch (event.kind) {
+        case WordKind::Geometry:
+        case WordKind::OtherObject:
+            if (inObject) {
+                spans.back().end = at;
+            }
+            inObject = event.kind == WordKind::Geometry;
+            if (inObject) {
+                spans.push_back({at, static_cast<std::size_t>(size), false});
+                opened = false;
+                depth = 0;
+            }
+            break;
+        case WordKind::OpenBrace:
+            if (inObject) {
+                ++depth;
+                opened = true;
+            }
+            break;
+        case WordKind::CloseBrace:
+            if (inObject && depth > 0 && --depth == 0 && opened) {
+                spans.back().end = at + 1;
+                spans.back().closed = true;
+                inObject = false;
+            }
+            break;
+        default:
+            break;
         }
-        if (std::memchr(chunk.data(), '\r', *read) != nullptr) {
-            return true;
-        }
-        at += *read;
     }
-    return false;
+    return spans;
 }
 
 } // namespace
 
-SceneReader::SceneReader(std::string_view text) : memory_(std::in_place, text), text_(*memory_) {
-    scan();
-}
-
-SceneReader::SceneReader(const RawText& text) : text_(text) {
-    scan();
+std::span<const WordEvent> SceneReader::eventsIn(std::uint64_t begin, std::uint64_t end) const {
+    const std::vector<WordEvent>& words = events_->words;
+    const auto first = std::lower_bound(
+        words.begin(), words.end(), begin,
+        [](const WordEvent& event, std::uint64_t offset) { return event.offset < offset; });
+    const auto last =
+        std::lower_bound(first, words.end(), end, [](const WordEvent& event, std::uint64_t offset) {
+            return event.offset < offset;
+        });
+    return {first, last};
 }
 
 void SceneReader::scan() {
-    WordCursor words(text_, 0, text_.size());
-    spans_ = findObjectsIn(words);
-    failed_ = words.failed();
+    events_ = std::make_unique<WordEvents>(findWordEvents(*text_, threads_));
+    failed_ = events_->readFailed;
+    if (events_->textEnd < text_->size()) {
+        // The text ends at its first Ctrl-Z, as the text source ends it.
+        limited_.emplace(*text_, TextPart{0, events_->textEnd});
+        text_ = &*limited_;
+    }
+    spans_ = objectSpansOf(events_->words, text_->size());
     names_.reserve(spans_.size());
     for (const ObjectSpan& objectSpan : spans_) {
-        WordCursor blockWords(text_, objectSpan.begin, objectSpan.end);
-        names_.push_back(nodeNameIn(blockWords));
-        failed_ = failed_ || blockWords.failed();
+        std::string nodeName;
+        for (const WordEvent& event : eventsIn(objectSpan.begin, objectSpan.end)) {
+            if (event.kind == WordKind::NodeName) {
+                WordCursor words(*text_, objectSpan.begin, objectSpan.end);
+                words.seek(static_cast<std::size_t>(event.offset - objectSpan.begin));
+                words.next();
+                nodeName = unquoted(words.next());
+                failed_ = failed_ || words.failed();
+                break;
+            }
+        }
+        names_.push_back(std::move(nodeName));
     }
     if (!spans_.empty()) {
         prefixEnd_ = spans_.front().begin;
@@ -398,10 +494,23 @@ void SceneReader::scan() {
     }
 }
 
+std::vector<Material> SceneReader::materials() const {
+    for (const WordEvent& event : events_->words) {
+        if (event.kind == WordKind::MaterialList) {
+            WordCursor words(*text_, 0, text_->size());
+            words.seek(static_cast<std::size_t>(event.offset));
+            std::vector<Material> found = readMaterialsIn(words);
+            failed_ = failed_ || words.failed();
+            return found;
+        }
+    }
+    return {};
+}
+
 std::string SceneReader::block(std::size_t index) const {
     const ObjectSpan& s = spans_[index];
     std::string bytes(s.end - s.begin, '\0');
-    const std::optional<std::size_t> got = text_.readAt(s.begin, bytes.data(), bytes.size());
+    const std::optional<std::size_t> got = text_->readAt(s.begin, bytes.data(), bytes.size());
     bytes.resize(got.value_or(0));
     return bytes;
 }
@@ -409,7 +518,7 @@ std::string SceneReader::block(std::size_t index) const {
 // The bound a count is clamped to is exact for a text that the source takes in one block or that
 // holds no CR (a CR LF pair in a block not yet taken counts as two bytes).
 bool SceneReader::hasExactBounds(std::uint64_t begin, std::uint64_t end) const {
-    return end - begin <= TextSource::kDefaultChunkSize || !holdsCr(text_, begin, end);
+    return end - begin <= TextSource::kDefaultChunkSize || !holdsCr(*text_, *events_, begin, end);
 }
 
 // The classic reading of the prefix alone leaves the state the reading of prefix and block has
@@ -421,7 +530,7 @@ void SceneReader::readPrefix() {
     if (!hasExactBounds(0, prefixEnd_)) {
         return;
     }
-    const JoinedText prefix(text_, {0, prefixEnd_});
+    const JoinedText prefix(*text_, {0, prefixEnd_});
     TextSource source(prefix);
     MeshReader reader(source, prefixMesh_);
     reader.readWords();
@@ -437,13 +546,14 @@ void SceneReader::readPrefix() {
 // which depends on where its blocks begin; such an object is read again from the joined text,
 // whose blocks begin where those of a file holding that text would. Either way the text is read
 // from where it is stored, never held whole.
-void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
+void SceneReader::readClassic(std::size_t index, SceneObject& object, const ListJobs& lists) const {
     const ObjectSpan& objectSpan = spans_[index];
     if (reusePrefix_ && hasExactBounds(objectSpan.begin, objectSpan.end)) {
         object.mesh = prefixMesh_;
-        const JoinedText alone(text_, {objectSpan.begin, objectSpan.end});
+        const JoinedText alone(*text_, {objectSpan.begin, objectSpan.end});
         TextSource source(alone);
         MeshReader reader(source, object.mesh, prefixReport_);
+        reader.readListsInSlices(lists);
         reader.readWords();
         failed_ = failed_ || source.readFailed();
         if (reader.report().clampedCounts == prefixReport_.clampedCounts) {
@@ -453,18 +563,19 @@ void SceneReader::readClassic(std::size_t index, SceneObject& object) const {
         }
         object.mesh = Mesh{};
     }
-    const JoinedText joined(text_, {0, prefixEnd_}, {objectSpan.begin, objectSpan.end});
+    const JoinedText joined(*text_, {0, prefixEnd_}, {objectSpan.begin, objectSpan.end});
     TextSource source(joined);
-    readMesh(source, object.mesh, object.report);
+    readMesh(source, object.mesh, object.report, lists);
     failed_ = failed_ || source.readFailed();
 }
 
-SceneObject SceneReader::read(std::size_t index) const {
+SceneObject SceneReader::read(std::size_t index, const ListJobs& lists) const {
     SceneObject object;
-    readClassic(index, object);
+    readClassic(index, object, lists);
     const ObjectSpan& objectSpan = spans_[index];
-    WordCursor words(text_, objectSpan.begin, objectSpan.end);
-    readObjectRecordsIn(words, object);
+    WordCursor words(*text_, objectSpan.begin, objectSpan.end);
+    readObjectRecordsAt(words, eventsIn(objectSpan.begin, objectSpan.end), objectSpan.begin,
+                        object);
     failed_ = failed_ || words.failed();
     return object;
 }

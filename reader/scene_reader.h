@@ -6,12 +6,16 @@
 
 #include "mesh/scene.h"
 #include "mesh/world_normals.h" // the turn of an object's normals by its node, for its callers
+#include "reader/list_slices.h"
 #include "reader/stored_text.h"
 #include "reader/text_source.h"
+#include "reader/word_events.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +57,11 @@ std::vector<Material> readMaterials(const RawText& text);
 class SceneReader {
 public:
     explicit SceneReader(std::string_view text);
-    explicit SceneReader(const RawText& text);
+    // The text's words are found on up to threads threads.
+    explicit SceneReader(const RawText& text, int threads = 1);
     SceneReader(const SceneReader&) = delete;
     SceneReader& operator=(const SceneReader&) = delete;
+    ~SceneReader();
 
     std::size_t objectCount() const { return spans_.size(); }
     const ObjectSpan& span(std::size_t index) const { return spans_[index]; }
@@ -66,12 +72,16 @@ public:
 
     // Reads object index: its mesh and report exactly as the classic reading of the text before
     // the first object followed by the object's block would give them, then its scene records.
-    SceneObject read(std::size_t index) const;
+    // The long lists are read as lists says (in slices on its threads where their text allows).
+    SceneObject read(std::size_t index, const ListJobs& lists = {}) const;
 
     // True when the text before the first object was read once and its state is reused for
     // the objects (its reading needs nothing of the text that follows, and the bound of its
     // counts is exact: it fits one block of the text source or holds no CR).
     bool reusesPrefix() const { return reusePrefix_; }
+
+    // The text's *MATERIAL_LIST (the first one), as readMaterials reads it.
+    std::vector<Material> materials() const;
 
     // True once reading the stored text again failed: what was read from it is incomplete.
     bool readFailed() const { return failed_; }
@@ -80,10 +90,15 @@ private:
     void scan();
     void readPrefix();
     bool hasExactBounds(std::uint64_t begin, std::uint64_t end) const;
-    void readClassic(std::size_t index, SceneObject& object) const;
+    void readClassic(std::size_t index, SceneObject& object, const ListJobs& lists) const;
 
-    std::optional<StoredText> memory_; // the text given as a view
-    const RawText& text_;
+    std::span<const WordEvent> eventsIn(std::uint64_t begin, std::uint64_t end) const;
+
+    std::optional<StoredText> memory_;  // the text given as a view
+    const RawText* text_;               // the text, or limited_ when a Ctrl-Z ends it early
+    std::optional<JoinedText> limited_; // the text up to its first Ctrl-Z
+    int threads_ = 1;
+    std::unique_ptr<WordEvents> events_; // the words the reading acts on, in text order
     std::vector<ObjectSpan> spans_;
     std::vector<std::string> names_;
     std::uint64_t prefixEnd_ = 0;

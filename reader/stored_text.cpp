@@ -13,6 +13,13 @@ StoredText::StoredText(TextSource& source) {
         if (first && !source.textIsRaw()) {
             copy_.emplace();
         }
+        if (first && source.readsAtOffsets()) {
+            // The raw bytes of a file or memory block, of a size known from the start: they are
+            // read where they are, so reading them through now would only cost the time.
+            size_ = source.rawSize();
+            source_ = &source;
+            return;
+        }
         first = false;
         if (copy_ && !copy_->append(block.data(), block.size())) {
             readFailed_ = true;

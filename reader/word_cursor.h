@@ -56,6 +56,15 @@ public:
         return window_.substr(start - base_, pos_ - start);
     }
 
+    // Moves on to pos (from the text's begin, not before the current word's end): the next word
+    // is the one there.
+    void seek(std::size_t pos) {
+        pos_ = std::max(pos_, std::min(pos, size_));
+        keep_ = pos_;
+    }
+    // Just past the last word taken.
+    std::size_t position() const { return pos_; }
+
     bool atEnd() const { return pos_ >= size_; }
     std::size_t wordStart() const { return wordStart_; }
     std::size_t size() const { return size_; }

@@ -29,13 +29,13 @@ constexpr std::string_view kWrappedBegin = "\tglBegin(GL_TRIANGLES);\n";
 constexpr std::string_view kWrappedEnd = "\tglEnd();\n";
 
 void putCall(SourceSink& sink, std::string_view call, const Vec3f& v,
-             const WriterOptions& options) {
+             const LayoutOptions& options) {
     sink.putText(call);
     putComponents(sink, v, options);
     sink.putText(kCallClose);
 }
 
-void putCorner(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
+void putCorner(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options,
                SentNormals normals, std::int64_t face, int corner) {
     if (normals == SentNormals::FaceNormalOnce && corner == 0) {
         putCall(sink, kNormalCall, entryOrZero(*mesh.faceNormals, face), options);
@@ -61,7 +61,7 @@ void putCorner(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
 
 // The first group that starts at or after face: where a range of faces beginning there takes
 // up the groups, as the groups before it began in earlier ranges.
-std::size_t firstGroupFrom(const WriterOptions& options, std::int64_t face) {
+std::size_t firstGroupFrom(const LayoutOptions& options, std::int64_t face) {
     const std::vector<DrawGroup>& groups = options.material->groups;
     return static_cast<std::size_t>(
         std::partition_point(groups.begin(), groups.end(),
@@ -70,7 +70,7 @@ std::size_t firstGroupFrom(const WriterOptions& options, std::int64_t face) {
 }
 
 // Before the first face of each group, that group's colour; group is the next group to start.
-void putColorOfGroupAt(SourceSink& sink, const WriterOptions& options, std::int64_t face,
+void putColorOfGroupAt(SourceSink& sink, const LayoutOptions& options, std::int64_t face,
                        std::size_t& group) {
     const std::vector<DrawGroup>& groups = options.material->groups;
     while (group < groups.size() && groups[group].firstFace <= face) {
@@ -84,10 +84,10 @@ void putColorOfGroupAt(SourceSink& sink, const WriterOptions& options, std::int6
 } // namespace
 
 void writeDisplayList(const Mesh& mesh, SourceSink& sink) {
-    writeDisplayList(mesh, sink, WriterOptions{});
+    writeDisplayList(mesh, sink, LayoutOptions{});
 }
 
-void writeDisplayList(const Mesh& mesh, SourceSink& sink, const WriterOptions& options) {
+void writeDisplayList(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options) {
     const bool wrapped = options.wrapped();
     const SentNormals normals = sentNormals(mesh, OutputKind::DisplayList, false);
     if (wrapped) {

@@ -74,7 +74,7 @@ constexpr ArrayTexts kFloatArrays = {
     "\tglColorPointer( 3, GL_FLOAT, 0, Carray);\n",
 };
 
-const ArrayTexts& arrayTexts(const WriterOptions& options) {
+const ArrayTexts& arrayTexts(const LayoutOptions& options) {
     return options.floatNumbers ? kFloatArrays : kDoubleArrays;
 }
 
@@ -248,7 +248,7 @@ private:
 
 template <typename Vertices>
 void putIndexBlock(SourceSink& sink, const Vertices& vertices, const IndexType& indexType,
-                   const WriterOptions& options, LegacyByteArrays& byteArrays) {
+                   const LayoutOptions& options, LegacyByteArrays& byteArrays) {
     if (options.byteArrays()) {
         ByteArray bytes;
         for (std::int64_t face = 0; face < vertices.faceCount(); ++face) {
@@ -280,7 +280,7 @@ void putIndexBlock(SourceSink& sink, const Vertices& vertices, const IndexType& 
 // One element per vertex; valueAt(vertex) gives it, putElement(out, value) writes its
 // components into out. Vertex ranges may be formatted by several threads.
 template <typename ValueAt, typename PutElement>
-void putVertexElements(SourceSink& sink, std::int64_t vertexCount, const WriterOptions& options,
+void putVertexElements(SourceSink& sink, std::int64_t vertexCount, const LayoutOptions& options,
                        ValueAt valueAt, PutElement putElement) {
     constexpr std::size_t kVertexElementBytes = 64;
     putInRanges(sink, vertexCount, options.jobs, kVertexElementBytes,
@@ -297,7 +297,7 @@ void putVertexElements(SourceSink& sink, std::int64_t vertexCount, const WriterO
 // with byte arrays as the bytes of those numbers. components: 3, or 2 for the u and v of a
 // texture vertex.
 template <typename ValueAt>
-void putVertexArray(SourceSink& sink, const WriterOptions& options, std::string_view header,
+void putVertexArray(SourceSink& sink, const LayoutOptions& options, std::string_view header,
                     std::int64_t vertexCount, int components, ValueAt valueAt,
                     LegacyByteArrays& byteArrays) {
     if (options.byteArrays()) {
@@ -338,7 +338,7 @@ struct Blocks {
 };
 
 Blocks chooseBlocks(const Mesh& mesh, std::int64_t faceCount, std::int64_t vertexCount,
-                    const WriterOptions& options) {
+                    const LayoutOptions& options) {
     const bool wrapped = options.wrapped();
     const bool vertexArraysDeclarable = !wrapped || vertexCount > 0;
     Blocks blocks;
@@ -373,7 +373,7 @@ void putBindings(SourceSink& sink, const Blocks& blocks, const ArrayTexts& texts
 // One draw call of all the faces, or with a material one per group, each after the group's
 // colour unless the vertex colours are drawn.
 void putDrawCall(SourceSink& sink, std::int64_t faceCount, const IndexType& indexType,
-                 const WriterOptions& options, bool colorsDrawn) {
+                 const LayoutOptions& options, bool colorsDrawn) {
     if (options.material == nullptr) {
         sink.putText(kDrawCall);
         sink.putInt64(faceCount * kCornersPerFace);
@@ -398,7 +398,7 @@ void putDrawCall(SourceSink& sink, std::int64_t faceCount, const IndexType& inde
 
 // Everything after the opening, for a mesh with a face list.
 template <typename Vertices>
-void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions& options,
+void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options,
                          const Vertices& vertices) {
     const bool wrapped = options.wrapped();
     const std::int64_t vertexCount = vertices.vertexCount();
@@ -482,10 +482,10 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const WriterOptions
 } // namespace
 
 void writeIndexedArrays(const Mesh& mesh, SourceSink& sink) {
-    writeIndexedArrays(mesh, sink, WriterOptions{});
+    writeIndexedArrays(mesh, sink, LayoutOptions{});
 }
 
-void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options) {
+void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options) {
     const bool wrapped = options.wrapped();
     if (wrapped) {
         putUnitStart(sink, options);

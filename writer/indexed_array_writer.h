@@ -17,6 +17,6 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink);
 // With splitVertices the per-vertex arrays hold one element per distinct corner (SplitVertices)
 // instead of one per file vertex, and the index type follows their number. floatNumbers makes
 // the arrays GLfloat, flipV writes each texture v as 1 - v.
-void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options);
+void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options);
 
 } // namespace tessarin

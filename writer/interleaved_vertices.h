@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mesh/mesh.h"
+#include "writer/writer_options.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,9 @@ struct InterleavedVertices {
 // Indexed: one record per distinct record value (compared by bits), numbered in order of first
 // use, so every corner keeps exactly its own normal and texture coordinate. flipV writes each
 // texture v as 1 - v.
-InterleavedVertices interleaveVertices(const Mesh& mesh, bool indexed, bool flipV);
+// On jobs.threads threads where the mesh is long enough; the records and numbers are the same
+// for every choice.
+InterleavedVertices interleaveVertices(const Mesh& mesh, bool indexed, bool flipV,
+                                       const TextJobs& jobs = {});
 
 } // namespace tessarin

@@ -48,7 +48,7 @@ inline void putTexComponents(SourceSink& sink, const Vec3f& uvw, const WriterOpt
 }
 
 // Whether the code of the mesh carries its vertex colours.
-inline bool writesColors(const Mesh& mesh, const WriterOptions& options) {
+inline bool writesColors(const Mesh& mesh, const LayoutOptions& options) {
     return options.vertexColors && mesh.hasColors();
 }
 

@@ -21,7 +21,7 @@ constexpr std::string_view kClientStateRestore = "\tglPopClientAttrib();\n";
 
 } // namespace
 
-void putUnitStart(SourceSink& sink, const WriterOptions& options) {
+void putUnitStart(SourceSink& sink, const LayoutOptions& options) {
     if (!options.sceneArraysScope.empty()) {
         sink.putText("namespace ");
         sink.putText(options.sceneArraysScope);
@@ -48,7 +48,7 @@ void putUnitStart(SourceSink& sink, const WriterOptions& options) {
     }
 }
 
-void putFunctionStart(SourceSink& sink, const WriterOptions& options) {
+void putFunctionStart(SourceSink& sink, const LayoutOptions& options) {
     if (!options.sceneArraysScope.empty()) {
         sink.putText("} // namespace ");
         sink.putText(options.sceneArraysScope);
@@ -74,10 +74,10 @@ void putClientStateRestore(SourceSink& sink) {
 
 namespace {
 
-void putFloatTriple(SourceSink& sink, const WriterOptions& options, std::string_view suffix,
+void putFloatTriple(SourceSink& sink, std::string_view wrapName, std::string_view suffix,
                     const Vec3f& value) {
     sink.putText("extern const float ");
-    sink.putText(options.wrapName);
+    sink.putText(wrapName);
     sink.putText(suffix);
     sink.putText("[3] = {");
     sink.putFloat(value.x);
@@ -90,24 +90,24 @@ void putFloatTriple(SourceSink& sink, const WriterOptions& options, std::string_
 
 } // namespace
 
-void putPlacementConstants(SourceSink& sink, const WriterOptions& options,
+void putPlacementConstants(SourceSink& sink, std::string_view wrapName,
                            const Placement& placement) {
     sink.putText("\n// Where the mesh lies: the box it fills, and how --center and --fit moved it"
                  "\n// (a position p after the axis turn is drawn at (p + offset) * scale)."
                  "\n// Declare them where they are used:\n// extern const float ");
-    sink.putText(options.wrapName);
+    sink.putText(wrapName);
     sink.putText("_boundsMin[3], ");
-    sink.putText(options.wrapName);
+    sink.putText(wrapName);
     sink.putText("_boundsMax[3], ");
-    sink.putText(options.wrapName);
+    sink.putText(wrapName);
     sink.putText("_offset[3], ");
-    sink.putText(options.wrapName);
+    sink.putText(wrapName);
     sink.putText("_scale;\n");
-    putFloatTriple(sink, options, "_boundsMin", placement.box.minimum);
-    putFloatTriple(sink, options, "_boundsMax", placement.box.maximum);
-    putFloatTriple(sink, options, "_offset", placement.offset);
+    putFloatTriple(sink, wrapName, "_boundsMin", placement.box.minimum);
+    putFloatTriple(sink, wrapName, "_boundsMax", placement.box.maximum);
+    putFloatTriple(sink, wrapName, "_offset", placement.offset);
     sink.putText("extern const float ");
-    sink.putText(options.wrapName);
+    sink.putText(wrapName);
     sink.putText("_scale = ");
     sink.putFloat(placement.scale);
     sink.putText(";\n");

@@ -1,6 +1,7 @@
 // The frame of a complete translation unit around a layout: header, GL include, function.
 #pragma once
 
+#include "mesh/placement.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
 
@@ -24,16 +25,16 @@ inline constexpr std::string_view kLegacyGlIncludes = "#ifdef _WIN32\n"
 inline constexpr std::string_view kWrappedDeclaration = "static const ";
 inline constexpr std::string_view kFragmentDeclaration = "\t";
 
-inline std::string_view declarationStart(const WriterOptions& options) {
+inline std::string_view declarationStart(const LayoutOptions& options) {
     return options.wrapped() ? kWrappedDeclaration : kFragmentDeclaration;
 }
 
 // The opening comment, the includes that make the GL names known, and the function's
 // declaration, each followed by an empty line.
-void putUnitStart(SourceSink& sink, const WriterOptions& options);
+void putUnitStart(SourceSink& sink, const LayoutOptions& options);
 
 // "void NAME()" and the opening brace; the drawing calls follow, indented by one tab.
-void putFunctionStart(SourceSink& sink, const WriterOptions& options);
+void putFunctionStart(SourceSink& sink, const LayoutOptions& options);
 
 // The first and the last call of a function that binds client arrays: the client vertex-array
 // state (which arrays are enabled, and their pointers) is saved and then put back, so the caller
@@ -43,8 +44,7 @@ void putClientStateRestore(SourceSink& sink);
 
 // After the function of a unit whose mesh was placed (--center, --fit): the box the mesh fills
 // and the placement applied, as constants with external linkage named after the function.
-void putPlacementConstants(SourceSink& sink, const WriterOptions& options,
-                           const Placement& placement);
+void putPlacementConstants(SourceSink& sink, std::string_view wrapName, const Placement& placement);
 
 // The closing brace of the drawing function, which ends the unit.
 void putFunctionEnd(SourceSink& sink);

@@ -58,7 +58,7 @@ constexpr ArrayTexts kFloatArrays = {
     "\tglColorPointer( 3, GL_FLOAT, 0, Carray);\n",
 };
 
-const ArrayTexts& arrayTexts(const WriterOptions& options) {
+const ArrayTexts& arrayTexts(const LayoutOptions& options) {
     return options.floatNumbers ? kFloatArrays : kDoubleArrays;
 }
 constexpr std::string_view kDrawCall = "\tglDrawArrays( GL_TRIANGLES, 0, ";
@@ -72,7 +72,7 @@ constexpr std::size_t kCornerElementBytes = 64;
 // One element per face corner, corners a, b, c of face 0 first; putElement(out, face, corner)
 // writes the components of one into out. Face ranges may be formatted by several threads.
 template <typename PutElement>
-void putCornerElements(SourceSink& sink, std::int64_t faceCount, const WriterOptions& options,
+void putCornerElements(SourceSink& sink, std::int64_t faceCount, const LayoutOptions& options,
                        PutElement putElement) {
     putInRanges(sink, faceCount, options.jobs, kCornersPerFace * kCornerElementBytes,
                 [&](SourceSink& out, std::int64_t first, std::int64_t end) {
@@ -91,7 +91,7 @@ void putCornerElements(SourceSink& sink, std::int64_t faceCount, const WriterOpt
 // components are written (2: a texture coordinate's u and v): as number text, or with byte
 // arrays as the bytes of those numbers.
 template <typename ValueAt>
-void putCornerArray(SourceSink& sink, const WriterOptions& options, std::string_view header,
+void putCornerArray(SourceSink& sink, const LayoutOptions& options, std::string_view header,
                     std::int64_t faceCount, int components, ValueAt valueAt,
                     LegacyByteArrays& byteArrays) {
     if (options.byteArrays()) {
@@ -120,7 +120,7 @@ void putCornerArray(SourceSink& sink, const WriterOptions& options, std::string_
 }
 
 void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                    const WriterOptions& options, LegacyByteArrays& byteArrays) {
+                    const LayoutOptions& options, LegacyByteArrays& byteArrays) {
     putCornerArray(
         sink, options, arrayTexts(options).vertexHeader, faceCount, 3,
         [&](std::int64_t face, int corner) {
@@ -131,7 +131,7 @@ void putVertexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
 }
 
 void putNormalBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                    const WriterOptions& options, LegacyByteArrays& byteArrays) {
+                    const LayoutOptions& options, LegacyByteArrays& byteArrays) {
     // The advice is for a fragment's reader; a unit always binds these normals.
     if (!options.wrapped()) {
         sink.putText(kNormalComment);
@@ -145,7 +145,7 @@ void putNormalBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
 }
 
 void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                 const WriterOptions& options, LegacyByteArrays& byteArrays) {
+                 const LayoutOptions& options, LegacyByteArrays& byteArrays) {
     if (!options.wrapped()) {
         sink.putText(kTexComment);
     }
@@ -159,7 +159,7 @@ void putTexBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
 }
 
 void putColorBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                   const WriterOptions& options, LegacyByteArrays& byteArrays) {
+                   const LayoutOptions& options, LegacyByteArrays& byteArrays) {
     if (!options.wrapped()) {
         sink.putText(kColorComment);
     }
@@ -171,7 +171,7 @@ void putColorBlock(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
 // One draw call per group of the material, each after the group's colour unless the vertex
 // colours are drawn.
 void putGroupDraws(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
-                   const WriterOptions& options) {
+                   const LayoutOptions& options) {
     for (const DrawGroup& group : options.material->groups) {
         const CornerRange range = cornerRange(group, faceCount * kCornersPerFace);
         if (range.count == 0) {
@@ -191,10 +191,10 @@ void putGroupDraws(const Mesh& mesh, SourceSink& sink, std::int64_t faceCount,
 } // namespace
 
 void writeVertexArrays(const Mesh& mesh, SourceSink& sink) {
-    writeVertexArrays(mesh, sink, WriterOptions{});
+    writeVertexArrays(mesh, sink, LayoutOptions{});
 }
 
-void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options) {
+void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options) {
     const bool wrapped = options.wrapped();
     const std::int64_t faceCount = elementCount(mesh.numFaces);
     // Every array holds one element per corner; a unit cannot declare them without any.

@@ -15,6 +15,6 @@ void writeVertexArrays(const Mesh& mesh, SourceSink& sink);
 // elements, so a mesh of no faces gets no arrays, no bindings and no draw call.
 // floatNumbers makes the arrays GLfloat, flipV writes each texture v as 1 - v; splitVertices
 // changes nothing here, as every corner has its own elements.
-void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const WriterOptions& options);
+void writeVertexArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options);
 
 } // namespace tessarin

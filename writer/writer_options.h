@@ -2,15 +2,11 @@
 // of its numbers and vertices.
 #pragma once
 
-#include "mesh/placement.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace tessarin {
-
-struct ObjectMaterial;
 
 // The API the generated code is written for. Legacy is the fixed-function OpenGL of the three
 // layouts; Gl33 and Gles3 a unit of buffers and a vertex array object for an OpenGL 3.3 core or
@@ -34,7 +30,9 @@ struct TextJobs {
     bool parallel() const { return threads > 1; }
 };
 
-// The variations every writer takes. The default is the classic fragment, byte for byte.
+// The user's choices of how the code is written. The default is the classic fragment, byte for
+// byte. What belongs to one object (its scope, colours, material) travels with the object, and
+// what processing did (the placement) with the selection.
 struct WriterOptions {
     // Empty: a fragment to paste into a function body. Otherwise a complete translation unit
     // that includes the GL header, holds the arrays as static constants at namespace scope and
@@ -49,28 +47,13 @@ struct WriterOptions {
     bool floatNumbers = false;
     // Texture coordinates written as (u, 1 - v), for a texture origin at the top left.
     bool flipV = false;
-    // Lines ended by LF alone instead of CR LF.
+    // Lines ended by LF alone instead of CR LF, in every file of the code.
     bool lfLineEnds = false;
-    // Set by the conversion when --center or --fit placed the mesh: a wrapped unit then ends
-    // with constants of the box the mesh fills and the placement applied.
-    std::optional<Placement> placement;
     // The API written for; every target but Legacy needs wrapName.
     Target target = Target::Legacy;
     // Empty: the declarations of a unit stand in the unit. Otherwise the name the unit includes
     // them by, as written into a separate header.
     std::string headerName;
-    // With wrapName, one object of a scene unit: empty for a unit of its own. Otherwise the
-    // unit's start (comment, includes, declaration) is the scene's, written before; the arrays
-    // are declared in the namespace of this name, which closes before void wrapName() and is
-    // used by it, so the arrays of several objects can stand in one unit.
-    std::string sceneArraysScope;
-    // Writes the mesh's vertex colours when it has them: glColor3f per corner in the display
-    // list, a colour array bound with glColorPointer in the array layouts (split vertices keyed
-    // by colour too). The classic reading never gives a mesh colours.
-    bool vertexColors = false;
-    // A scene object's material (--materials), or null: its faces are drawn group by group, each
-    // group after glColor4f of its colour unless the vertex colours are written, which win.
-    const ObjectMaterial* material = nullptr;
     // With wrapName: how the arrays' numbers are written.
     Encoding encoding = Encoding::Text;
     // Threads for the long arrays and face lists; the text is the same for every choice.
@@ -78,6 +61,27 @@ struct WriterOptions {
 
     bool wrapped() const { return !wrapName.empty(); }
     bool byteArrays() const { return wrapped() && encoding == Encoding::Bytes; }
+};
+
+struct ObjectMaterial;
+
+// One object's layout as the composing writer hands it to the layout of its kind: the user's
+// choices, wrapName being the object's own function, and what travels with the object.
+struct LayoutOptions : WriterOptions {
+    // Empty for a unit of its own. Otherwise the object is one of a scene unit whose start
+    // (comment, includes, declarations) is written before: its arrays are declared in the
+    // namespace of this name, which closes before void wrapName() and is used by it.
+    std::string sceneArraysScope;
+    // Writes the mesh's vertex colours when it has them: glColor3f per corner in the display
+    // list, a colour array bound with glColorPointer in the array layouts (split vertices keyed
+    // by colour too). The classic reading never gives a mesh colours.
+    bool vertexColors = false;
+    // The object's material groups, or null: its faces are drawn group by group, each group
+    // after glColor4f of its colour unless the vertex colours are written, which win.
+    const ObjectMaterial* material = nullptr;
+
+    LayoutOptions() = default;
+    explicit LayoutOptions(const WriterOptions& writer) : WriterOptions(writer) {}
 };
 
 } // namespace tessarin

@@ -26,15 +26,16 @@ std::string expectedCode(const std::filesystem::path& model, OutputKind kind,
     readMesh(source, mesh);
     std::string text;
     SourceSink sink(text);
+    const LayoutOptions layout(options);
     switch (kind) {
     case OutputKind::DisplayList:
-        writeDisplayList(mesh, sink, options);
+        writeDisplayList(mesh, sink, layout);
         break;
     case OutputKind::VertexArray:
-        writeVertexArrays(mesh, sink, options);
+        writeVertexArrays(mesh, sink, layout);
         break;
     case OutputKind::IndexedVertexArray:
-        writeIndexedArrays(mesh, sink, options);
+        writeIndexedArrays(mesh, sink, layout);
         break;
     }
     sink.finish();

@@ -164,8 +164,8 @@ TEST(SceneCommand, MalformedScenesAreWarnedAbout) {
     const std::string text = "*GEOMOBJECT {\n*NODE_NAME \"a\"\n*MESH { *MESH_NUMFACES 0\n"
                              "*GEOMOBJECT { *NODE_NAME \"b\" *MATERIAL_REF 3 }\n";
     writeFile(folder.path() / "bad.ase", text + text);
-    const ProcessResult result =
-        runProgram(TESSARIN_BINARY, {"--all", "-o", "-", "bad.ase"}, "", folder.path());
+    const ProcessResult result = runProgram(
+        TESSARIN_BINARY, {"--all", "--allow-empty", "-o", "-", "bad.ase"}, "", folder.path());
     EXPECT_EQ(result.exitCode, 0);
     const std::string unclosed = "Warning: bad.ase object 'a' has no closing brace; its block "
                                  "ends where the next object starts or at the end of the file\n";
@@ -174,7 +174,8 @@ TEST(SceneCommand, MalformedScenesAreWarnedAbout) {
                                  "Warning: bad.ase object 'b' holds no face to draw\n";
     const std::string emptyA = "Warning: bad.ase object 'a' holds no face to draw\n";
     const ProcessResult twice =
-        runProgram(TESSARIN_BINARY, {"--object", "#2", "--object", "#2", "-o", "-", "bad.ase"}, "",
+        runProgram(TESSARIN_BINARY,
+                   {"--object", "#2", "--object", "#2", "--allow-empty", "-o", "-", "bad.ase"}, "",
                    folder.path());
     EXPECT_EQ(twice.standardError, material + material);
     EXPECT_EQ(result.standardError,
@@ -258,7 +259,8 @@ TEST(SceneCommand, Utf16NamesAreUtf8) {
     EXPECT_EQ(list.standardOutput, "wide.ase #1 'K\xC3\xB6rper': 0 faces, 0 vertices, 0 texture "
                                    "vertices, normals no, colours no, material none\n");
     const ProcessResult chosen = runProgram(
-        TESSARIN_BINARY, {"--object", "K\xC3\xB6rper", "-o", "-", "wide.ase"}, "", folder.path());
+        TESSARIN_BINARY, {"--object", "K\xC3\xB6rper", "--allow-empty", "-o", "-", "wide.ase"}, "",
+        folder.path());
     EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
 }
 

@@ -283,6 +283,7 @@ TEST_F(Converter, NamesOfAnyLengthAreUsedWhole) {
     const std::string tooLong = std::string(300, 'n') + ".ase";
     MessageCapture messages;
     const AseConverter converter(tooLong, 1, messages.stream());
+    EXPECT_TRUE(converter.failed());
     EXPECT_EQ(messages.text(), "Error: couldn't open " + tooLong + "\n");
 }
 
@@ -297,16 +298,11 @@ TEST_F(Converter, NameEndsAtItsFirstZeroByte) {
     EXPECT_TRUE(fs::is_regular_file("box.cpp"));
 }
 
-TEST_F(Converter, NewConverterHoldsAnEmptyMeshWithEveryArrayAbsent) {
+TEST_F(Converter, NewConverterHoldsAnEmptySelection) {
     MessageCapture messages;
     const AseConverter converter("missing.ase", 1, messages.stream());
-    const Mesh& mesh = converter.mesh();
-    EXPECT_EQ(mesh.numFaces, 0);
-    EXPECT_EQ(mesh.numVertices, 0);
-    EXPECT_EQ(mesh.numTexFaces, 0);
-    EXPECT_EQ(mesh.numTexVertices, 0);
-    EXPECT_FALSE(mesh.vertices || mesh.faces || mesh.faceNormals || mesh.cornerNormals ||
-                 mesh.texVertices || mesh.texFaces);
+    EXPECT_TRUE(converter.failed());
+    EXPECT_TRUE(converter.result().selection.objects.empty());
 }
 
 // The checks of an input that is only read (for a picture): the ending, then the opening, which

@@ -1,6 +1,6 @@
 // The default number of threads: an input below 4 MiB is converted on the program's own thread,
 // whatever its encoding might decode to; a larger one, and any input asked for, with threads.
-#include "converter/conversion.h"
+#include "converter/pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,10 @@ int threadsFor(const std::string& text, int asked) {
     TextSource source(text);
     std::string code;
     SourceSink sink(code);
-    CodeRequest request{OutputKind::VertexArray, {}};
-    request.writer.jobs.threads = asked;
-    const ConversionResult result = convert(source, request, sink);
-    EXPECT_EQ(result.outcome, ConversionOutcome::Converted);
+    Plan plan = dialoguePlan("text.ase", OutputKind::VertexArray);
+    plan.run.threads = asked;
+    const RunResult result = runPipeline(source, plan, &sink, nullptr);
+    EXPECT_EQ(result.outcome, Outcome::Converted);
     return result.threads;
 }
 

@@ -1,8 +1,8 @@
 // The step between reading and writing that materials ask for: faces grouped by sub-material
 // with every per-face array moved alongside, the groups' colours, and the material scene's
 // normals turned to agree with their faces.
-#include "converter/object_materials.h"
 #include "mesh/face_groups.h"
+#include "mesh/object_materials.h"
 #include "reader/scene_reader.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +124,8 @@ TEST(ObjectMaterials, GroupsTakeTheirSubMaterialsColoursAndAlpha) {
     const std::vector<Material> materials = readMaterials(text);
     ASSERT_EQ(scene.objectCount(), 5U);
     SceneObject strip = scene.read(1);
-    const ObjectMaterial drawn = prepareObjectMaterial(strip, materials);
+    const ObjectMaterial drawn =
+        prepareObjectMaterial(strip.mesh, materialOf(strip.materialRef, materials));
     ASSERT_EQ(drawn.material, &materials[1]);
     ASSERT_EQ(drawn.groups.size(), 2U);
     EXPECT_EQ(drawn.groups[0].color.y, 0.8F);
@@ -137,7 +138,8 @@ TEST(ObjectMaterials, GroupsTakeTheirSubMaterialsColoursAndAlpha) {
 
     SceneObject red = scene.read(0);
     red.materialRef = 9; // outside the list: no material, drawn white
-    const ObjectMaterial none = prepareObjectMaterial(red, materials);
+    const ObjectMaterial none =
+        prepareObjectMaterial(red.mesh, materialOf(red.materialRef, materials));
     EXPECT_EQ(none.material, nullptr);
     ASSERT_EQ(none.groups.size(), 1U);
     EXPECT_EQ(none.groups[0].color.x, 1.0F);

@@ -1,7 +1,9 @@
 // The scene conversion: each object read by the classic rules over the text before the first
 // object and its own block, whatever else the file holds; the choice of objects; the scene's
 // records beside the meshes.
-#include "converter/scene_conversion.h"
+#include "converter/pipeline.h"
+#include "converter/selection_reader.h"
+#include "reader/scene_reader.h"
 #include "tests/support/same_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,51 +21,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string classicCode(const std::string& text, const CodeRequest& request) {
+std::string classicCode(const std::string& text, const Plan& plan) {
     std::string code;
     TextSource source(text);
     SourceSink sink(code);
-    convert(source, request, sink);
+    runPipeline(source, plan, &sink, nullptr);
     return code;
 }
 
-SceneConversionResult sceneCode(const std::string& text, const SceneChoice& choice,
-                                const CodeRequest& request, std::string& code) {
+RunResult sceneCode(const std::string& text, const std::vector<std::string>& objects, Plan plan,
+                    std::string& code) {
     TextSource source(text);
     SourceSink sink(code);
-    return convertScene(source, choice, request, sink);
+    plan.select = {SelectPlan::Mode::Objects, objects};
+    return runPipeline(source, plan, &sink, nullptr);
 }
 
-std::vector<CodeRequest> everyRequest() {
-    std::vector<CodeRequest> requests;
+// The classic fragments of every kind, plain and with number and texture options.
+std::vector<Plan> everyPlan() {
+    std::vector<Plan> plans;
     for (const OutputKind kind :
          {OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
-        requests.push_back({kind, {}});
-        CodeRequest variant{kind, {}};
-        variant.writer.floatNumbers = true;
-        variant.writer.flipV = true;
-        variant.writer.splitVertices = kind == OutputKind::IndexedVertexArray;
-        requests.push_back(variant);
+        plans.push_back(dialoguePlan("scene.ase", kind));
+        Plan variant = dialoguePlan("scene.ase", kind);
+        variant.emit.writer.floatNumbers = true;
+        variant.emit.writer.flipV = true;
+        variant.emit.writer.splitVertices = kind == OutputKind::IndexedVertexArray;
+        plans.push_back(variant);
     }
-    return requests;
+    return plans;
 }
 
 // Every object of the text, chosen by position, gives the classic code of the text before the
 // first object followed by that object's block.
+// The objects are those of the text as a file is read (to its first Ctrl-Z).
 void expectEveryObjectClassic(const std::string& text, const std::string& label) {
-    const SceneReader scene(text);
+    TextSource whole(text);
+    const std::string delivered = readSceneText(whole).text;
+    const SceneReader scene(delivered);
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
-        std::string alone(text.substr(0, scene.span(0).begin));
+        std::string alone(delivered.substr(0, scene.span(0).begin));
         alone += scene.block(i);
-        for (const CodeRequest& request : everyRequest()) {
+        for (const Plan& plan : everyPlan()) {
             std::string code;
             std::string position(1, '#');
             position += std::to_string(i + 1);
-            const SceneConversionResult result =
-                sceneCode(text, SceneChoice{{position}, false}, request, code);
+            const RunResult result = sceneCode(text, {position}, plan, code);
             ASSERT_TRUE(result.choiceProblem.empty()) << result.choiceProblem;
-            EXPECT_TRUE(sameText(code, classicCode(alone, request)))
-                << label << " object " << i + 1 << " kind " << static_cast<int>(request.kind);
+            EXPECT_TRUE(sameText(code, classicCode(alone, plan)))
+                << label << " object " << i + 1 << " kind " << static_cast<int>(plan.emit.kind);
         }
     }
 }
@@ -214,13 +220,15 @@ TEST(SceneConversion, ChoiceProblemsListTheObjects) {
     };
     const SceneReader scene(text);
     for (const Case& c : cases) {
-        const ChosenObjects chosen = chooseObjects(scene, SceneChoice{c.wanted, false});
+        const ChosenObjects chosen =
+            chooseObjects(scene, SelectPlan{SelectPlan::Mode::Objects, c.wanted});
         EXPECT_EQ(chosen.problem, c.problem);
         EXPECT_EQ(chosen.indices.empty(), !c.problem.empty());
     }
     std::string code;
-    const SceneConversionResult result =
-        sceneCode(text, SceneChoice{{"B"}, false}, CodeRequest{}, code);
+    const RunResult result =
+        sceneCode(text, {"B"}, dialoguePlan("scene.ase", OutputKind::VertexArray), code);
+    EXPECT_EQ(result.outcome, Outcome::SeveralNamed);
     EXPECT_FALSE(result.choiceProblem.empty());
     EXPECT_TRUE(code.empty()) << code.size() << " bytes written";
 }

@@ -316,7 +316,7 @@ std::string convertSplit(std::string_view bytes) {
     readMesh(source, mesh);
     std::string output;
     SourceSink sink(output);
-    WriterOptions options;
+    LayoutOptions options;
     options.splitVertices = true;
     writeIndexedArrays(mesh, sink, options);
     sink.finish();
@@ -392,7 +392,7 @@ TEST_P(HostileInput, EveryWriterOptionKeepsTheTextSound) {
         for (const OutputKind kind : kAllOutputKinds) {
             SCOPED_TRACE("options " + std::to_string(choice) + ", kind " +
                          std::to_string(static_cast<int>(kind)));
-            const CodeRequest request = requestFor(bytes, kind);
+            const Plan request = planFor(bytes, kind);
             const std::string output = convertBytes(bytes, request, TextSource::kDefaultChunkSize);
             EXPECT_EQ(findTextFault(output, request, bytes.size()), "");
         }
@@ -463,8 +463,8 @@ TEST_P(HostileInput, ThreadsGiveTheTextOfOneThread) {
          {small ? std::size_t{7} : TextSource::kDefaultChunkSize, TextSource::kDefaultChunkSize}) {
         for (const OutputKind kind : kAllOutputKinds) {
             for (const ParallelChoice& choice : choices) {
-                CodeRequest request{kind, {}};
-                request.writer.splitVertices =
+                Plan request = classicPlan(kind);
+                request.emit.writer.splitVertices =
                     kind == OutputKind::IndexedVertexArray && hostile.split;
                 EXPECT_EQ(findParallelFault(hostile.bytes, request, choice, chunkSize), "")
                     << "kind " << static_cast<int>(kind) << ", chunk " << chunkSize;

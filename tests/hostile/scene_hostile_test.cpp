@@ -185,10 +185,10 @@ class HostileScene : public testing::TestWithParam<SceneCase> {};
 
 TEST_P(HostileScene, EveryObjectAloneIsItsClassicText) {
     for (const OutputKind kind : kAllOutputKinds) {
-        CodeRequest request{kind, {}};
+        Plan request = classicPlan(kind);
         EXPECT_EQ(findSceneFault(GetParam().bytes, request, TextSource::kDefaultChunkSize), "");
-        request.writer.wrapName = "drawHostile";
-        request.writer.floatNumbers = true;
+        request.emit.writer.wrapName = "drawHostile";
+        request.emit.writer.floatNumbers = true;
         EXPECT_EQ(findSceneFault(GetParam().bytes, request, 7), "");
     }
 }
@@ -238,10 +238,11 @@ TEST_P(HostileScene, ListAndAllEndNormallyWithWarningsOnly) {
         SCOPED_TRACE("kind " + kind);
         fs::remove(folder.path() / "in.cpp");
         // Measured from a small process of its own: a child's peak counts the parent it starts as.
-        const ProcessResult all = runProgram("/usr/bin/time",
-                                             {"-o", "peak.txt", "-f", "%M", TESSARIN_BINARY, "-k",
-                                              kind, "--all", "--wrap", "drawHostile", "in.ase"},
-                                             "", folder.path());
+        const ProcessResult all =
+            runProgram("/usr/bin/time",
+                       {"-o", "peak.txt", "-f", "%M", TESSARIN_BINARY, "-k", kind, "--all",
+                        "--allow-empty", "--wrap", "drawHostile", "in.ase"},
+                       "", folder.path());
         const bool noObject = linesOf(list.standardOutput).empty();
         EXPECT_EQ(all.exitCode, noObject ? 1 : 0) << all.standardError;
         std::ifstream peak(folder.path() / "peak.txt");
@@ -399,7 +400,7 @@ TEST(HostileScene, SeedsAndExamplesKeepTheClassicReading) {
             const std::string bytes{std::istreambuf_iterator<char>(in),
                                     std::istreambuf_iterator<char>()};
             for (const OutputKind kind : kAllOutputKinds) {
-                EXPECT_EQ(findSceneFault(bytes, requestFor(bytes, kind), chunkSizeFor(bytes)), "")
+                EXPECT_EQ(findSceneFault(bytes, planFor(bytes, kind), chunkSizeFor(bytes)), "")
                     << entry.path();
             }
         }

@@ -1,8 +1,8 @@
 // The data units, included as a renderer's program would include them, hold the mesh the file
 // gives: counts, stride and offsets, and the first and last vertex, checked against the mesh the
 // converter's own reader reads from the same file.
-#include "converter/conversion.h"
 #include "mesh/mesh_lookup.h"
+#include "reader/mesh_reader.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,9 @@ namespace {
 Mesh meshOf(const std::string& file) {
     const std::string text = readFile(file);
     TextSource source(text);
-    return readInput(source).mesh;
+    Mesh mesh;
+    readMesh(source, mesh);
+    return mesh;
 }
 
 // What a data unit holds, seen through its namespace's names.

@@ -3,9 +3,9 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/writer/writer_fixtures.h"
-#include "writer/buffer_unit_writer.h"
-#include "writer/layout_writer.h"
+#include "writer/code_writer.h"
 #include "writer/scene_unit.h"
+#include "writer/unit_names.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@
 namespace tessarin::test {
 namespace {
 
-WriterOptions optionsFor(Target target, std::string name = "drawIt") {
-    WriterOptions options;
+LayoutOptions optionsFor(Target target, std::string name = "drawIt") {
+    LayoutOptions options;
     options.wrapName = std::move(name);
     options.target = target;
     return options;
 }
 
-std::string unitOf(const Mesh& mesh, OutputKind kind, const WriterOptions& options) {
+std::string unitOf(const Mesh& mesh, OutputKind kind, const LayoutOptions& options) {
     std::string text;
     SourceSink sink(text);
     writeLayout(mesh, kind, options, sink, nullptr);
@@ -176,7 +176,7 @@ TEST(BufferUnit, WritesTheFloatLiteralsOfTheMesh) {
 }
 
 TEST(BufferUnit, LegacyHeaderDeclaresTheFunctionTheUnitIncludes) {
-    WriterOptions options = optionsFor(Target::Legacy, "drawOld");
+    LayoutOptions options = optionsFor(Target::Legacy, "drawOld");
     options.headerName = "old.h";
     std::string code;
     std::string header;
@@ -191,10 +191,21 @@ TEST(BufferUnit, LegacyHeaderDeclaresTheFunctionTheUnitIncludes) {
     EXPECT_TRUE(holds(code, "void drawOld()\r\n{"));
 }
 
+// A scene unit of objects with these names and meshes.
+struct NamedMesh {
+    std::string_view name;
+    const Mesh& mesh;
+};
+
 std::string sceneUnitOf(Target target, std::span<const NamedMesh> meshes) {
     std::string text;
     SourceSink sink(text);
-    writeSceneBufferUnit(meshes, kIndexed, optionsFor(target, "drawAll"), sink, nullptr);
+    std::vector<DrawnObject> objects;
+    for (const NamedMesh& named : meshes) {
+        objects.push_back({named.name, named.mesh, true, nullptr});
+    }
+    writeCode(objects, CodeForm{kIndexed, optionsFor(target, "drawAll"), true}, std::nullopt, sink,
+              nullptr);
     sink.finish();
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return text;
@@ -213,7 +224,7 @@ std::size_t countOf(const std::string& text, const std::string& part) {
 TEST(SceneBufferUnit, HoldsOneDrawFunctionPerObject) {
     const Mesh colored = coloredMesh();
     const Mesh plain = positionsOnly();
-    const NamedMesh meshes[] = {{"_first", colored}, {"_second", plain}, {"_third", colored}};
+    const NamedMesh meshes[] = {{"first", colored}, {"second", plain}, {"third", colored}};
     for (const Target target : {Target::Gl33, Target::Gles3}) {
         const std::string unit = sceneUnitOf(target, meshes);
         for (const std::string object : {"first", "second", "third"}) {
@@ -234,7 +245,7 @@ TEST(SceneBufferUnit, HoldsOneDrawFunctionPerObject) {
     EXPECT_EQ(countOf(data, "namespace object_first {\n"), 1U);
     EXPECT_EQ(countOf(data, "namespace object_second {\n"), 1U);
     // A keyword, std or a macro's name cannot name a namespace: every object's starts the same.
-    const NamedMesh keyword[] = {{"_int", colored}};
+    const NamedMesh keyword[] = {{"int", colored}};
     EXPECT_EQ(countOf(sceneUnitOf(Target::Data, keyword), "namespace object_int {\n"), 1U);
     EXPECT_EQ(countOf(data, "inline constexpr bool has_colors = true;"), 2U);
     EXPECT_TRUE(holds(data,
@@ -245,7 +256,7 @@ TEST(SceneBufferUnit, HoldsOneDrawFunctionPerObject) {
 TEST(SceneBufferUnit, CompilesAloneUnderTheUsersWarnings) {
     const Mesh colored = coloredMesh();
     const Mesh empty = emptyMesh();
-    const NamedMesh meshes[] = {{"_a", colored}, {"_b", empty}};
+    const NamedMesh meshes[] = {{"a", colored}, {"b", empty}};
     for (const Target target : {Target::Gl33, Target::Gles3, Target::Data}) {
         const TempDir dir;
         const std::filesystem::path file = dir / "unit.cpp";
@@ -258,21 +269,26 @@ TEST(SceneBufferUnit, CompilesAloneUnderTheUsersWarnings) {
     }
 }
 
+// The function names of objects with these names in a scene unit of the target.
+std::vector<std::string> functionsOf(Target target, const std::vector<std::string>& names) {
+    const Mesh mesh = oneFaceMesh();
+    std::vector<DrawnObject> objects;
+    objects.reserve(names.size());
+    for (const std::string& name : names) {
+        objects.push_back({name, mesh, true, nullptr});
+    }
+    return objectFunctionNames(objects, CodeForm{kIndexed, optionsFor(target, "d"), true});
+}
+
 // An object whose function, or a name made of it, another name of the unit takes is numbered.
 TEST(SceneBufferUnit, ObjectNamesAvoidTheNamesTheUnitMakes) {
-    WriterOptions options = optionsFor(Target::Gl33, "d");
     const std::vector<std::string> objects = {"release", "a", "a_release", "a_vertices"};
-    const std::vector<std::string> names = sceneFunctionNames(
-        "d", objects, sceneBufferUnitNames(options), bufferUnitDerivedNames(options.target));
-    EXPECT_EQ(names,
+    EXPECT_EQ(functionsOf(Target::Gl33, objects),
               (std::vector<std::string>{"d_release_2", "d_a", "d_a_release_2", "d_a_vertices_2"}));
     // The fixed-function units keep their names.
-    EXPECT_EQ(sceneFunctionNames("d", objects),
+    EXPECT_EQ(functionsOf(Target::Legacy, objects),
               (std::vector<std::string>{"d_release", "d_a", "d_a_release", "d_a_vertices"}));
-    options.target = Target::Data;
-    EXPECT_EQ(sceneFunctionNames("d", std::vector<std::string>{"object_names", "b"},
-                                 sceneBufferUnitNames(options),
-                                 bufferUnitDerivedNames(options.target)),
+    EXPECT_EQ(functionsOf(Target::Data, {"object_names", "b"}),
               (std::vector<std::string>{"d_object_names_2", "d_b"}));
 }
 

@@ -14,8 +14,8 @@
 namespace tessarin::test {
 namespace {
 
-WriterOptions floats() {
-    WriterOptions options;
+LayoutOptions floats() {
+    LayoutOptions options;
     options.floatNumbers = true;
     return options;
 }
@@ -120,7 +120,7 @@ TEST(FlippedTexture, VIsOneMinusVInFloat) {
         {0.25F, "0.75"}, {0.0F, "1."},   {1.0F, "0."},
         {-0.5F, "1.5"},  {1e-10F, "1."}, {0.1F, "0.89999997615814209"},
     };
-    WriterOptions flip;
+    LayoutOptions flip;
     flip.flipV = true;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.v);
@@ -161,12 +161,12 @@ TEST(FlippedTexture, EqualsTheLayoutOfAFlippedMesh) {
                                          {"indexed arrays", writeIndexedArrays}};
     for (const Writer& writer : writers) {
         for (int variant = 0; variant < 8; ++variant) {
-            WriterOptions options;
+            LayoutOptions options;
             options.floatNumbers = (variant & 1) != 0;
             options.splitVertices = (variant & 2) != 0;
             options.wrapName = (variant & 4) != 0 ? "drawIt" : "";
             SCOPED_TRACE(writer.name + " variant " + std::to_string(variant));
-            WriterOptions flipping = options;
+            LayoutOptions flipping = options;
             flipping.flipV = true;
             const std::string flipped = renderWith(writer.write, mesh, flipping);
             EXPECT_EQ(flipped, renderWith(writer.write, flippedMesh, options));
@@ -183,7 +183,7 @@ TEST(LayoutOptions, CombineInAWrappedUnit) {
     mesh.faceNormals->push_back({0, -1, 0});
     mesh.cornerNormals->push_back({{0, -1, 0}, {0, -1, 0}, {0, -1, 0}});
     mesh.texFaces->push_back({2, 1, 0});
-    WriterOptions options;
+    LayoutOptions options;
     options.wrapName = "drawBoth";
     options.splitVertices = true;
     options.floatNumbers = true;

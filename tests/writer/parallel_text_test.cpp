@@ -3,7 +3,7 @@
 // whose counts and arrays disagree.
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_meshes.h"
-#include "writer/layout_writer.h"
+#include "tests/writer/writer_fixtures.h"
 #include "writer/material_constants.h"
 #include "writer/parallel_text.h"
 
@@ -18,8 +18,9 @@
 namespace tessarin::test {
 namespace {
 
-std::string written(const Mesh& mesh, OutputKind kind, const WriterOptions& options,
-                    std::string* header = nullptr) {
+std::string written(const Mesh& mesh, OutputKind kind, const LayoutOptions& options,
+                    std::string* header = nullptr,
+                    const std::optional<Placement>& placement = std::nullopt) {
     std::string text;
     SourceSink sink(text);
     if (options.lfLineEnds) {
@@ -27,10 +28,13 @@ std::string written(const Mesh& mesh, OutputKind kind, const WriterOptions& opti
     }
     if (header != nullptr) {
         SourceSink headerSink(*header);
-        writeLayout(mesh, kind, options, sink, &headerSink);
+        if (options.lfLineEnds) {
+            headerSink.useLineFeeds();
+        }
+        writeLayout(mesh, kind, options, sink, &headerSink, placement);
         headerSink.finish();
     } else {
-        writeLayout(mesh, kind, options, sink);
+        writeLayout(mesh, kind, options, sink, nullptr, placement);
     }
     sink.finish();
     return text;
@@ -39,7 +43,8 @@ std::string written(const Mesh& mesh, OutputKind kind, const WriterOptions& opti
 struct NamedOptions {
     std::string name;
     OutputKind kind;
-    WriterOptions options;
+    LayoutOptions options;
+    std::optional<Placement> placement = std::nullopt;
 };
 
 const ObjectMaterial kGroupedMaterial = {nullptr,
@@ -55,29 +60,29 @@ std::vector<NamedOptions> optionCases() {
          {OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
         const std::string kindName = "kind " + std::to_string(static_cast<int>(kind));
         cases.push_back({kindName, kind, {}});
-        WriterOptions every;
+        LayoutOptions every;
         every.floatNumbers = true;
         every.flipV = true;
         every.lfLineEnds = true;
         every.wrapName = "drawMesh";
-        every.placement = Placement{{0.5F, 0, -1}, 0.25F, {}};
         every.splitVertices = kind == OutputKind::IndexedVertexArray;
-        cases.push_back({kindName + " float flip-v lf wrap placed split", kind, every});
-        WriterOptions split;
+        cases.push_back({kindName + " float flip-v lf wrap placed split", kind, every,
+                         Placement{{0.5F, 0, -1}, 0.25F, {}}});
+        LayoutOptions split;
         split.splitVertices = kind == OutputKind::IndexedVertexArray;
         split.vertexColors = true;
         cases.push_back({kindName + " split colours", kind, split});
         // Face groups in their colours: kind 1 sets a group's colour inside whichever range
         // holds its first face, so the groups start at faces that ranges of 1, 7 and 1000 faces
         // cut apart, one of them empty and one past the faces.
-        WriterOptions grouped;
+        LayoutOptions grouped;
         grouped.material = &kGroupedMaterial;
         cases.push_back({kindName + " groups", kind, grouped});
         if (kind == OutputKind::DisplayList) {
             continue;
         }
         for (const Target target : {Target::Gl33, Target::Gles3, Target::Data}) {
-            WriterOptions unit;
+            LayoutOptions unit;
             unit.wrapName = "drawMesh";
             unit.target = target;
             unit.splitVertices = kind == OutputKind::IndexedVertexArray;
@@ -123,17 +128,18 @@ TEST(ParallelText, GivesTheBytesOfOneThreadForEveryKindOptionAndTarget) {
     for (const auto& [meshName, mesh] : meshes()) {
         for (const NamedOptions& named : cases) {
             SCOPED_TRACE(meshName + ", " + named.name);
-            WriterOptions single = named.options;
+            LayoutOptions single = named.options;
             single.jobs.threads = 1;
             std::string expectedHeader;
-            const std::string expected = written(mesh, named.kind, single, &expectedHeader);
+            const std::string expected =
+                written(mesh, named.kind, single, &expectedHeader, named.placement);
             for (const TextJobs jobs : kJobs) {
                 SCOPED_TRACE(std::to_string(jobs.threads) + " threads, ranges of " +
                              std::to_string(jobs.elementsPerRange));
-                WriterOptions parallel = named.options;
+                LayoutOptions parallel = named.options;
                 parallel.jobs = jobs;
                 std::string header;
-                ASSERT_EQ(written(mesh, named.kind, parallel, &header), expected);
+                ASSERT_EQ(written(mesh, named.kind, parallel, &header, named.placement), expected);
                 ASSERT_EQ(header, expectedHeader);
             }
         }
@@ -147,7 +153,7 @@ TEST(ParallelText, WritesAFileAtPlacesAsOneThreadWritesIt) {
     const Mesh sphere = *makeTestMesh("sphere");
     for (const OutputKind kind :
          {OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
-        WriterOptions single;
+        LayoutOptions single;
         single.jobs.threads = 1;
         const std::string expected = "before\r\n" + written(sphere, kind, single);
         for (const bool append : {false, true}) {
@@ -163,7 +169,7 @@ TEST(ParallelText, WritesAFileAtPlacesAsOneThreadWritesIt) {
                 {
                     SourceSink sink(fd);
                     sink.putText("before\n");
-                    WriterOptions options;
+                    LayoutOptions options;
                     options.jobs = jobs;
                     writeLayout(sphere, kind, options, sink);
                     EXPECT_TRUE(sink.finish());

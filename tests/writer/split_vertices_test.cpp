@@ -24,8 +24,8 @@
 namespace tessarin::test {
 namespace {
 
-WriterOptions splitting() {
-    WriterOptions options;
+LayoutOptions splitting() {
+    LayoutOptions options;
     options.splitVertices = true;
     return options;
 }
@@ -474,7 +474,7 @@ TEST(SplitVertices, NoFacesGiveNoVertices) {
                                      "\tglDrawElements( GL_TRIANGLES,0,GL_UNSIGNED_BYTE, Farray);",
                                      "",
                                  }));
-    WriterOptions wrapped = splitting();
+    LayoutOptions wrapped = splitting();
     wrapped.wrapName = "drawIt";
     const std::string unit = renderWith(writeIndexedArrays, mesh, wrapped);
     EXPECT_EQ(unit.find("[] = {"), std::string::npos);

@@ -1,6 +1,6 @@
 // Vertex colours in the three layouts: written only when asked for, a glColor3f per corner in
 // the display list, a colour array in the array layouts, and split vertices keyed by colour.
-#include "writer/layout_writer.h"
+#include "tests/writer/writer_fixtures.h"
 #include "writer/scene_unit.h"
 
 #include "tests/writer/writer_fixtures.h"
@@ -27,7 +27,7 @@ Mesh colouredQuad() {
     return mesh;
 }
 
-std::string code(const Mesh& mesh, OutputKind kind, const WriterOptions& options) {
+std::string code(const Mesh& mesh, OutputKind kind, const LayoutOptions& options) {
     std::string text;
     SourceSink sink(text);
     writeLayout(mesh, kind, options, sink);
@@ -50,7 +50,7 @@ TEST(VertexColors, NotAskedForTheCodeIsThatOfTheMeshWithoutColours) {
     for (const OutputKind kind :
          {OutputKind::DisplayList, OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
         for (const bool split : {false, true}) {
-            WriterOptions options;
+            LayoutOptions options;
             options.splitVertices = split && kind == OutputKind::IndexedVertexArray;
             EXPECT_EQ(code(colouredQuad(), kind, options), code(plain, kind, options));
         }
@@ -58,7 +58,7 @@ TEST(VertexColors, NotAskedForTheCodeIsThatOfTheMeshWithoutColours) {
 }
 
 TEST(VertexColors, DisplayListColoursEveryCornerBeforeItsVertex) {
-    WriterOptions options;
+    LayoutOptions options;
     options.vertexColors = true;
     const std::string text = code(colouredQuad(), OutputKind::DisplayList, options);
     EXPECT_EQ(occurrences(text, "\tglColor3f("), 6U);
@@ -88,7 +88,7 @@ TEST(VertexColors, ArrayLayoutsBindAColourArray) {
          "\t0.,1.,0.\t};\r\n"},
     };
     for (const Case& c : cases) {
-        WriterOptions options;
+        LayoutOptions options;
         options.vertexColors = true;
         options.splitVertices = c.split;
         const std::string text = code(colouredQuad(), c.kind, options);
@@ -110,7 +110,7 @@ TEST(VertexColors, AUnitBindingOnlyColoursRestoresTheClientState) {
     coloursOnly.vertices.reset();
     for (const OutputKind kind : {OutputKind::VertexArray, OutputKind::IndexedVertexArray}) {
         SCOPED_TRACE(static_cast<int>(kind));
-        WriterOptions options;
+        LayoutOptions options;
         options.vertexColors = true;
         options.wrapName = "drawColours";
         const std::string text = code(coloursOnly, kind, options);

@@ -15,10 +15,10 @@
 namespace tessarin::test {
 namespace {
 
-using WrappingWriter = void (*)(const Mesh&, SourceSink&, const WriterOptions&);
+using WrappingWriter = void (*)(const Mesh&, SourceSink&, const LayoutOptions&);
 
 std::string wrapped(WrappingWriter write, const Mesh& mesh, const std::string& name = "drawIt") {
-    WriterOptions options;
+    LayoutOptions options;
     options.wrapName = name;
     std::string text;
     SourceSink sink(text);

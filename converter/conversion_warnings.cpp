@@ -1,5 +1,5 @@
 // Warning lines about an input that converted, but perhaps not as its author meant.
-#include "app/conversion_warnings.h"
+#include "converter/conversion_warnings.h"
 
 namespace tessarin {
 namespace {

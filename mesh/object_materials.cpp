@@ -1,32 +1,31 @@
 // The texture placement and the face groups of a scene object's material.
-#include "converter/object_materials.h"
+#include "mesh/object_materials.h"
 
 #include "mesh/face_groups.h"
 #include "mesh/uv_transform.h"
 
 namespace tessarin {
 
-const Material* materialOf(const SceneObject& object, std::span<const Material> materials) {
-    if (!object.materialRef || *object.materialRef < 0 ||
-        static_cast<std::uint64_t>(*object.materialRef) >= materials.size()) {
+const Material* materialOf(std::optional<std::int64_t> reference,
+                           std::span<const Material> materials) {
+    if (!reference || *reference < 0 ||
+        static_cast<std::uint64_t>(*reference) >= materials.size()) {
         return nullptr;
     }
-    return &materials[static_cast<std::size_t>(*object.materialRef)];
+    return &materials[static_cast<std::size_t>(*reference)];
 }
 
-void applyMaterialUvTransform(SceneObject& object, std::span<const Material> materials) {
-    const Material* material = materialOf(object, materials);
+void applyMaterialUvTransform(Mesh& mesh, const Material* material) {
     if (material != nullptr && material->diffuseMap) {
-        applyUvTransform(object.mesh, *material->diffuseMap);
+        applyUvTransform(mesh, *material->diffuseMap);
     }
 }
 
-ObjectMaterial prepareObjectMaterial(SceneObject& object, std::span<const Material> materials) {
+ObjectMaterial prepareObjectMaterial(Mesh& mesh, const Material* material) {
     ObjectMaterial prepared;
-    prepared.material = materialOf(object, materials);
-    const Material* material = prepared.material;
+    prepared.material = material;
     const std::size_t subMaterials = material != nullptr ? material->subMaterials.size() : 0;
-    for (const FaceGroup& faces : groupFacesBySubMaterial(object.mesh, subMaterials)) {
+    for (const FaceGroup& faces : groupFacesBySubMaterial(mesh, subMaterials)) {
         DrawGroup group;
         group.firstFace = faces.firstFace;
         group.faceCount = faces.faceCount;

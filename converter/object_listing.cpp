@@ -1,0 +1,72 @@
+// The --list lines of a scene's objects.
+#include "converter/object_listing.h"
+
+#include "converter/message_text.h"
+#include "reader/scene_reader.h"
+#include "reader/stored_text.h"
+
+namespace tessarin {
+namespace {
+
+// Names come from the file and go to a terminal: shown quoted, with no control in them.
+std::string quoted(std::string_view text) {
+    std::string result(1, '\'');
+    result += printableText(text);
+    result += '\'';
+    return result;
+}
+
+std::string materialNamed(const std::vector<Material>& materials,
+                          const std::optional<std::int64_t>& reference) {
+    if (!reference) {
+        return "none";
+    }
+    if (*reference < 0 || static_cast<std::uint64_t>(*reference) >= materials.size()) {
+        return materialNumberText(*reference) + ", not in the material list";
+    }
+    return quoted(materials[static_cast<std::size_t>(*reference)].name);
+}
+
+std::string_view yesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+} // namespace
+
+std::vector<std::string> objectListing(std::string_view text) {
+    const StoredText stored(text);
+    return objectListing(stored).value_or(std::vector<std::string>{});
+}
+
+std::optional<std::vector<std::string>> objectListing(const RawText& text) {
+    const SceneReader scene(text);
+    const std::vector<Material> materials = scene.materials();
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < scene.objectCount(); ++i) {
+        const SceneObject object = scene.read(i);
+        const Mesh& mesh = object.mesh;
+        std::string line(1, '#');
+        line += std::to_string(i + 1);
+        line += ' ';
+        line += quoted(object.name);
+        line += ": ";
+        line += std::to_string(mesh.numFaces);
+        line += " faces, ";
+        line += std::to_string(mesh.numVertices);
+        line += " vertices, ";
+        line += std::to_string(mesh.numTexVertices);
+        line += " texture vertices, normals ";
+        line += yesNo(mesh.hasNormals());
+        line += ", colours ";
+        line += yesNo(mesh.hasColors());
+        line += ", material ";
+        line += materialNamed(materials, object.materialRef);
+        lines.push_back(std::move(line));
+    }
+    if (scene.readFailed()) {
+        return std::nullopt;
+    }
+    return lines;
+}
+
+} // namespace tessarin

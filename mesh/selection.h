@@ -1,0 +1,56 @@
+// The meshes one run draws, as reading yields them and the processing passes leave them: the
+// file's mesh as the classic reading sees it, or the objects chosen from a scene.
+#pragma once
+
+#include "mesh/draw_groups.h"
+#include "mesh/mesh.h"
+#include "mesh/placement.h"
+#include "mesh/read_report.h"
+#include "mesh/scene.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessarin {
+
+// One chosen object and what travels with it to the writers.
+struct SelectedObject {
+    std::string name;         // *NODE_NAME; empty for the classic mesh
+    std::size_t position = 0; // among the file's objects, from 0
+    Mesh mesh;                // after the axis turn and the passes
+    ReadReport report;        // what reading it met
+    bool closed = true;       // its block's closing brace was found
+    std::optional<std::int64_t> materialRef;
+    std::optional<NodeTransform> transform;
+    // Its vertex colours are written (every scene object; the classic mesh has none).
+    bool vertexColors = false;
+    // Set by the material pass (--materials): its faces in groups of one colour each.
+    std::optional<ObjectMaterial> drawing;
+    // Set by the normals pass: most face normals point against the winding but agree once
+    // turned by the node's rotation (told only when they were not turned).
+    bool normalsInObjectSpace = false;
+};
+
+struct Selection {
+    // Classic: one object, the whole file read by the classic rules. Objects: chosen by name or
+    // number. Scene: every object of the file (--all).
+    enum class Form { Classic, Objects, Scene };
+    Form form = Form::Classic;
+    std::vector<Material> materials; // the file's material list (scene forms only)
+    std::vector<SelectedObject> objects;
+    // Set by the placement pass (--center, --fit): what was done to every chosen object.
+    std::optional<Placement> placement;
+
+    bool classic() const { return form == Form::Classic; }
+    // The objects are written as a scene (object blocks, a scene unit), not as one mesh alone.
+    bool writtenAsScene() const { return form == Form::Scene || objects.size() > 1; }
+    // True when some chosen object has a face to draw.
+    bool hasFaces() const;
+    // The faces the code draws, over every object.
+    std::int64_t faceCount() const;
+};
+
+} // namespace tessarin

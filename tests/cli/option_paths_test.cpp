@@ -1,0 +1,342 @@
+// Every processing option on every path (the file's mesh, one --object, several, --all) and every
+// target, through the real binary: applied where it is accepted, or refused with exit 2 and the
+// reason; the preview's facts on every path; an object without faces.
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScene = TESSARIN_MATERIAL_SCENE;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string standardError;
+    std::string code; // the -o file, empty when none was made
+    bool made = false;
+};
+
+// The program run on the scene, copied as in.ase into a folder of its own, its code into out.cpp.
+Outcome run(const std::vector<std::string>& arguments, const std::string& input = {}) {
+    const TempDir folder;
+    writeFile(folder / "in.ase", input.empty() ? readFile(kScene) : input);
+    std::vector<std::string> all = arguments;
+    all.insert(all.end(), {"-o", "out.cpp", "in.ase"});
+    const ProcessResult result = runProgram(TESSARIN_BINARY, all, "", folder.path());
+    Outcome done{result.exitCode, result.standardError, {}, fs::exists(folder / "out.cpp")};
+    if (done.made) {
+        done.code = readFile(folder / "out.cpp");
+    }
+    return done;
+}
+
+std::vector<std::string> joined(std::vector<std::string> first,
+                                const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+struct Path {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool objects;     // chooses objects (the scene options apply)
+    bool textured;    // holds 'Checker Quad' (#3), whose material places its texture
+    bool turned;      // holds 'Turned Panel' (#5), whose normals its node turns
+    bool materialsOn; // materials are written without being asked for (--all)
+};
+
+const std::vector<Path> kPaths = {
+    {"file's mesh", {}, false, false, false, false},
+    {"one object", {"--object", "#5"}, true, false, true, false},
+    {"several objects", {"--object", "#3", "--object", "#5"}, true, true, true, false},
+    {"every object", {"--all"}, true, true, true, true},
+};
+
+struct TargetForm {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool unit;
+};
+
+const std::vector<TargetForm> kTargets = {
+    {"fragment", {}, false},
+    {"legacy unit", {"--wrap", "drawIt"}, true},
+    {"gl33", {"--target", "gl33", "--wrap", "drawIt"}, true},
+    {"gles3", {"--target", "gles3", "--wrap", "drawIt"}, true},
+    {"data", {"--target", "data", "--wrap", "drawIt"}, true},
+};
+
+// --center and --fit move every path's code; a fixed-function or GL unit ends with the
+// placement's constants, a data unit's boxes are those of the placed meshes. The example scene's
+// selections all lie off the origin.
+TEST(OptionPaths, PlacementAppliesOnEveryPathAndTarget) {
+    const std::string scene = readFile(std::string(TESSARIN_EXAMPLES) + "/scene.ase");
+    const std::vector<Path> paths = {
+        {"file's mesh", {}, false, false, false, false},
+        {"one object", {"--object", "#1"}, true, false, false, false},
+        {"several objects", {"--object", "#1", "--object", "#3"}, true, false, false, false},
+        {"every object", {"--all"}, true, false, false, true},
+    };
+    for (const Path& path : paths) {
+        for (const TargetForm& target : kTargets) {
+            SCOPED_TRACE(std::string(path.name) + ", " + target.name);
+            const std::vector<std::string> base =
+                joined({"-k", "3"}, joined(path.arguments, target.arguments));
+            const Outcome plain = run(base, scene);
+            ASSERT_EQ(plain.exitCode, 0) << plain.standardError;
+            for (const std::vector<std::string>& placement :
+                 std::vector<std::vector<std::string>>{{"--center"}, {"--fit", "3"}}) {
+                const Outcome placed = run(joined(base, placement), scene);
+                ASSERT_EQ(placed.exitCode, 0) << placed.standardError;
+                EXPECT_NE(placed.code, plain.code) << placement[0];
+                const bool constants = target.unit && std::string(target.name) != "data";
+                EXPECT_EQ(placed.code.find("drawIt_boundsMin[3]") != std::string::npos, constants)
+                    << placement[0];
+                EXPECT_EQ(placed.code.find("drawIt_scale = ") != std::string::npos, constants)
+                    << placement[0];
+            }
+        }
+    }
+}
+
+// The floats of every "KEY{x, y, z}" of a unit, in order.
+std::vector<float> triplesAfter(const std::string& code, const std::string& key) {
+    std::vector<float> values;
+    for (std::size_t at = code.find(key); at != std::string::npos; at = code.find(key, at + 1)) {
+        const char* p = code.data() + at + key.size();
+        for (int i = 0; i < 3; ++i) {
+            float value = 0;
+            const auto [end, error] = std::from_chars(p, code.data() + code.size(), value);
+            EXPECT_EQ(error, std::errc{});
+            values.push_back(value);
+            p = end;
+            while (*p == 'f' || *p == ',' || *p == ' ') {
+                ++p;
+            }
+        }
+    }
+    return values;
+}
+
+// One box for the whole selection: every object is moved by the same offset, so the objects keep
+// their places relative to each other, and the box of them all is centred.
+TEST(OptionPaths, PlacementMovesTheObjectsTogether) {
+    const std::vector<std::string> data = {"--all", "--target", "data", "--wrap", "s", "-k", "3"};
+    const std::string key = "bounds_min[3] = {";
+    const std::vector<float> before = triplesAfter(run(data).code, key);
+    const std::vector<float> after = triplesAfter(run(joined(data, {"--center"})).code, key);
+    ASSERT_EQ(before.size(), 15U); // five objects
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 3; i < before.size(); ++i) {
+        EXPECT_FLOAT_EQ(after[i] - before[i], after[i % 3] - before[i % 3]) << i;
+    }
+    const Outcome unit = run({"--all", "--wrap", "s", "--fit", "2"});
+    ASSERT_EQ(unit.exitCode, 0);
+    EXPECT_NE(unit.code.find("extern const float s_scale = "), std::string::npos);
+    const std::vector<float> low = triplesAfter(unit.code, "s_boundsMin[3] = {");
+    const std::vector<float> high = triplesAfter(unit.code, "s_boundsMax[3] = {");
+    ASSERT_EQ(low.size(), 3U);
+    ASSERT_EQ(high.size(), 3U);
+    // Centred, and the largest side of the box of every object is the cube's side.
+    float largest = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(low[i], -high[i]) << i;
+        largest = std::max(largest, high[i] - low[i]);
+    }
+    EXPECT_FLOAT_EQ(largest, 2.0F);
+}
+
+// The scene options change the code of every path that chooses objects holding what they act on;
+// on the file's mesh they are refused, as it has no node and no material.
+TEST(OptionPaths, SceneOptionsApplyWhereObjectsAreChosen) {
+    struct Option {
+        std::vector<std::string> arguments;
+        bool Path::*shows;
+    };
+    const std::vector<Option> options = {
+        {{"--world-normals"}, &Path::turned},
+        {{"--uv-transform"}, &Path::textured},
+    };
+    for (const Path& path : kPaths) {
+        for (const TargetForm& target : kTargets) {
+            for (const Option& option : options) {
+                SCOPED_TRACE(std::string(path.name) + ", " + target.name + ", " +
+                             option.arguments[0]);
+                const std::vector<std::string> base =
+                    joined({"-k", "2"}, joined(path.arguments, target.arguments));
+                const Outcome with = run(joined(base, option.arguments));
+                if (!path.objects) {
+                    EXPECT_EQ(with.exitCode, 2);
+                    EXPECT_NE(with.standardError.find(option.arguments[0]), std::string::npos);
+                    continue;
+                }
+                ASSERT_EQ(with.exitCode, 0) << with.standardError;
+                EXPECT_EQ(with.code != run(base).code, path.*option.shows);
+            }
+        }
+    }
+}
+
+// --materials colours every path of chosen objects (one object alone needs a unit for it), and
+// --all has them unless --no-materials leaves them out.
+TEST(OptionPaths, MaterialsApplyOnEveryPathOfObjects) {
+    for (const Path& path : kPaths) {
+        for (const TargetForm& target : kTargets) {
+            SCOPED_TRACE(std::string(path.name) + ", " + target.name);
+            const std::vector<std::string> base =
+                joined({"-k", "2"}, joined(path.arguments, target.arguments));
+            const Outcome with = run(joined(base, {"--materials"}));
+            const bool alone = path.arguments.size() == 2 && !target.unit;
+            if (!path.objects || alone) {
+                EXPECT_EQ(with.exitCode, 2);
+                EXPECT_NE(with.standardError.find("--materials"), std::string::npos);
+                continue;
+            }
+            ASSERT_EQ(with.exitCode, 0) << with.standardError;
+            const std::string without =
+                path.materialsOn ? run(joined(base, {"--no-materials"})).code : run(base).code;
+            EXPECT_NE(with.code, without);
+            EXPECT_NE(with.code.find(target.unit ? "material" : "glColor4f"), std::string::npos);
+        }
+    }
+}
+
+// A scene of an object without faces and one with a triangle.
+std::string emptyAndFull() {
+    const std::string header = "*3DSMAX_ASCIIEXPORT 200\n";
+    const std::string empty = "*GEOMOBJECT {\n*NODE_NAME \"Empty\"\n*MESH {\n*MESH_NUMVERTEX 0\n"
+                              "*MESH_NUMFACES 0\n}\n}\n";
+    const std::string full =
+        "*GEOMOBJECT {\n*NODE_NAME \"Tri\"\n*MESH {\n*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n"
+        "*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 0\n"
+        "}\n*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2\n}\n}\n}\n";
+    return header + empty + full;
+}
+
+// A selection without faces is refused on every path, as the file's mesh is, unless
+// --allow-empty; a selection that draws something converts whatever else it holds.
+TEST(OptionPaths, AnEmptySelectionIsRefusedOnEveryPath) {
+    const std::string scene = emptyAndFull();
+    const std::string emptyFile = "*3DSMAX_ASCIIEXPORT 200\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+        bool empty;
+    };
+    const std::vector<Case> cases = {
+        {{}, emptyFile, true},
+        {{"--object", "Empty"}, scene, true},
+        {{"--object", "Empty", "--object", "#1"}, scene, true},
+        {{"--object", "Empty", "--object", "Tri"}, scene, false},
+        {{"--all"}, scene, false},
+    };
+    for (const Case& c : cases) {
+        for (const TargetForm& target : kTargets) {
+            const std::string chosen =
+                c.arguments.empty() ? std::string("file's mesh") : c.arguments.back();
+            SCOPED_TRACE(chosen + ", " + target.name);
+            const std::vector<std::string> base = joined(c.arguments, target.arguments);
+            const Outcome refused = run(base, c.input);
+            EXPECT_EQ(refused.exitCode, c.empty ? 1 : 0) << refused.standardError;
+            EXPECT_EQ(refused.made, !c.empty);
+            if (c.empty) {
+                EXPECT_TRUE(refused.standardError.starts_with("Error: in.ase holds no mesh\n"))
+                    << refused.standardError;
+            }
+            const Outcome allowed = run(joined(base, {"--allow-empty"}), c.input);
+            EXPECT_EQ(allowed.exitCode, 0) << allowed.standardError;
+            EXPECT_TRUE(allowed.made);
+        }
+    }
+}
+
+// --preview tells the selection's box on every path, and the note on missing normals where the
+// selection has none.
+TEST(OptionPaths, PreviewFactsOnEveryPath) {
+    for (const Path& path : kPaths) {
+        SCOPED_TRACE(path.name);
+        const TempDir folder;
+        writeFile(folder / "in.ase", readFile(kScene));
+        std::vector<std::string> arguments = joined(path.arguments, {"--preview", "p.png"});
+        arguments.emplace_back("in.ase");
+        const ProcessResult picture = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
+        ASSERT_EQ(picture.exitCode, 0) << picture.standardError;
+        EXPECT_NE(picture.standardError.find("Bounding box of in.ase after the axis turn: x "),
+                  std::string::npos);
+        EXPECT_TRUE(fs::exists(folder / "p.png"));
+    }
+    const TempDir folder;
+    writeFile(folder / "in.ase", readFile(std::string(TESSARIN_EXAMPLES) + "/scene.ase"));
+    for (const std::vector<std::string>& choice :
+         std::vector<std::vector<std::string>>{{}, {"--object", "#2"}, {"--all"}}) {
+        std::vector<std::string> arguments = joined(choice, {"--preview", "-", "in.ase"});
+        const ProcessResult picture = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
+        ASSERT_EQ(picture.exitCode, 0) << picture.standardError;
+        EXPECT_NE(picture.standardError.find("Note: in.ase has no normals"), std::string::npos);
+    }
+}
+
+// Every rule of the command line, each refused with exit 2 and a line naming why.
+TEST(OptionPaths, EveryRefusalNamesItsReason) {
+    struct Refusal {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const std::vector<Refusal> refusals = {
+        {{"-o", "x.cpp", "a.ase", "b.ase"}, "-o names the output of one input, but 2"},
+        {{"--preview", "p.png", "a.ase", "b.ase"}, "--preview draws the mesh of one input"},
+        {{"--preview-size", "8", "a.ase"}, "--preview-size sizes the picture of --preview"},
+        {{"-o", "-", "--preview", "-", "a.ase"}, "cannot both write to standard output"},
+        {{"--list", "--all", "a.ase"}, "it takes no --object, --all, -o or --preview"},
+        {{"--list", "-k", "3", "a.ase"}, "it takes no --kind"},
+        {{"--list", "--wrap", "w", "a.ase"}, "it takes no --wrap"},
+        {{"--list", "--center", "a.ase"}, "it takes no --center"},
+        {{"--list", "-j", "2", "a.ase"}, "it takes no --jobs"},
+        {{"--split", "a.ase"}, "--split applies to the indexed kind only"},
+        {{"--header", "a.h", "a.ase"}, "--header holds the declarations of a unit"},
+        {{"--wrap", "w", "--header", "a.h", "-o", "-", "a.ase"}, "--header and -o - cannot go"},
+        {{"--wrap", "w", "--header", "a.h", "a.ase", "b.ase"}, "--header names the header of one"},
+        {{"--target", "gl33", "a.ase"}, "--target gl33 writes a complete unit"},
+        {{"--target", "data", "--wrap", "std", "a.ase"}, "cannot use 'std' as the namespace"},
+        {{"--target", "gles3", "--wrap", "w", "-k", "1", "a.ase"}, "takes --kind 2"},
+        {{"--target", "gl33", "--wrap", "w", "--float", "a.ase"}, "--float changes nothing"},
+        {{"--encoding", "bytes", "a.ase"}, "--encoding bytes writes the arrays of a unit"},
+        {{"--encoding", "bytes", "--wrap", "w", "-k", "1", "a.ase"}, "the immediate-mode code"},
+        {{"--world-normals", "a.ase"}, "--world-normals turns the normals of the objects"},
+        {{"--all", "--object", "x", "a.ase"}, "--all converts every object; --object"},
+        {{"--all", "--materials", "--no-materials", "a.ase"}, "contradict each other"},
+        {{"--materials", "a.ase"}, "--materials and --no-materials apply to the objects"},
+        {{"--object", "x", "--no-materials", "a.ase"}, "--no-materials leaves out the materials"},
+        {{"--uv-transform", "a.ase"}, "--uv-transform places the texture coordinates"},
+        {{"--object", "x", "--materials", "a.ase"}, "--materials with one --object needs --wrap"},
+        {{"--preview", "p.png", "--float", "a.ase"}, "--float shapes the code"},
+        {{"--preview", "p.png", "--lf", "a.ase"}, "--lf shapes the code"},
+        {{"--preview", "p.png", "--flip-v", "a.ase"}, "--flip-v shapes the code"},
+        {{"--preview", "p.png", "--all", "--materials", "a.ase"}, "--materials shapes the code"},
+        {{"--preview", "p.png", "--all", "--uv-transform", "a.ase"}, "--uv-transform shapes"},
+        {{"-k", "2"}, "no input file"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.reason);
+        const TempDir folder;
+        const ProcessResult result =
+            runProgram(TESSARIN_BINARY, refusal.arguments, "", folder.path());
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.standardError.find(refusal.reason), std::string::npos)
+            << result.standardError;
+        EXPECT_TRUE(fs::is_empty(folder.path())) << "a refused command made a file";
+    }
+}
+
+} // namespace
+} // namespace tessarin::test

@@ -1,0 +1,32 @@
+// What one writer call composes: the objects to draw, each with what travels with it, and the
+// form of the code (a fragment or a unit, its kind, target and options).
+#pragma once
+
+#include "mesh/draw_groups.h"
+#include "mesh/mesh.h"
+#include "writer/writer_options.h"
+
+#include <string_view>
+
+namespace tessarin {
+
+// One object of the code. The mesh and the material outlive the writing.
+struct DrawnObject {
+    std::string_view name; // the file's node name; empty for the classic mesh
+    const Mesh& mesh;
+    // Its vertex colours are written where it has them (never for one object alone without
+    // --wrap, which is the classic code of its text).
+    bool vertexColors = false;
+    // Its faces drawn group by group in its material's colours (--materials), or null.
+    const ObjectMaterial* material = nullptr;
+};
+
+struct CodeForm {
+    OutputKind kind = OutputKind::VertexArray;
+    WriterOptions writer;
+    // The objects form a scene: in a fragment a block per object, in a unit a function per
+    // object and the scene's function drawing them all. Otherwise the one object alone.
+    bool scene = false;
+};
+
+} // namespace tessarin
