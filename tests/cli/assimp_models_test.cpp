@@ -186,22 +186,38 @@ TEST(AssimpModels, EachUniquelyNamedObjectIsItsTextCutOutAlone) {
             const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
             std::ofstream(folder.path() / "alone.ase", std::ios::binary)
                 << text.substr(0, starts.front()) << text.substr(starts[i], end - starts[i]);
+            // The file's normals are the classic code itself; auto, the scene paths' default,
+            // is the classic conversion of the same text with --normals auto (its node read
+            // from the object's block either way).
+            struct Normals {
+                std::vector<std::string> chosen;
+                std::vector<std::string> alone;
+            };
+            const Normals modes[] = {{{"--normals", "file"}, {}}, {{}, {"--normals", "auto"}}};
             for (const std::string kind : {"1", "3"}) {
-                const ProcessResult alone = runProgram(
-                    TESSARIN_BINARY, {"-k", kind, "-o", "-", "alone.ase"}, "", folder.path());
-                const ProcessResult chosen =
-                    runProgram(TESSARIN_BINARY,
-                               {"-k", kind, "-o", "-", "--object", objects[i].name, "scene.ase"},
-                               "", folder.path());
-                EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
-                EXPECT_TRUE(chosen.standardOutput == alone.standardOutput)
-                    << objects[i].name << " kind " << kind << ": sizes "
-                    << chosen.standardOutput.size() << " and " << alone.standardOutput.size();
-                ++compared;
+                for (const Normals& mode : modes) {
+                    std::vector<std::string> aloneArguments = {"-k", kind, "-o", "-", "alone.ase"};
+                    aloneArguments.insert(aloneArguments.begin(), mode.alone.begin(),
+                                          mode.alone.end());
+                    std::vector<std::string> chosenArguments = {
+                        "-k", kind, "-o", "-", "--object", objects[i].name, "scene.ase"};
+                    chosenArguments.insert(chosenArguments.begin(), mode.chosen.begin(),
+                                           mode.chosen.end());
+                    const ProcessResult alone =
+                        runProgram(TESSARIN_BINARY, aloneArguments, "", folder.path());
+                    const ProcessResult chosen =
+                        runProgram(TESSARIN_BINARY, chosenArguments, "", folder.path());
+                    EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
+                    EXPECT_TRUE(chosen.standardOutput == alone.standardOutput)
+                        << objects[i].name << " kind " << kind << ", auto " << mode.chosen.empty()
+                        << ": sizes " << chosen.standardOutput.size() << " and "
+                        << alone.standardOutput.size();
+                    ++compared;
+                }
             }
         }
     }
-    EXPECT_GE(compared, 40);
+    EXPECT_GE(compared, 80);
 }
 
 } // namespace

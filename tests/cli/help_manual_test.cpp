@@ -76,6 +76,7 @@ TEST(HelpAndManual, NameTheSameOptions) {
                                             "--object",
                                             "--all",
                                             "--world-normals",
+                                            "--normals",
                                             "--materials",
                                             "--no-materials",
                                             "--uv-transform",
