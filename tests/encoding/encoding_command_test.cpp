@@ -253,7 +253,7 @@ std::string shortestText(std::uint32_t bits) {
     char text[32];
     const auto [end, error] = std::to_chars(text, text + sizeof text, std::bit_cast<float>(bits));
     EXPECT_EQ(error, std::errc());
-    return std::string(text, end);
+    return {text, end};
 }
 
 // Separate triangles over distinct vertices, positions alone: escapedFaces with escaped bytes
