@@ -59,7 +59,8 @@ std::string findTextFault(std::string_view output, OutputKind kind, std::size_t 
 // materials and texture placement, and auto's normals unless the plan asks for others) with the
 // plan's code, then checks that each object chosen alone gives the classic code of the text
 // before the first object followed by its block, read as the program reads a file, with the
-// plan's normals mode where it needs no node (file, flat, smooth). Describes the first object that does not; empty when all do.
+// plan's normals mode where it needs no node (file, flat, smooth). Describes the first object that
+// does not; empty when all do.
 std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
 
 // The parallel paths as a test asks for them: threads for reading and writing, the bytes each
