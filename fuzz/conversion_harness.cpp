@@ -47,10 +47,15 @@ constexpr unsigned kBytesBit = 16U;
 constexpr unsigned kHeaderBit = 32U;
 constexpr unsigned kLineFeedBit = 64U;
 constexpr unsigned kAllowEmptyBit = 128U;
-// Of the byte before: the target in the low two bits, then centring and fitting.
+// Of the byte before: the target in the low two bits, then centring and fitting, then the
+// normals mode in the next three bits (0 and 6, 7: none asked for).
 constexpr unsigned kTargetMask = 3U;
 constexpr unsigned kCenterBit = 4U;
 constexpr unsigned kFitBit = 8U;
+constexpr unsigned kNormalsShift = 4U;
+constexpr unsigned kNormalsMask = 7U;
+constexpr std::array<std::string_view, 8> kNormalsModes{"",       "file", "world", "flat",
+                                                        "smooth", "auto", "",      ""};
 
 std::string_view lineEndOf(const Plan& plan) {
     return plan.emit.writer.lfLineEnds ? "\n" : "\r\n";
@@ -226,6 +231,10 @@ std::vector<std::string> argumentsFor(std::string_view bytes, OutputKind kind) {
     if ((before & kFitBit) != 0) {
         arguments.insert(arguments.end(), {"--fit", "2"});
     }
+    if (const std::string_view mode = kNormalsModes[(before >> kNormalsShift) & kNormalsMask];
+        !mode.empty()) {
+        arguments.insert(arguments.end(), {"--normals", std::string(mode)});
+    }
     arguments.emplace_back("fuzzed.ase");
     return arguments;
 }
@@ -264,8 +273,7 @@ std::string findPlanFault(std::string_view bytes) {
     if (writer.splitVertices && plan.emit.kind != OutputKind::IndexedVertexArray) {
         return "--split outside kind 3";
     }
-    if (!plan.select.choosesObjects() &&
-        (plan.process.worldNormals || plan.process.uvTransform || plan.process.materials)) {
+    if (!plan.select.choosesObjects() && (plan.process.uvTransform || plan.process.materials)) {
         return "an object option on the classic path";
     }
     return {};
@@ -313,6 +321,10 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
         every.select.mode = SelectPlan::Mode::All;
         every.process.materials = true;
         every.process.uvTransform = true;
+        // The scene paths' default where the plan keeps the file's normals.
+        if (every.process.normals == NormalsMode::File) {
+            every.process.normals = NormalsMode::Auto;
+        }
         const ConvertedText text = convertWithHeader(bytes, every, chunkSize);
         if (const std::string fault =
                 findCharacterFault(text.code, plan.emit.writer.lfLineEnds, true);
@@ -327,6 +339,12 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
     fragment.emit.writer.splitVertices = plan.emit.writer.splitVertices;
     fragment.emit.writer.floatNumbers = plan.emit.writer.floatNumbers;
     fragment.emit.writer.flipV = plan.emit.writer.flipV;
+    // The modes that build from the object's own faces or keep its normals; the node's turn
+    // (world, auto) reads the transform in two ways that agree on every sound file, not on every
+    // hostile one.
+    if (plan.process.normals != NormalsMode::World && plan.process.normals != NormalsMode::Auto) {
+        fragment.process.normals = plan.process.normals;
+    }
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
         std::string alone(text.text.substr(0, scene.span(0).begin));
         alone += scene.block(i);

@@ -36,7 +36,8 @@ std::size_t chunkSizeFor(std::string_view bytes);
 
 // The command line an input asks of the fuzz target for a kind, drawn from its last two bytes so
 // that hostile input meets every option and combination: the target, a unit with or without a
-// header, --lf, --encoding bytes, --center and --fit, --split, --float, --flip-v, --allow-empty.
+// header, --lf, --encoding bytes, --center and --fit, --split, --float, --flip-v, --allow-empty,
+// --normals and its modes.
 std::vector<std::string> argumentsFor(std::string_view bytes, OutputKind kind);
 
 // The plan of those arguments, made by the command line's makePlan; where it refuses the
@@ -55,9 +56,11 @@ std::string findTextFault(std::string_view output, const Plan& plan, std::size_t
 std::string findTextFault(std::string_view output, OutputKind kind, std::size_t inputSize);
 
 // Reads the bytes (in blocks of chunkSize) as a scene and converts every object (--all, with
-// materials and texture placement) with the plan's code, then checks that each object chosen
-// alone gives the classic code of the text before the first object followed by its block, read
-// as the program reads a file. Describes the first object that does not; empty when all do.
+// materials and texture placement, and auto's normals unless the plan asks for others) with the
+// plan's code, then checks that each object chosen alone gives the classic code of the text
+// before the first object followed by its block, read as the program reads a file, with the
+// plan's normals mode where it needs no node (file, flat, smooth). Describes the first object that
+// does not; empty when all do.
 std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
 
 // The parallel paths as a test asks for them: threads for reading and writing, the bytes each
