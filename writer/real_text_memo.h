@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace tessarin {
 
@@ -16,7 +17,8 @@ using NumberFormat = char* (*)(float value, char* out);
 
 // Meshes repeat their numbers (a vertex serves about six corners, a normal or texture value
 // many), so the text of a value is kept in a slot chosen by its bits and copied on a repeat.
-// Every slot holds the correct text of the bits it names, so a lookup needs no valid flag.
+// The slots start zeroed (length 0: no text yet), from memory the system hands out zeroed and
+// maps only where a slot is used, so a small mesh's sink costs a few pages, not the whole table.
 template <NumberFormat Format> class NumberTextMemo {
 public:
     static constexpr std::size_t kSlotBits =
@@ -30,7 +32,7 @@ public:
     char* put(float value, char* out) {
         const auto bits = std::bit_cast<std::uint32_t>(value);
         Slot& slot = slots_[slotOf(bits)];
-        if (slot.bits != bits) {
+        if (slot.bits != bits || slot.length == 0) {
             slot.bits = bits;
             slot.length = static_cast<std::uint32_t>(Format(value, slot.text) - slot.text);
         }
@@ -46,14 +48,22 @@ public:
     }
 
 private:
-    // One cache line: the text with the formatter's room, the key, the length.
+    // One cache line: the text with the formatter's room, the key, the length (never 0 once
+    // the text is made: every number has some text).
     struct alignas(64) Slot {
-        char text[kRealTextCapacity] = {};
-        std::uint32_t bits = 0;
-        std::uint32_t length = 0;
+        char text[kRealTextCapacity];
+        std::uint32_t bits;
+        std::uint32_t length;
+    };
+    struct FreeMemory {
+        void operator()(void* memory) const;
     };
 
-    std::unique_ptr<Slot[]> slots_;
+    // The zeroed block the slots lie in, a little larger than them so that they can start on a
+    // cache line.
+    std::unique_ptr<void, FreeMemory> memory_;
+    Slot* slots_ = nullptr;
+    static_assert(std::is_trivial_v<Slot>, "zeroed memory is a table of empty slots");
 };
 
 // The number text of the default layouts, and the float literals of the float layouts.

@@ -200,8 +200,8 @@ std::string putThroughSink(const std::vector<float>& values) {
 }
 
 // The memo of recent texts must never hand out the text of another value: values sharing one
-// slot in turn, signed zeros where the slots start out holding +0, the longest texts, and a
-// long run of repeats drawn from a pool of floats of every exponent.
+// slot in turn, signed zeros met by empty slots (whose zeroed key is the bits of +0), the longest
+// texts, and a long run of repeats drawn from a pool of floats of every exponent.
 TEST(SourceSinkNumbers, RepeatedValuesAndValuesSharingASlotKeepTheirOwnTexts) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     std::vector<float> values = {0.0F, -0.0F, 1.0F, -1.0F, -0.0F, 0.0F};
