@@ -44,9 +44,10 @@ private:
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
     static constexpr std::uint64_t kScatter = 0x9E37'79B9'7F4A'7C15ULL; // 2^64 / golden ratio
 
+    // Plain, so that the table starts as one block of zeros (a key of NULs and the value 0).
     struct Slot {
-        std::uint64_t text = 0;
-        float value = 0.0F;
+        std::uint64_t text;
+        float value;
     };
     std::vector<Slot> slots_;
 };
