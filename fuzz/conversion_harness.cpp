@@ -8,6 +8,10 @@
 #include "reader/text_source.h"
 #include "writer/source_sink.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <cstddef>
 #include <string_view>
 
 namespace tessarin {
@@ -23,6 +27,9 @@ constexpr std::array<std::size_t, 8> kChunkSizes{1,
                                                  TextSource::kDefaultChunkSize,
                                                  TextSource::kDefaultChunkSize,
                                                  TextSource::kDefaultChunkSize};
+// Each block costs the reader a slow step at its boundary: an input is cut into at most this
+// many, so an 8 KiB input still meets a boundary every 32 bytes.
+constexpr std::size_t kMostBlocks = 256;
 
 // Every input byte can give rise to at most this many bytes of text: a one-byte word between
 // blanks can stand for a number written with up to 41 characters, repeated in up to three
@@ -153,6 +160,126 @@ std::vector<std::string> firstLineWords(std::string_view bytes) {
     return words;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The comma-separated entries of text, blanks around them removed.
+void appendEntries(std::string_view text, std::vector<std::string_view>& entries) {
+    if (trimmed(text).empty()) {
+        return;
+    }
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', at);
+        entries.push_back(trimmed(text.substr(at, comma - at)));
+        if (comma == std::string_view::npos) {
+            return;
+        }
+        at = comma + 1;
+    }
+}
+
+// The entries of the array whose declaration ends in "NAME[] = {", or nothing without one.
+std::vector<std::string_view> arrayEntries(std::string_view code, std::string_view name) {
+    std::vector<std::string_view> entries;
+    const std::string opening = std::string(name) + "[] = {";
+    const std::size_t start = code.find(opening);
+    if (start != std::string_view::npos) {
+        const std::size_t first = start + opening.size();
+        appendEntries(code.substr(first, code.find('}', first) - first), entries);
+    }
+    return entries;
+}
+
+// The arguments of every glVertex3f call of a display list, in order.
+std::vector<std::string_view> vertexCallArguments(std::string_view code) {
+    constexpr std::string_view kCall = "glVertex3f(";
+    std::vector<std::string_view> arguments;
+    for (std::size_t at = code.find(kCall); at != std::string_view::npos;
+         at = code.find(kCall, at)) {
+        at += kCall.size();
+        appendEntries(code.substr(at, code.find(");", at) - at), arguments);
+    }
+    return arguments;
+}
+
+// The count a draw call is given: the number after the prefix up to the next comma or ')'.
+std::string_view drawnCount(std::string_view code, std::string_view prefix) {
+    const std::size_t at = code.find(prefix);
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t first = at + prefix.size();
+    return trimmed(code.substr(first, code.find_first_of(",)", first) - first));
+}
+
+// Kind 3's indices as numbers, each naming one of its vertices; nullopt when one names none.
+std::optional<std::vector<std::size_t>> vertexIndices(const std::vector<std::string_view>& indices,
+                                                      std::size_t vertexCount) {
+    std::vector<std::size_t> numbers;
+    numbers.reserve(indices.size());
+    for (const std::string_view index : indices) {
+        std::size_t vertex = 0;
+        const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), vertex);
+        if (error != std::errc{} || end != index.data() + index.size() || vertex >= vertexCount) {
+            return std::nullopt;
+        }
+        numbers.push_back(vertex);
+    }
+    return numbers;
+}
+
+// A layout writes an array only where the file gives its list, but draws the corners its face
+// count gives; where the file breaks a limit of the mesh model, kind 3 draws vertex 0 for the
+// vertices its per-vertex arrays leave out.
+std::string kindsAgreementFault(std::string_view displayList, std::string_view arrays,
+                                std::string_view indexed, bool withinLimits) {
+    if (displayList.empty() || arrays.empty() || indexed.empty()) {
+        return displayList.empty() && arrays.empty() && indexed.empty()
+                   ? ""
+                   : "some kinds refuse the selection, others convert it";
+    }
+    const std::vector<std::string_view> positions = arrayEntries(arrays, "Varray");
+    if (vertexCallArguments(displayList) != positions) {
+        return "kind 1 draws other positions than kind 2's array holds";
+    }
+    if (!positions.empty() && drawnCount(arrays, "glDrawArrays( GL_TRIANGLES, 0,") !=
+                                  std::to_string(positions.size() / 3)) {
+        return "kind 2 draws another number of corners than its array holds";
+    }
+    const std::vector<std::string_view> vertices = arrayEntries(indexed, "Varray");
+    if (vertices.empty()) {
+        return {};
+    }
+    const std::optional<std::vector<std::size_t>> indices =
+        vertexIndices(arrayEntries(indexed, "Farray"), vertices.size() / 3);
+    if (!indices) {
+        return "kind 3 has an index beyond its " + std::to_string(vertices.size() / 3) +
+               " vertices";
+    }
+    if (!withinLimits || positions.empty()) {
+        return {};
+    }
+    std::vector<std::string_view> picked;
+    picked.reserve(3 * indices->size());
+    for (const std::size_t vertex : *indices) {
+        picked.insert(picked.end(), vertices.begin() + static_cast<std::ptrdiff_t>(3 * vertex),
+                      vertices.begin() + static_cast<std::ptrdiff_t>(3 * vertex + 3));
+    }
+    return picked == positions ? "" : "kind 3's indices pick other positions than kind 2 draws";
+}
+
 PlanOrProblem planOfWords(const std::vector<std::string>& words) {
     std::vector<std::string_view> arguments(words.begin(), words.end());
     return makePlan(arguments);
@@ -168,8 +295,12 @@ ConvertedText convertWithHeader(std::string_view bytes, const Plan& plan, std::s
     TextSource source(bytes, chunkSize);
     ConvertedText text;
     SourceSink code(text.code);
-    SourceSink header(text.header);
-    runPipeline(source, plan, &code, plan.products.headerPath.empty() ? nullptr : &header);
+    // A sink costs its buffer and memo: made only for a header the plan asks for.
+    std::optional<SourceSink> header;
+    if (!plan.products.headerPath.empty()) {
+        header.emplace(text.header);
+    }
+    runPipeline(source, plan, &code, header ? &*header : nullptr);
     return text;
 }
 
@@ -269,6 +400,39 @@ std::string findPlanFault(std::string_view bytes) {
         return "an object option on the classic path";
     }
     return {};
+}
+
+std::string findKindsFault(std::string_view bytes) {
+    const std::size_t chunkSize = chunkSizeFor(bytes);
+    std::array<std::string, 3> texts;
+    bool brokenLimits = false;
+    bool agreementApplies = true;
+    for (std::size_t i = 0; i < kAllOutputKinds.size(); ++i) {
+        const OutputKind kind = kAllOutputKinds[i];
+        const Plan plan = planFor(bytes, kind);
+        TextSource source(bytes, chunkSize);
+        SourceSink code(texts[i]);
+        std::string headerText;
+        std::optional<SourceSink> header;
+        if (!plan.products.headerPath.empty()) {
+            header.emplace(headerText);
+        }
+        const RunResult result = runPipeline(source, plan, &code, header ? &*header : nullptr);
+        if (std::string fault = findTextFault(texts[i], plan, bytes.size()); !fault.empty()) {
+            return "kind " + std::to_string(static_cast<int>(kind)) + ", chunk " +
+                   std::to_string(chunkSize) + ": " + fault;
+        }
+        agreementApplies = agreementApplies && plan.emit.kind == kind &&
+                           plan.emit.writer.target == Target::Legacy &&
+                           plan.emit.writer.encoding == Encoding::Text;
+        for (const SelectedObject& object : result.selection.objects) {
+            brokenLimits = brokenLimits || object.report.breaksLimits(!plan.emit.splitsVertices());
+        }
+    }
+    if (!agreementApplies) {
+        return {};
+    }
+    return kindsAgreementFault(texts[0], texts[1], texts[2], !brokenLimits);
 }
 
 std::string findTextFault(std::string_view output, const Plan& plan, std::size_t inputSize) {
@@ -385,7 +549,8 @@ std::string findParallelFault(std::string_view bytes, const Plan& plan,
 }
 
 std::size_t chunkSizeFor(std::string_view bytes) {
-    return kChunkSizes[bytes.size() % kChunkSizes.size()];
+    return std::max(kChunkSizes[bytes.size() % kChunkSizes.size()],
+                    (bytes.size() + kMostBlocks - 1) / kMostBlocks);
 }
 
 } // namespace tessarin

@@ -48,6 +48,14 @@ Plan planFor(std::string_view bytes, OutputKind kind);
 // Describes the first broken rule; empty when there is none.
 std::string findPlanFault(std::string_view bytes);
 
+// The classic conversion of the bytes in the three kinds under the one option set their last two
+// bytes draw (argumentsFor), each text checked by findTextFault, and the kinds' agreement where
+// the layouts are arrays of number text (the legacy target, text encoding): kind 1 calls
+// glVertex3f with the positions kind 2's vertex array holds, corner by corner, and draws as many
+// corners; kind 3's indices all name a vertex of its array and, where the file breaks none of
+// the mesh limits, pick out the same positions. Describes the first broken rule; empty when none.
+std::string findKindsFault(std::string_view bytes);
+
 // Describes the first way the generated text breaks a rule that holds for every input: its
 // fixed opening and closing pieces, plain ASCII with every line end as the plan says, and a
 // length bounded by a multiple of the input's length. Empty when the text is sound.
