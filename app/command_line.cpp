@@ -7,6 +7,7 @@
 #include "writer/function_name.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -78,6 +79,14 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Jobs, 'j', "jobs", true},
 };
 // clang-format on
+
+constexpr auto kOptionNames = [] {
+    std::array<CommandLineOption, std::size(kOptions)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = {kOptions[i].longName, kOptions[i].shortName, kOptions[i].takesValue};
+    }
+    return names;
+}();
 
 struct TargetName {
     std::string_view name;
@@ -646,6 +655,10 @@ Plan planOf(GivenOptions& given) {
 }
 
 } // namespace
+
+std::span<const CommandLineOption> commandLineOptions() {
+    return kOptionNames;
+}
 
 PlanOrProblem makePlan(std::span<const std::string_view> arguments) {
     GivenOptions given = Parser(arguments).parse();
