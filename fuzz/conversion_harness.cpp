@@ -3,6 +3,7 @@
 #include "fuzz/conversion_harness.h"
 
 #include "app/command_line.h"
+#include "converter/object_listing.h"
 #include "converter/pipeline.h"
 #include "reader/scene_reader.h"
 #include "reader/text_source.h"
@@ -10,8 +11,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace tessarin {
@@ -231,7 +232,8 @@ std::optional<std::vector<std::size_t>> vertexIndices(const std::vector<std::str
     numbers.reserve(indices.size());
     for (const std::string_view index : indices) {
         std::size_t vertex = 0;
-        const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), vertex);
+        const auto [end, error] =
+            std::from_chars(index.data(), index.data() + index.size(), vertex);
         if (error != std::errc{} || end != index.data() + index.size() || vertex >= vertexCount) {
             return std::nullopt;
         }
@@ -278,6 +280,35 @@ std::string kindsAgreementFault(std::string_view displayList, std::string_view a
                       vertices.begin() + static_cast<std::ptrdiff_t>(3 * vertex + 3));
     }
     return picked == positions ? "" : "kind 3's indices pick other positions than kind 2 draws";
+}
+
+// One line for each object, none holding a control byte.
+std::string findListingFault(const std::vector<std::string>& lines, std::size_t objects) {
+    if (lines.size() != objects) {
+        return std::to_string(lines.size()) + " lines for " + std::to_string(objects) + " objects";
+    }
+    for (const std::string& line : lines) {
+        if (std::any_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+            return "a control byte in the line " + line;
+        }
+    }
+    return {};
+}
+
+// The object's name, given to --object, chooses it alone: no other object has it, and it is not
+// read as a place ("#2").
+bool namesOneObject(const SceneReader& scene, std::size_t index) {
+    const std::string& name = scene.name(index);
+    if (name.empty() || name.front() == '#') {
+        return false;
+    }
+    for (std::size_t other = 0; other < scene.objectCount(); ++other) {
+        if (other != index && scene.name(other) == name) {
+            return false;
+        }
+    }
+    return true;
 }
 
 PlanOrProblem planOfWords(const std::vector<std::string>& words) {
@@ -465,6 +496,10 @@ std::string findTextFault(std::string_view output, const Plan& plan, std::size_t
     return fault;
 }
 
+std::string findTextCharacterFault(std::string_view output, bool lineFeeds, bool namesInComments) {
+    return findCharacterFault(output, lineFeeds, namesInComments);
+}
+
 std::string findTextFault(std::string_view output, OutputKind kind, std::size_t inputSize) {
     return findTextFault(output, classicPlan(kind), inputSize);
 }
@@ -487,6 +522,10 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
     TextSource whole(bytes, chunkSize);
     const SceneText text = readSceneText(whole);
     const SceneReader scene(text.text);
+    if (std::string fault = findListingFault(objectListing(text.text), scene.objectCount());
+        !fault.empty()) {
+        return "--list: " + fault;
+    }
     Plan fragment = classicPlan(plan.emit.kind);
     fragment.emit.writer.splitVertices = plan.emit.writer.splitVertices;
     fragment.emit.writer.floatNumbers = plan.emit.writer.floatNumbers;
@@ -494,16 +533,21 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
         std::string alone(text.text.substr(0, scene.span(0).begin));
         alone += scene.block(i);
-        std::string position(1, '#');
-        position += std::to_string(i + 1);
+        // By its name where that names it alone, else by its place.
+        std::string choice = std::to_string(i + 1);
+        choice.insert(0, 1, '#');
+        if (namesOneObject(scene, i)) {
+            choice = scene.name(i);
+        }
         Plan chosen = fragment;
         chosen.select.mode = SelectPlan::Mode::Objects;
-        chosen.select.objects = {position};
+        chosen.select.objects = {choice};
         // The scene's own readings take the program's block size; so does the reference.
         if (convertBytes(bytes, chosen, chunkSize) !=
             convertBytes(alone, fragment, TextSource::kDefaultChunkSize)) {
-            position += " differs from its classic conversion";
-            return position;
+            std::string fault = "object #" + std::to_string(i + 1);
+            fault.append(" chosen as '").append(choice).append("' differs from its classic text");
+            return fault;
         }
     }
     return {};

@@ -62,10 +62,16 @@ std::string findKindsFault(std::string_view bytes);
 std::string findTextFault(std::string_view output, const Plan& plan, std::size_t inputSize);
 std::string findTextFault(std::string_view output, OutputKind kind, std::size_t inputSize);
 
+// The characters alone: tabs and printable ASCII, every line end as lineFeeds says (LF alone, or
+// CR LF), and bytes above ASCII where names stand in comments (a scene's UTF-8 names).
+std::string findTextCharacterFault(std::string_view output, bool lineFeeds, bool namesInComments);
+
 // Reads the bytes (in blocks of chunkSize) as a scene and converts every object (--all, with
-// materials and texture placement) with the plan's code, then checks that each object chosen
-// alone gives the classic code of the text before the first object followed by its block, read
-// as the program reads a file. Describes the first object that does not; empty when all do.
+// materials and texture placement) with the plan's code; checks that --list gives one line of
+// no control bytes for each object, and that each object chosen alone (by its name where that
+// names it alone, else as #N) gives the classic code of the text before the first object
+// followed by its block, read as the program reads a file. Describes the first fault; empty
+// when there is none.
 std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
 
 // The parallel paths as a test asks for them: threads for reading and writing, the bytes each
