@@ -7,7 +7,6 @@
 #include "writer/function_name.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -80,13 +79,13 @@ constexpr OptionSpec kOptions[] = {
 };
 // clang-format on
 
-constexpr auto kOptionNames = [] {
-    std::array<CommandLineOption, std::size(kOptions)> names{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        names[i] = {kOptions[i].longName, kOptions[i].shortName, kOptions[i].takesValue};
+std::vector<CommandLineOption> optionNames() {
+    std::vector<CommandLineOption> names;
+    for (const OptionSpec& option : kOptions) {
+        names.push_back({option.longName, option.shortName, option.takesValue});
     }
     return names;
-}();
+}
 
 struct TargetName {
     std::string_view name;
@@ -657,7 +656,8 @@ Plan planOf(GivenOptions& given) {
 } // namespace
 
 std::span<const CommandLineOption> commandLineOptions() {
-    return kOptionNames;
+    static const std::vector<CommandLineOption> names = optionNames();
+    return names;
 }
 
 PlanOrProblem makePlan(std::span<const std::string_view> arguments) {

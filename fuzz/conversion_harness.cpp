@@ -443,6 +443,8 @@ std::string findKindsFault(std::string_view bytes) {
         const Plan plan = planFor(bytes, kind);
         TextSource source(bytes, chunkSize);
         SourceSink code(texts[i]);
+        // Outlives its sink, which writes into it until it is destroyed.
+        // cppcheck-suppress variableScope
         std::string headerText;
         std::optional<SourceSink> header;
         if (!plan.products.headerPath.empty()) {
