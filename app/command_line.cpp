@@ -81,6 +81,14 @@ constexpr OptionSpec kOptions[] = {
 };
 // clang-format on
 
+std::vector<CommandLineOption> optionNames() {
+    std::vector<CommandLineOption> names;
+    for (const OptionSpec& option : kOptions) {
+        names.push_back({option.longName, option.shortName, option.takesValue});
+    }
+    return names;
+}
+
 struct TargetName {
     std::string_view name;
     Target target;
@@ -702,6 +710,11 @@ Plan planOf(GivenOptions& given) {
 }
 
 } // namespace
+
+std::span<const CommandLineOption> commandLineOptions() {
+    static const std::vector<CommandLineOption> names = optionNames();
+    return names;
+}
 
 PlanOrProblem makePlan(std::span<const std::string_view> arguments) {
     GivenOptions given = Parser(arguments).parse();
