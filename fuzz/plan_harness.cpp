@@ -204,7 +204,7 @@ std::string findCodeFault(const std::string& code, const std::string& header, co
 
 std::string findPictureFault(const RunResult& result, const Plan& plan) {
     const Selection& selection = result.selection;
-    const Mesh joined = selection.objects.size() == 1 ? Mesh{} : joinedMesh(selection);
+    const Mesh joined = selection.objects.size() == 1 ? Mesh{} : joinedMesh(selection, plan.emit.kind, plan.emit.splitsVertices());
     const Mesh& drawn = selection.objects.size() == 1 ? selection.objects.front().mesh : joined;
     PreviewOptions options;
     options.viewWidth = std::min(plan.products.pictureSize, kLargestPicture);
