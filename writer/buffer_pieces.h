@@ -7,9 +7,11 @@
 #include "writer/interleaved_vertices.h"
 #include "writer/material_constants.h"
 #include "writer/source_sink.h"
+#include "writer/vertex_quantisation.h"
 #include "writer/writer_options.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,9 @@ struct UnitMesh {
     std::string name;
     InterleavedVertices vertices;
     const ObjectMaterial* material = nullptr;
+    // --quantize: the vertices packed, in their order; the unit holds these bytes in place of
+    // the floats (which the box and the counts still come from).
+    std::optional<QuantisedVertices> packed;
 
     // The colour reaches the shader at location 3: the vertices' own, or each group's.
     bool colorInput() const { return vertices.format.colors || material != nullptr; }

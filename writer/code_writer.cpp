@@ -46,7 +46,7 @@ std::vector<UnitMesh> buildIndexedForm(std::span<const DrawnObject> objects, con
         meshes.push_back(
             {names[k],
              interleaveVertices(objects[k].mesh, indexed, form.writer.flipV, form.writer.jobs),
-             objects[k].material});
+             objects[k].material, std::nullopt});
     }
     return meshes;
 }

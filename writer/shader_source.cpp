@@ -1,6 +1,10 @@
 // The minimal shader pair of a GL unit, for the attributes its vertices hold.
 #include "writer/shader_source.h"
 
+#include "writer/dequantisation_text.h"
+
+#include <string>
+
 namespace tessarin {
 
 void putShaderLine(SourceSink& sink, std::string_view line) {
@@ -9,10 +13,32 @@ void putShaderLine(SourceSink& sink, std::string_view line) {
     sink.putText("\\n\"\n");
 }
 
-void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
+namespace {
+
+// The inputs and outputs of a packed mesh's vertex shader: the packed inputs, what decodes them
+// and the outputs; main() then opens with the statements that define the float inputs' names.
+void putPackedInterface(SourceSink& sink, const UnitMesh& mesh) {
     const VertexFormat& format = mesh.vertices.format;
-    sink.putText("const char* const " + mesh.name + "_vertex_shader =\n");
-    putShaderLine(sink, api.glslVersion);
+    for (const std::string& line : shaderDequantisation(mesh.packed->layout).declarations) {
+        putShaderLine(sink, line);
+    }
+    // A material's colour without vertex colours is the constant value of attribute 3.
+    if (mesh.colorInput() && !format.colors) {
+        putShaderLine(sink, "layout(location = 3) in vec4 color;");
+    }
+    if (format.normals) {
+        putShaderLine(sink, "out vec3 v_normal;");
+    }
+    if (format.texCoords) {
+        putShaderLine(sink, "out vec2 v_texcoord;");
+    }
+    if (mesh.colorInput()) {
+        putShaderLine(sink, "out vec4 v_color;");
+    }
+}
+
+void putFloatInterface(SourceSink& sink, const UnitMesh& mesh) {
+    const VertexFormat& format = mesh.vertices.format;
     putShaderLine(sink, "layout(location = 0) in vec3 position;");
     if (format.normals) {
         putShaderLine(sink, "layout(location = 1) in vec3 normal;");
@@ -26,8 +52,26 @@ void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
         putShaderLine(sink, "layout(location = 3) in vec4 color;");
         putShaderLine(sink, "out vec4 v_color;");
     }
+}
+
+} // namespace
+
+void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
+    const VertexFormat& format = mesh.vertices.format;
+    sink.putText("const char* const " + mesh.name + "_vertex_shader =\n");
+    putShaderLine(sink, api.glslVersion);
+    if (mesh.packed) {
+        putPackedInterface(sink, mesh);
+    } else {
+        putFloatInterface(sink, mesh);
+    }
     putShaderLine(sink, "uniform mat4 tessarin_matrix;");
     putShaderLine(sink, "void main() {");
+    if (mesh.packed) {
+        for (const std::string& line : shaderDequantisation(mesh.packed->layout).statements) {
+            putShaderLine(sink, line);
+        }
+    }
     if (format.normals) {
         putShaderLine(sink, "    v_normal = normal;");
     }
