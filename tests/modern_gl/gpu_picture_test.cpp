@@ -84,8 +84,8 @@ TEST(ModernGpuUnits, OptimizedUnitsDrawThePlainPictures) {
             const std::string plain = std::string(model) + "_k3_" + api;
             for (const char* order : {"_optimized", "_overdraw"}) {
                 SCOPED_TRACE(plain + order);
-                for (const char* picture : {".frame", ".silhouette.pgm", ".normals.ppm",
-                                            ".texcoords.ppm", ".unit.pgm"}) {
+                for (const char* picture :
+                     {".frame", ".silhouette.pgm", ".normals.ppm", ".texcoords.ppm", ".unit.pgm"}) {
                     SCOPED_TRACE(picture);
                     const std::string expected = readFile(pictureFile(api, plain, picture));
                     EXPECT_GT(expected.size(), 16U);
