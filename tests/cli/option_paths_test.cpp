@@ -345,6 +345,39 @@ TEST(OptionPaths, PreviewFactsOnEveryPath) {
     }
 }
 
+// The GPU options on every path: --optimize with kind 3 in every target (the fixed-function
+// layout split), --quantize on the buffer targets, each refused elsewhere; a packed unit's
+// vertices are bound or declared as bytes.
+TEST(OptionPaths, GpuOptionsApplyOnEveryPathAndTarget) {
+    for (const Path& path : kPaths) {
+        for (const TargetForm& target : kTargets) {
+            SCOPED_TRACE(std::string(path.name) + ", " + target.name);
+            const std::vector<std::string> base =
+                joined({"-k", "3"}, joined(path.arguments, target.arguments));
+            const bool legacy = target.arguments.size() < 3;
+            const Outcome plain = run(legacy ? joined(base, {"--split"}) : base);
+            ASSERT_EQ(plain.exitCode, 0) << plain.standardError;
+            for (const char* order : {"--optimize", "--optimize=overdraw"}) {
+                const Outcome optimized = run(joined(base, {order}));
+                EXPECT_EQ(optimized.exitCode, legacy ? 2 : 0) << optimized.standardError;
+                const Outcome split = run(joined(base, {"--split", order}));
+                EXPECT_EQ(split.exitCode, 0) << split.standardError;
+                // The same arrays' sizes: only the order and the numbers may change.
+                EXPECT_EQ(split.code.size(), plain.code.size()) << order;
+            }
+            const Outcome packed = run(joined(base, {"--quantize"}));
+            EXPECT_EQ(packed.exitCode, legacy ? 2 : 0) << packed.standardError;
+            EXPECT_EQ(packed.made, !legacy);
+            const bool data = std::string(target.name) == "data";
+            if (!legacy) {
+                EXPECT_NE(packed.code.find(data ? "inline constexpr bool quantized = true;"
+                                                : ", GL_UNSIGNED_SHORT, GL_TRUE, "),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
 // Every rule of the command line, each refused with exit 2 and a line naming why.
 TEST(OptionPaths, EveryRefusalNamesItsReason) {
     struct Refusal {
@@ -386,6 +419,19 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
         {{"--preview", "p.png", "--all", "--materials", "a.ase"}, "--materials shapes the code"},
         {{"--preview", "p.png", "--all", "--uv-transform", "a.ase"}, "--uv-transform shapes"},
         {{"-k", "2"}, "no input file"},
+        {{"-k", "2", "--target", "gl33", "--wrap", "w", "--optimize", "a.ase"},
+         "--optimize orders the indices of the indexed kind"},
+        {{"-k", "3", "--optimize", "a.ase"}, "--optimize with --target legacy needs --split"},
+        {{"-k", "3", "--target", "gl33", "--wrap", "w", "--optimize=cache", "a.ase"},
+         "unknown order 'cache' for --optimize (given alone: the vertex cache order): use "
+         "overdraw"},
+        {{"-k", "3", "--split", "--optimize=overdraw", "--preview", "p.png", "a.ase"},
+         "--optimize shapes the code"},
+        {{"--list", "--optimize", "a.ase"}, "it takes no --optimize"},
+        {{"-k", "3", "--wrap", "w", "--quantize", "a.ase"},
+         "--quantize packs the vertices of --target gl33, gles3 or data"},
+        {{"--target", "data", "--wrap", "w", "--encoding", "bytes", "--quantize", "a.ase"},
+         "it takes no --encoding bytes"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.reason);
