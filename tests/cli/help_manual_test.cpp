@@ -81,7 +81,8 @@ TEST(HelpAndManual, NameTheSameOptions) {
                                             "--uv-transform",
                                             "--encoding",
                                             "-j",
-                                            "--jobs"};
+                                            "--jobs",
+                                            "--html"};
     EXPECT_EQ(inHelp, expected);
     EXPECT_EQ(inManual, expected);
 }
