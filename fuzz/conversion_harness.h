@@ -60,6 +60,13 @@ std::string findTextFault(std::string_view output, OutputKind kind, std::size_t 
 // as the program reads a file. Describes the first object that does not; empty when all do.
 std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
 
+// Reads the bytes as the plan selects and as a scene (--all, with materials), and checks the
+// viewer page of each: its mesh (every index names a vertex, every group lies within the
+// indices, positions finite and within the box's sphere, normals of unit length or zero,
+// colours from 0 to 1) and its text (the fixed opening and closing, LF line ends, a description
+// of numbers only, data in base64 alone). Describes the first fault; empty when there is none.
+std::string findPageFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
+
 // The parallel paths as a test asks for them: threads for reading and writing, the bytes each
 // slice of a long list starts with and the elements of each range of text, lists of any
 // length read in slices. The plan as it is otherwise.

@@ -3,9 +3,9 @@
 // pipeline in all three kinds of code, each with the plan its last two bytes draw (through
 // makePlan: every target, header, --lf, encoding, placement), and the generated text is checked
 // against the rules any text must follow; with the threads, slice and range sizes the input picks,
-// the parallel reading and writing must give the text of one thread (in one kind an input, the
-// one its size picks); read as a scene, every object alone must give the classic code of its text
-// alone.
+// the parallel reading and writing must give the text of one thread and the viewer page must be
+// sound (in one kind an input, the one its size picks); read as a scene, every object alone must
+// give the classic code of its text alone.
 #include "fuzz/conversion_harness.h"
 
 #include <cstddef>
@@ -39,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!parallelFault.empty()) {
             std::fprintf(stderr, "kind %d, chunk %zu, parallel: %s\n", static_cast<int>(kind),
                          chunkSize, parallelFault.c_str());
+            std::abort();
+        }
+        // The page of the selection and of the scene, in the one kind the threads take.
+        const std::string pageFault =
+            throughThreads ? tessarin::findPageFault(bytes, request, chunkSize) : "";
+        if (!pageFault.empty()) {
+            std::fprintf(stderr, "kind %d, chunk %zu, page: %s\n", static_cast<int>(kind),
+                         chunkSize, pageFault.c_str());
             std::abort();
         }
         const std::string sceneFault = tessarin::findSceneFault(bytes, request, chunkSize);
