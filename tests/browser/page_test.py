@@ -340,6 +340,15 @@ class PageText(unittest.TestCase):
         self.assertEqual(viewer.evaluate("document.querySelectorAll('#objects b').length"), 0)
         self.assertEqual(viewer.problems(), [])
 
+    def test_the_page_loads_nothing_beside_itself(self):
+        path = self.page_of("alone.ase", (EXAMPLES / "scene.ase").read_bytes(), ["--all"])
+        page = self.browser.open("about:blank", width=PANEL + SIZE, height=SIZE)
+        page.send("Network.enable")
+        page.navigate(path.as_uri(), READY)
+        self.assertEqual(page.evaluate("tessarinViewer.problem"), None)
+        self.assertEqual(page.requests, [path.as_uri()])
+        self.assertEqual(page.take_problems(warnings=True), [])
+
     def test_a_page_without_triangles_draws_the_background(self):
         viewer = Viewer(self.browser, self.page_of("empty.ase", b"*3DSMAX_ASCIIEXPORT 200\n",
                                                    ["--allow-empty"]))

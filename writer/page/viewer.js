@@ -110,7 +110,8 @@ void main() {
         const view = Object.assign({}, DEFAULT_VIEW);
         for (const [key, value] of new URLSearchParams(fragment.replace(/^#/, ""))) {
             const number = Number(value);
-            if (key in view && value.trim() !== "" && Number.isFinite(number)) {
+            const known = Object.prototype.hasOwnProperty.call(DEFAULT_VIEW, key);
+            if (known && value.trim() !== "" && Number.isFinite(number)) {
                 view[key] = number;
             }
         }
