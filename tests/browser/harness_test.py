@@ -2,7 +2,8 @@
 """The browser harness (chromium.py) against small pages of its own: what a page reports is
 caught (console errors, exceptions, WebGL's GL errors, a crash), waits end with a clear error,
 screenshots hold the pixels the page shows at the viewport's size, events and fragments arrive
-as a user's would, the requests a page makes are recorded, WebGL 2 is there, and no process of the browser outlives it.
+as a user's would, the requests a page makes are recorded, WebGL 2 is there, and no process of
+the browser outlives it.
 """
 import os
 import pathlib
