@@ -175,8 +175,8 @@ void putObjectItem(SourceSink& page, const PageObject& object, std::size_t index
     } else {
         name = object.name.empty() ? "#" + number : htmlText(object.name);
     }
-    page.putText("<li><label><input type=\"checkbox\" checked data-object=\"" + numberText(index) +
-                 "\"> <span class=\"name\">" + name + "</span></label> <span class=\"detail\">#" +
+    page.putText(R"(<li><label><input type="checkbox" checked data-object=")" + numberText(index) +
+                 R"("> <span class="name">)" + name + R"(</span></label> <span class="detail">#)" +
                  number + ", " + counted(object.triangles, "triangle", "triangles") +
                  "</span></li>\n");
 }
@@ -245,7 +245,7 @@ void putGroups(SourceSink& page, const PageObject& object) {
 // in it can end its script element.
 void putDescription(SourceSink& page, const PageScene& scene,
                     const std::vector<ObjectLayout>& layouts, std::size_t totalBytes) {
-    page.putText("{\"format\":1,\"pieceBytes\":" + numberText(kPageDataPieceBytes) +
+    page.putText(R"({"format":1,"pieceBytes":)" + numberText(kPageDataPieceBytes) +
                  ",\"bytes\":" + numberText(totalBytes) + ",\"box\":");
     if (scene.box) {
         page.putText("{\"min\":" + jsonTriple((*scene.box)[0]) +
@@ -314,7 +314,7 @@ public:
 
 private:
     // A piece holds a whole number of blocks, and a block of whole groups of three.
-    static constexpr std::size_t kBlockBytes = 3 * 16384;
+    static constexpr std::size_t kBlockBytes = std::size_t{3} * 16384;
     static_assert(kPageDataPieceBytes % kBlockBytes == 0);
 
     void writeBlock() {

@@ -126,7 +126,7 @@ TEST(PageMesh, PositionsStandInTheBoxsSphere) {
     EXPECT_EQ((*scene.box)[1], (std::array<double, 3>{2, 2, 0}));
     EXPECT_DOUBLE_EQ(scene.scale, 1.0 / std::sqrt(2.0));
     const PageObject& object = scene.objects[0];
-    const float half = static_cast<float>(std::sqrt(0.5));
+    const auto half = static_cast<float>(std::sqrt(0.5));
     expectNear(cornerAt(object, 0, 0).position, {-half, -half, 0});
     expectNear(cornerAt(object, 0, 2).position, {half, half, 0});
     EXPECT_EQ(object.fileVertices, 4);
@@ -222,9 +222,9 @@ TEST(PageMesh, VertexColoursAreThoseTheCodeWrites) {
     const PageObject firstUse = sceneOf(colouredTriangles(), shared, true).objects[0];
     expectNear(cornerAt(firstUse, 3, 0).colour, {1, 0, 0}); // vertex 0's colour in face 0
 
-    CodeForm unit = formOf(OutputKind::VertexArray);
-    unit.writer.wrapName = "drawIt";
-    EXPECT_FALSE(sceneOf(colouredTriangles(), unit, true).objects[0].colours.empty());
+    CodeForm wrapped = formOf(OutputKind::VertexArray);
+    wrapped.writer.wrapName = "drawIt";
+    EXPECT_FALSE(sceneOf(colouredTriangles(), wrapped, true).objects[0].colours.empty());
     EXPECT_TRUE(sceneOf(colouredTriangles(), formOf(OutputKind::VertexArray), true)
                     .objects[0]
                     .colours.empty());
