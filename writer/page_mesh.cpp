@@ -48,9 +48,12 @@ Vec3f clamped(const Vec3f& colour) {
     return {channel(colour.x), channel(colour.y), channel(colour.z)};
 }
 
-bool splitsVertices(const CodeForm& form) {
+// The indexed kind writes a vertex per distinct corner where asked (--split, the buffer targets)
+// and wherever the mesh's normals were built; otherwise one vertex per file vertex.
+bool splitsVertices(const Mesh& mesh, const CodeForm& form) {
     return form.kind == OutputKind::IndexedVertexArray &&
-           (form.writer.splitVertices || form.writer.target != Target::Legacy);
+           indexedSplitsVertices(mesh,
+                                 form.writer.splitVertices || form.writer.target != Target::Legacy);
 }
 
 // The vertex colours are in the code of every object of a scene and of one object in a unit;
@@ -66,11 +69,11 @@ class DrawnFaces {
 public:
     DrawnFaces(const DrawnObject& object, const CodeForm& form)
         : mesh_(object.mesh),
-          perVertex_(form.kind == OutputKind::IndexedVertexArray && !splitsVertices(form)),
+          perVertex_(form.kind == OutputKind::IndexedVertexArray && !splitsVertices(mesh_, form)),
           vertexLimit_(perVertex_ ? boundedCount(mesh_.numVertices, mesh_.vertices)
                                   : entryCount(mesh_.vertices)),
           faceCount_(mesh_.vertices ? boundedCount(mesh_.numFaces, mesh_.faces) : 0),
-          normals_(mesh_, sentNormals(mesh_, form.kind, splitsVertices(form)), vertexLimit_),
+          normals_(mesh_, sentNormals(mesh_, form.kind, splitsVertices(mesh_, form)), vertexLimit_),
           colours_(drawsVertexColours(object, form)) {
         finite_.resize(vertexLimit_ + 1);
         for (std::size_t slot = 0; slot < finite_.size(); ++slot) {

@@ -59,9 +59,10 @@ struct PageScene {
 
 // The triangles of each object as the code of the form draws them, and as the preview draws
 // them: the corners the kind's arrays reach (an index outside reads the origin), the normals the
-// kind sends (SentNormals), the vertex colours where the code writes them, else each material
-// group's colour (white without a material). A triangle with a corner that is not finite is left
-// out, as the preview leaves it. Equal corners share one vertex. Never reads outside an array.
+// kind sends (SentNormals; built normals go to every corner), the vertex colours where the code
+// writes them, else each material group's colour (white without a material). A triangle with a
+// corner that is not finite is left out, as the preview leaves it. Equal corners share one
+// vertex. Never reads outside an array.
 PageScene buildPageScene(std::span<const DrawnObject> objects, const CodeForm& form);
 
 } // namespace tessarin
