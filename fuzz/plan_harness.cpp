@@ -111,7 +111,8 @@ std::vector<std::string> drawnOption(unsigned char optionByte, unsigned char val
 bool takes(const std::vector<std::string>& options, const std::vector<std::string>& inputs,
            Plan::Action action) {
     const PlanOrProblem made = planOf(options, inputs);
-    return made.ok() && made.plan.action == action;
+    // A spelled-out word that is neither an option nor its value would be taken as one more input.
+    return made.ok() && made.plan.action == action && made.plan.inputs.size() == inputs.size();
 }
 
 std::string_view lineEnd(const Plan& plan) {
