@@ -375,8 +375,12 @@ class Controls(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory(prefix="tessarin-page-")
         folder = pathlib.Path(cls.folder.name)
         (folder / "scene.ase").write_bytes((EXAMPLES / "scene.ase").read_bytes())
-        tessarin(["--all", "--html", "scene.html", "scene.ase"], folder)
+        # The scene has no normals; kept so (file), every corner has OpenGL's current normal and
+        # each object one known colour. The page of the default, built normals, beside it.
+        tessarin(["--all", "--normals", "file", "--html", "scene.html", "scene.ase"], folder)
+        tessarin(["--all", "--html", "built.html", "scene.ase"], folder)
         cls.path = folder / "scene.html"
+        cls.built = folder / "built.html"
         cls.browser = Browser.start()
 
     @classmethod
@@ -463,6 +467,19 @@ class Controls(unittest.TestCase):
         self.assertTrue(colours)
         self.assertTrue(all(abs(c - e) <= 1 for colour in colours
                             for c, e in zip(colour, (128, 128, 255))), colours)
+
+    def test_the_normals_view_of_built_normals_shows_unit_directions(self):
+        viewer = Viewer(self.browser, self.built)
+        viewer.click("#normals")
+        shown = viewer.canvas()
+        colours = {shown.pixel(x, y) for y in range(SIZE) for x in range(SIZE)} - {BACKGROUND}
+        directions = [[c / 127.5 - 1 for c in colour] for colour in colours]
+        lengths = [math.sqrt(sum(d * d for d in direction)) for direction in directions]
+        self.assertTrue(all(abs(length - 1) < 0.02 for length in lengths), max(lengths))
+        # The pyramid's sides and the panel's two faces each turn another way.
+        self.assertGreater(len({tuple(round(d, 1) for d in direction)
+                                for direction in directions}), 4)
+        self.assertEqual(viewer.problems(), [])
 
 
 class PageData(unittest.TestCase):

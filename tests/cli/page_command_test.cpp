@@ -120,6 +120,7 @@ std::vector<PageCase> pageCases() {
                   {"box.html", kBoxPage}}},
         {.title = "EveryObjectOfTheScene",
          .args = {"--all", "--html", "scene.html", "scene.ase"},
+         .errors = {"Note: scene.ase: normals built from smoothing groups in 3 of 3 objects"},
          .made = {{"scene.html", kScenePage}}},
         {.title = "PageToStandardOutput", .args = {"--html", "-", "box.ase"}, .printed = kBoxPage},
         {.title = "PageToStandardOutputCodeToFile",

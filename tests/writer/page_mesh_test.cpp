@@ -209,7 +209,8 @@ Mesh colouredTriangles() {
 
 // Vertex colours are drawn where the code writes them, clamped as a framebuffer holds them: in
 // every object of a scene and in a unit, not in one object's fragment; the shared kind 3 gives
-// each vertex its colour of its first use.
+// each vertex its colour of its first use, and a kind 3 whose normals were built, which writes a
+// vertex per corner, each corner its own.
 TEST(PageMesh, VertexColoursAreThoseTheCodeWrites) {
     CodeForm scene = formOf(OutputKind::VertexArray);
     scene.scene = true;
@@ -221,6 +222,9 @@ TEST(PageMesh, VertexColoursAreThoseTheCodeWrites) {
     shared.scene = true;
     const PageObject firstUse = sceneOf(colouredTriangles(), shared, true).objects[0];
     expectNear(cornerAt(firstUse, 3, 0).colour, {1, 0, 0}); // vertex 0's colour in face 0
+    Mesh built = colouredTriangles();
+    built.normalsBuilt = true;
+    expectNear(cornerAt(sceneOf(built, shared, true).objects[0], 3, 0).colour, {0, 0, 1});
 
     CodeForm wrapped = formOf(OutputKind::VertexArray);
     wrapped.writer.wrapName = "drawIt";
