@@ -21,8 +21,8 @@ int conversionThreads(int asked, std::uint64_t inputBytes);
 // Runs the plan's selection, processing and code over the source. The code goes into code when
 // it is not null, a unit's declarations into header when that is not null; both are finished.
 // Code from part of a model would claim to be the whole model, so a failed read or a refused
-// selection writes nothing. The result keeps the processed selection, for the picture and the
-// warnings.
+// selection writes nothing. The result keeps the processed selection, for the picture, the page
+// and the warnings.
 RunResult runPipeline(TextSource& source, const Plan& plan, SourceSink* code, SourceSink* header);
 
 // The form of the selection's code, and its objects as the writers take them (pointing into the

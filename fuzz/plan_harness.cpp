@@ -117,7 +117,8 @@ std::vector<std::string> drawnOption(unsigned char optionByte, unsigned char val
 bool takes(const std::vector<std::string>& options, const std::vector<std::string>& inputs,
            Plan::Action action) {
     const PlanOrProblem made = planOf(options, inputs);
-    return made.ok() && made.plan.action == action;
+    // A spelled-out word that is neither an option nor its value would be taken as one more input.
+    return made.ok() && made.plan.action == action && made.plan.inputs.size() == inputs.size();
 }
 
 std::string_view lineEnd(const Plan& plan) {
@@ -250,6 +251,10 @@ std::string findInputFault(const std::string& input, std::string_view text, cons
     }
     if (fault.empty() && result.converted() && plan.products.picture()) {
         fault = findPictureFault(result, plan);
+    }
+    if (fault.empty() && result.converted() && plan.products.page()) {
+        fault = findPageFault(result, plan, input);
+        fault = fault.empty() ? fault : "the page: " + fault;
     }
     if (!result.converted() && (!code.empty() || !header.empty())) {
         fault = "code written of a run that did not convert";
