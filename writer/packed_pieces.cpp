@@ -104,11 +104,20 @@ void putPackedAttributes(SourceSink& sink, const QuantisedLayout& layout) {
     const std::string stride = std::to_string(layout.stride);
     for (const PackedAttribute& attribute : packedAttributes(layout)) {
         const std::string at = std::to_string(attribute.location);
-        sink.putText("\tglEnableVertexAttribArray(" + at + ");\n\tglVertexAttribPointer(" + at +
-                     ", " + std::to_string(attribute.components) + ", " +
-                     std::string(attribute.glType) + ", GL_TRUE, " + stride +
-                     ", reinterpret_cast<const void*>(std::size_t{" +
-                     std::to_string(attribute.offset) + "}));\n");
+        std::string line = "\tglEnableVertexAttribArray(";
+        line += at;
+        line += ");\n\tglVertexAttribPointer(";
+        line += at;
+        line += ", ";
+        line += std::to_string(attribute.components);
+        line += ", ";
+        line += attribute.glType;
+        line += ", GL_TRUE, ";
+        line += stride;
+        line += ", reinterpret_cast<const void*>(std::size_t{";
+        line += std::to_string(attribute.offset);
+        line += "}));\n";
+        sink.putText(line);
     }
 }
 

@@ -19,7 +19,8 @@ namespace {
 // and the outputs; main() then opens with the statements that define the float inputs' names.
 void putPackedInterface(SourceSink& sink, const UnitMesh& mesh) {
     const VertexFormat& format = mesh.vertices.format;
-    for (const std::string& line : shaderDequantisation(mesh.packed->layout).declarations) {
+    const ShaderDequantisation dequantisation = shaderDequantisation(mesh.packed->layout);
+    for (const std::string& line : dequantisation.declarations) {
         putShaderLine(sink, line);
     }
     // A material's colour without vertex colours is the constant value of attribute 3.
@@ -68,7 +69,8 @@ void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
     putShaderLine(sink, "uniform mat4 tessarin_matrix;");
     putShaderLine(sink, "void main() {");
     if (mesh.packed) {
-        for (const std::string& line : shaderDequantisation(mesh.packed->layout).statements) {
+        const ShaderDequantisation dequantisation = shaderDequantisation(mesh.packed->layout);
+        for (const std::string& line : dequantisation.statements) {
             putShaderLine(sink, line);
         }
     }

@@ -83,8 +83,8 @@ void expectWithinBounds(const UnitObject& plain, const float* decoded, Worst& wo
         if (plain.hasNormals) {
             const float length = std::hypot(want[3], want[4], want[5]);
             if (length > 0) {
-                const double cosine =
-                    (got[3] * want[3] + got[4] * want[4] + got[5] * want[5]) / length;
+                const auto cosine = static_cast<double>(
+                    (got[3] * want[3] + got[4] * want[4] + got[5] * want[5]) / length);
                 const double degrees =
                     std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi;
                 ASSERT_LE(degrees, kMostNormalDegrees) << "vertex " << v << " normal";
