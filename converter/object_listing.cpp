@@ -4,6 +4,7 @@
 #include "converter/message_text.h"
 #include "reader/scene_reader.h"
 #include "reader/stored_text.h"
+#include "writer/unit_names.h"
 
 namespace tessarin {
 namespace {
@@ -41,6 +42,12 @@ std::vector<std::string> objectListing(std::string_view text) {
 std::optional<std::vector<std::string>> objectListing(const RawText& text) {
     const SceneReader scene(text);
     const std::vector<Material> materials = scene.materials();
+    std::vector<std::string> names;
+    names.reserve(scene.objectCount());
+    for (std::size_t i = 0; i < scene.objectCount(); ++i) {
+        names.push_back(scene.name(i));
+    }
+    const std::vector<std::string> identifiers = objectIdentifiers(names);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
         const SceneObject object = scene.read(i);
@@ -49,7 +56,9 @@ std::optional<std::vector<std::string>> objectListing(const RawText& text) {
         line += std::to_string(i + 1);
         line += ' ';
         line += quoted(object.name);
-        line += ": ";
+        line += " (identifier ";
+        line += identifiers[i];
+        line += "): ";
         line += std::to_string(mesh.numFaces);
         line += " faces, ";
         line += std::to_string(mesh.numVertices);

@@ -13,24 +13,19 @@
 namespace tessarin {
 namespace {
 
-// The object's namespace, made of the suffix without its '_'.
-std::string nestedName(std::string_view suffix) {
-    return objectScopeName(suffix.substr(suffix.empty() ? 0 : 1));
-}
-
 // The name each object's code is known by: the unit's for one object alone; in a scene its
-// function, or in a data unit the namespace named by the function's part after the unit's name.
+// function, or in a data unit the namespace named by its identifier.
 std::vector<std::string> unitMeshNames(std::span<const DrawnObject> objects, const CodeForm& form) {
-    const std::string& wrapName = form.writer.wrapName;
     if (!form.scene) {
-        std::vector<std::string> names(objects.size(), wrapName);
+        std::vector<std::string> names(objects.size(), form.writer.wrapName);
         return names;
     }
-    std::vector<std::string> names = objectFunctionNames(objects, form);
-    if (form.writer.target == Target::Data) {
-        for (std::string& name : names) {
-            name = nestedName(std::string_view(name).substr(wrapName.size()));
-        }
+    if (form.writer.target != Target::Data) {
+        return objectFunctionNames(objects, form);
+    }
+    std::vector<std::string> names = objectIdentifiers(objects, form);
+    for (std::string& name : names) {
+        name = objectScopeName(name);
     }
     return names;
 }
