@@ -6,6 +6,9 @@
 #include "reader/stored_text.h"
 #include "writer/unit_names.h"
 
+#include <array>
+#include <charconv>
+
 namespace tessarin {
 namespace {
 
@@ -30,6 +33,21 @@ std::string materialNamed(const std::vector<Material>& materials,
 
 std::string_view yesNo(bool value) {
     return value ? "yes" : "no";
+}
+
+// ", wireframe r g b": the colour an object without a material is drawn in; nothing without one.
+std::string wireframeText(const std::optional<Vec3f>& colour) {
+    if (!colour) {
+        return {};
+    }
+    std::string text = ", wireframe";
+    for (const float value : {colour->x, colour->y, colour->z}) {
+        std::array<char, 32> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        text += ' ';
+        text.append(digits.data(), end);
+    }
+    return text;
 }
 
 } // namespace
@@ -70,6 +88,7 @@ std::optional<std::vector<std::string>> objectListing(const RawText& text) {
         line += yesNo(mesh.hasColors());
         line += ", material ";
         line += materialNamed(materials, object.materialRef);
+        line += wireframeText(object.wireframeColor);
         lines.push_back(std::move(line));
     }
     if (scene.readFailed()) {
