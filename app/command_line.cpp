@@ -44,6 +44,7 @@ enum class OptionId {
     NoMaterials,
     UvTransform,
     Encoding,
+    Merge,
     Jobs
 };
 
@@ -75,6 +76,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
     {OptionId::Encoding, '\0', "encoding", true},
+    {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
 };
 // clang-format on
@@ -423,6 +425,9 @@ private:
         case OptionId::Encoding:
             applyEncoding(value);
             return;
+        case OptionId::Merge:
+            given_.writer.mergeBuffers = true;
+            return;
         case OptionId::Jobs:
             applyJobs(value);
             return;
@@ -521,7 +526,7 @@ constexpr std::string_view kNotForListing[] = {
     "kind",         "wrap",         "split",    "float",         "flip-v",
     "preview-size", "allow-empty",  "lf",       "force",         "center",
     "fit",          "target",       "header",   "world-normals", "materials",
-    "no-materials", "uv-transform", "encoding", "jobs"};
+    "no-materials", "uv-transform", "encoding", "merge",         "jobs"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -535,8 +540,8 @@ std::string unusedByListing(const GivenOptions& given) {
 }
 
 // The options about the code's text, which a picture alone does not use.
-constexpr std::string_view kCodeOnly[] = {"float",     "flip-v",       "lf",
-                                          "materials", "no-materials", "uv-transform"};
+constexpr std::string_view kCodeOnly[] = {"float",        "flip-v",       "lf",   "materials",
+                                          "no-materials", "uv-transform", "merge"};
 
 std::string unusedByPicture(const GivenOptions& given) {
     for (const std::string_view name : given.taken) {
@@ -592,6 +597,11 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--encoding bytes writes the arrays of a unit, which needs --wrap NAME"); }},
     {[](const GivenOptions& g) { return g.writer.encoding == Encoding::Bytes && g.kind == OutputKind::DisplayList; },
      [](const GivenOptions&) { return std::string("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the immediate-mode code of kind 1 has no arrays"); }},
+    // One vertex array for a scene's objects: a buffer target's, of several objects.
+    {[](const GivenOptions& g) { return g.writer.mergeBuffers && !buffers(g); },
+     [](const GivenOptions&) { return std::string("--merge joins the objects into one vertex buffer: it takes --target gl33, gles3 or data"); }},
+    {[](const GivenOptions& g) { return g.writer.mergeBuffers && !g.allObjects && g.objects.size() < 2; },
+     [](const GivenOptions&) { return std::string("--merge joins the objects of a scene: it takes --all or several --object"); }},
     // The scene's objects: --object and --all choose in two ways that exclude each other.
     {[](const GivenOptions& g) { return g.worldNormals && !g.choosesObjects(); },
      [](const GivenOptions&) { return std::string("--world-normals turns the normals of the objects --object or --all choose"); }},

@@ -18,5 +18,8 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink);
 // instead of one per file vertex, and the index type follows their number. floatNumbers makes
 // the arrays GLfloat, flipV writes each texture v as 1 - v.
 void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options);
+// The same, returning the number of vertices the per-vertex arrays hold.
+std::int64_t writeIndexedArraysCounted(const Mesh& mesh, SourceSink& sink,
+                                       const LayoutOptions& options);
 
 } // namespace tessarin

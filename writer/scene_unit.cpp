@@ -119,9 +119,10 @@ void putSceneUnitStart(SourceSink& sink, std::string_view wrapName,
                        std::string_view headerName) {
     putSceneComment(sink, wrapName);
     sink.putText(kLegacyGlIncludes);
+    sink.putText("#include <cstddef>\n\n");
     if (header != nullptr) {
         putSceneComment(*header, wrapName);
-        header->putText("#pragma once\n\n");
+        header->putText("#pragma once\n\n#include <cstddef>\n\n");
         putSceneDeclarations(*header, wrapName, functionNames);
         sink.putText("#include \"");
         sink.putText(headerName);

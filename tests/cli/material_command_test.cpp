@@ -88,7 +88,9 @@ TEST(MaterialCommand, NoMaterialsIsTheSceneWithoutThem) {
         ASSERT_EQ(withoutMaterials.exitCode, 0) << withoutMaterials.standardError;
         EXPECT_TRUE(withoutMaterials.standardOutput == oneByOne.standardOutput);
         EXPECT_NE(withMaterials.standardOutput, withoutMaterials.standardOutput);
-        EXPECT_EQ(withoutMaterials.standardOutput.find("material"), std::string::npos);
+        // No material constants nor records; every object's table entry says none.
+        EXPECT_EQ(withoutMaterials.standardOutput.find("material_record"), std::string::npos);
+        EXPECT_EQ(withoutMaterials.standardOutput.find("has_material"), std::string::npos);
     }
 }
 
@@ -296,11 +298,12 @@ TEST(MaterialCommand, BufferUnitsHoldTheConstants) {
     EXPECT_NE(code.find("\tglVertexAttrib4f(3, 0.1f, 0.1f, 0.8f, 0.75f);\r\n"
                         "\tglDrawArrays(GL_TRIANGLES, 6, 6);\r\n"),
               std::string::npos);
-    // The painted square's own colours win: its function sets none.
+    // The painted square's own colours win: its function sets no colour (it sets the texture
+    // coordinate it lacks, which the checker quad has, to none).
     const std::size_t painted = code.find("void drawGl_Painted_Square()");
     ASSERT_NE(painted, std::string::npos);
     EXPECT_EQ(
-        code.substr(painted, code.find("\r\n}\r\n", painted) - painted).find("glVertexAttrib4f"),
+        code.substr(painted, code.find("\r\n}\r\n", painted) - painted).find("glVertexAttrib4f(3,"),
         std::string::npos);
 }
 

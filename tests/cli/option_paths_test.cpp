@@ -135,10 +135,16 @@ TEST(OptionPaths, PlacementMovesTheObjectsTogether) {
     const std::string key = "bounds_min[3] = {";
     const std::vector<float> before = triplesAfter(run(data).code, key);
     const std::vector<float> after = triplesAfter(run(joined(data, {"--center"})).code, key);
-    ASSERT_EQ(before.size(), 15U); // five objects
+    ASSERT_EQ(before.size(), 18U); // five objects, then the box around them all
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 3; i < before.size(); ++i) {
         EXPECT_FLOAT_EQ(after[i] - before[i], after[i % 3] - before[i % 3]) << i;
+    }
+    const std::vector<float> centredHigh =
+        triplesAfter(run(joined(data, {"--center"})).code, "bounds_max[3] = {");
+    ASSERT_EQ(centredHigh.size(), 18U);
+    for (std::size_t i = 15; i < 18; ++i) {
+        EXPECT_FLOAT_EQ(after[i], -centredHigh[i]) << "the scene's box is centred";
     }
     const Outcome unit = run({"--all", "--wrap", "s", "--fit", "2"});
     ASSERT_EQ(unit.exitCode, 0);

@@ -314,7 +314,15 @@ TEST(SceneCommand, TenThousandObjectsListAndConvert) {
     EXPECT_EQ(all.exitCode, 0) << all.standardError.substr(0, 500);
     const std::string code = readFile(folder.path() / "many.cpp");
     EXPECT_NE(code.find("\tdrawMany_Part_9999();\r\n"), std::string::npos);
-    EXPECT_TRUE(code.ends_with("\tglDisableClientState(GL_VERTEX_ARRAY);\r\n}\r\n"));
+    EXPECT_NE(code.find("extern const std::size_t drawMany_object_count = 10000;\r\n"),
+              std::string::npos);
+    EXPECT_NE(code.find("\t{\"Part 9999\", \"Part_9999\", &drawMany_Part_9999, nullptr, 3, 3,\r\n"),
+              std::string::npos);
+    // The file has no material list: no object is drawn in one.
+    EXPECT_TRUE(
+        code.ends_with("}},\r\n};\r\n// The materials the objects are drawn in, in the "
+                       "order of the file's list (the array only where\r\n// there are "
+                       "some).\r\nextern const std::size_t drawMany_material_count = 0;\r\n"));
 }
 
 } // namespace
