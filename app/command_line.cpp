@@ -540,8 +540,8 @@ std::string unusedByListing(const GivenOptions& given) {
 }
 
 // The options about the code's text, which a picture alone does not use.
-constexpr std::string_view kCodeOnly[] = {"float",        "flip-v",       "lf",   "materials",
-                                          "no-materials", "uv-transform", "merge"};
+// The materials colour the picture as they colour the code, so a picture takes them.
+constexpr std::string_view kCodeOnly[] = {"float", "flip-v", "lf", "uv-transform"};
 
 std::string unusedByPicture(const GivenOptions& given) {
     for (const std::string_view name : given.taken) {
@@ -639,8 +639,8 @@ Plan planOf(GivenOptions& given) {
     plan.process.placement = given.placement;
     plan.process.worldNormals = given.worldNormals;
     plan.process.uvTransform = given.uvTransform;
-    // The groups only shape the code; a picture alone draws the faces in file order.
-    plan.process.materials = given.materials() && code;
+    // The picture draws the colours the code would, so a picture alone takes the groups too.
+    plan.process.materials = given.materials();
     plan.process.refuseEmpty = !given.allowEmpty;
     plan.emit.kind = given.kind;
     plan.emit.writer = given.writer;

@@ -100,6 +100,13 @@ int conversionThreads(int asked, std::uint64_t inputBytes) {
     return static_cast<int>(std::clamp(usableCores(), 1U, kMostDefaultThreads));
 }
 
+ColourRule colourRuleOf(const Plan& plan, const Selection& selection) {
+    const bool alone = !selection.writtenAsScene() && plan.emit.writer.target == Target::Legacy &&
+                       !plan.emit.writer.wrapped();
+    return {!selection.classic() && !alone,
+            plan.emit.kind == OutputKind::IndexedVertexArray && !plan.emit.splitsVertices()};
+}
+
 CodeForm codeFormOf(const Plan& plan, const Selection& selection, int threads) {
     // A buffer target's unit of chosen objects is a scene unit however many were chosen; a
     // fixed-function unit of one object is that object's unit alone.

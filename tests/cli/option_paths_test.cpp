@@ -217,6 +217,54 @@ TEST(OptionPaths, MaterialsApplyOnEveryPathOfObjects) {
     }
 }
 
+// --merge joins the objects of every path that chooses several, in every buffer target: one vertex
+// array and its buffers (one vertices array in a data unit) instead of one each; elsewhere it is
+// refused.
+TEST(OptionPaths, MergeAppliesToEveryPathOfSeveralObjects) {
+    for (const Path& path : kPaths) {
+        for (const TargetForm& target : kTargets) {
+            SCOPED_TRACE(std::string(path.name) + ", " + target.name);
+            const std::vector<std::string> base =
+                joined({"-k", "3"}, joined(path.arguments, target.arguments));
+            const Outcome merged = run(joined(base, {"--merge"}));
+            const bool buffers = target.arguments.size() > 2;
+            const bool several = path.arguments.size() != 2;
+            if (!buffers || !path.objects || !several) {
+                EXPECT_EQ(merged.exitCode, 2);
+                EXPECT_NE(merged.standardError.find("--merge"), std::string::npos);
+                continue;
+            }
+            ASSERT_EQ(merged.exitCode, 0) << merged.standardError;
+            const Outcome apart = run(base);
+            EXPECT_NE(merged.code, apart.code);
+            const std::string shared = std::string(target.name) == "data"
+                                           ? "float vertices[] = {"
+                                           : "static void drawIt_make()";
+            EXPECT_NE(merged.code.find(shared), std::string::npos);
+            EXPECT_EQ(merged.code.find(shared), merged.code.rfind(shared)) << "one set of buffers";
+        }
+    }
+}
+
+// The picture is drawn in the colours the code draws, so the materials change it too, with or
+// without the code.
+TEST(OptionPaths, MaterialsColourThePicture) {
+    const auto picture = [](const std::vector<std::string>& arguments) {
+        const TempDir folder;
+        writeFile(folder / "in.ase", readFile(kScene));
+        std::vector<std::string> all = joined(arguments, {"--preview", "p.png", "in.ase"});
+        const ProcessResult result = runProgram(TESSARIN_BINARY, all, "", folder.path());
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        return readFile(folder / "p.png");
+    };
+    const std::string coloured = picture({"--all"});
+    EXPECT_NE(coloured, picture({"--all", "--no-materials"}));
+    EXPECT_EQ(picture({"--object", "#1", "--object", "#2", "--materials"}),
+              picture({"--object", "#1", "--object", "#2", "--materials", "-o", "out.cpp"}));
+    EXPECT_NE(picture({"--object", "#1", "--object", "#2", "--materials"}),
+              picture({"--object", "#1", "--object", "#2"}));
+}
+
 // A scene of an object without faces and one with a triangle.
 std::string emptyAndFull() {
     const std::string header = "*3DSMAX_ASCIIEXPORT 200\n";
@@ -328,7 +376,11 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
         {{"--preview", "p.png", "--float", "a.ase"}, "--float shapes the code"},
         {{"--preview", "p.png", "--lf", "a.ase"}, "--lf shapes the code"},
         {{"--preview", "p.png", "--flip-v", "a.ase"}, "--flip-v shapes the code"},
-        {{"--preview", "p.png", "--all", "--materials", "a.ase"}, "--materials shapes the code"},
+        {{"--merge", "--all", "a.ase"}, "--merge joins the objects into one vertex buffer"},
+        {{"--target", "gl33", "--wrap", "w", "--merge", "a.ase"}, "it takes --all or several"},
+        {{"--target", "data", "--wrap", "w", "--merge", "--object", "x", "a.ase"},
+         "it takes --all or several --object"},
+        {{"--list", "--merge", "a.ase"}, "it takes no --merge"},
         {{"--preview", "p.png", "--all", "--uv-transform", "a.ase"}, "--uv-transform shapes"},
         {{"-k", "2"}, "no input file"},
     };
