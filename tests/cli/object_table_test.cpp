@@ -48,6 +48,14 @@ std::string tableScene() {
                     "*MATERIAL_REF 0\n");
 }
 
+std::size_t occurrences(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::string hex(const std::string& bytes) {
     std::string text;
     for (const char c : bytes) {
@@ -154,6 +162,32 @@ TEST(ObjectTable, EveryTargetListsItsObjectsAsTheFileNamesThem) {
          "nullptr, o.index_size, o.first_index, o.base_vertex);\n",
          {"-std=c++17", "check.cpp"},
          {"3 1 2 0 0", "3 1 2 0 0", "3 1 2 0 0", "3 1 2 0 0"}},
+        {"gl33 --merge",
+         {"--target", "gl33", "--merge", "--wrap", "s", "--header", "scene.h", "-o", "scene.cpp"},
+         "s_",
+         "boundsMin",
+         "boundsMax",
+         drawn,
+         {"-std=c++17", "check.cpp", "scene.cpp", TESSARIN_OPENGL_LIBRARY},
+         {"1 1", "1 1", "1 1", "1 1"}},
+        {"data --merge with a header",
+         {"--target", "data", "--merge", "--wrap", "s", "--header", "scene.h", "-o", "scene.cpp"},
+         "s::",
+         "bounds_min",
+         "bounds_max",
+         "        std::printf(\" %zu %d %zu %zu %zu\", o.floats_per_vertex, o.vertices != "
+         "nullptr, o.index_size, o.first_index, o.base_vertex);\n",
+         {"-std=c++17", "check.cpp", "scene.cpp"},
+         {"3 1 2 0 0", "3 1 2 3 3", "3 1 2 6 6", "3 1 2 6 6"}},
+        {"data --merge as bytes",
+         {"--target", "data", "--merge", "--encoding", "bytes", "--wrap", "s", "-o", "scene.h"},
+         "s::",
+         "bounds_min",
+         "bounds_max",
+         "        std::printf(\" %zu %d %zu %zu %zu\", o.floats_per_vertex, o.vertices != "
+         "nullptr, o.index_size, o.first_index, o.base_vertex);\n",
+         {"-std=c++17", "check.cpp"},
+         {"3 0 2 0 0", "3 0 2 3 3", "3 0 2 6 6", "3 0 2 6 6"}},
         {"data with a header",
          {"--target", "data", "--wrap", "s", "--header", "scene.h", "-o", "scene.cpp"},
          "s::",
@@ -181,6 +215,12 @@ TEST(ObjectTable, EveryTargetListsItsObjectsAsTheFileNamesThem) {
         arguments.emplace_back("in.ase");
         const ProcessResult conversion = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
         ASSERT_EQ(conversion.exitCode, 0) << conversion.standardError;
+        if (target.prefix == "s_" && target.arguments.front() == "--target") {
+            // A GL unit holds one shader pair, which every object is drawn with.
+            const std::string code = readFile(folder / "scene.cpp");
+            EXPECT_EQ(occurrences(code, "_vertex_shader ="), 1U);
+            EXPECT_EQ(occurrences(code, "_fragment_shader ="), 1U);
+        }
         std::string program = checkProgram(target.prefix, target.extra);
         program = replaced(program, "BOX_MIN", target.boxMin);
         program = replaced(program, "BOX_MAX", target.boxMax);
