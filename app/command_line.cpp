@@ -40,6 +40,7 @@ enum class OptionId {
     Object,
     All,
     WorldNormals,
+    Normals,
     Materials,
     NoMaterials,
     UvTransform,
@@ -76,10 +77,20 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
     {OptionId::Encoding, '\0', "encoding", true},
-    {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
+    // Added later, at the end, so that the fuzz seeds keep drawing the options they were made with.
+    {OptionId::Normals, '\0', "normals", true},
+    {OptionId::Merge, '\0', "merge", false},
 };
 // clang-format on
+
+std::vector<CommandLineOption> optionNames() {
+    std::vector<CommandLineOption> names;
+    for (const OptionSpec& option : kOptions) {
+        names.push_back({option.longName, option.shortName, option.takesValue});
+    }
+    return names;
+}
 
 struct TargetName {
     std::string_view name;
@@ -143,6 +154,34 @@ const OptionSpec* findShort(char name) {
         }
     }
     return nullptr;
+}
+
+struct NormalsName {
+    std::string_view name;
+    NormalsMode mode;
+};
+
+constexpr NormalsName kNormalsNames[] = {
+    {"file", NormalsMode::File},     {"world", NormalsMode::World}, {"flat", NormalsMode::Flat},
+    {"smooth", NormalsMode::Smooth}, {"auto", NormalsMode::Auto},
+};
+
+std::optional<NormalsMode> normalsModeNamed(std::string_view name) {
+    for (const NormalsName& entry : kNormalsNames) {
+        if (entry.name == name) {
+            return entry.mode;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view normalsModeName(NormalsMode mode) {
+    for (const NormalsName& entry : kNormalsNames) {
+        if (entry.mode == mode) {
+            return entry.name;
+        }
+    }
+    return {};
 }
 
 std::optional<OutputKind> kindNamed(std::string_view name) {
@@ -230,6 +269,7 @@ struct GivenOptions {
     std::vector<std::string> objects;
     bool allObjects = false;
     bool worldNormals = false;
+    std::optional<NormalsMode> normals; // the last --normals
     bool materialsAsked = false;
     bool noMaterialsAsked = false;
     bool uvTransform = false;
@@ -239,6 +279,17 @@ struct GivenOptions {
 
     bool previews() const { return !preview.empty(); }
     bool choosesObjects() const { return allObjects || !objects.empty(); }
+    // --normals, or world for --world-normals; otherwise auto on the scene paths, and the
+    // file's normals on the classic one, which stays the classic conversion.
+    NormalsMode normalsMode() const {
+        if (normals) {
+            return *normals;
+        }
+        if (worldNormals) {
+            return NormalsMode::World;
+        }
+        return choosesObjects() ? NormalsMode::Auto : NormalsMode::File;
+    }
     // Materials are written on --materials, and by default with --all.
     bool materials() const { return materialsAsked || (allObjects && !noMaterialsAsked); }
     // A preview alone makes only the picture; -o or --wrap ask for the code too.
@@ -413,6 +464,9 @@ private:
         case OptionId::WorldNormals:
             given_.worldNormals = true;
             return;
+        case OptionId::Normals:
+            applyNormals(value);
+            return;
         case OptionId::Materials:
             given_.materialsAsked = true;
             return;
@@ -443,6 +497,15 @@ private:
         }
         given_.kind = *kind;
         given_.kindGiven = true;
+    }
+
+    void applyNormals(std::string_view value) {
+        const std::optional<NormalsMode> mode = normalsModeNamed(value);
+        if (!mode) {
+            refuse("unknown normals " + quoted(value) + ": use file, world, flat, smooth or auto");
+            return;
+        }
+        given_.normals = mode;
     }
 
     void applyFit(std::string_view value) {
@@ -523,10 +586,11 @@ bool buffers(const GivenOptions& given) {
 
 // The options --list does not use, by their long names (it takes only the inputs).
 constexpr std::string_view kNotForListing[] = {
-    "kind",         "wrap",         "split",    "float",         "flip-v",
-    "preview-size", "allow-empty",  "lf",       "force",         "center",
-    "fit",          "target",       "header",   "world-normals", "materials",
-    "no-materials", "uv-transform", "encoding", "merge",         "jobs"};
+    "kind",         "wrap",         "split",        "float",         "flip-v",
+    "preview-size", "allow-empty",  "lf",           "force",         "center",
+    "fit",          "target",       "header",       "world-normals", "normals",
+    "materials",    "no-materials", "uv-transform", "encoding",      "merge",
+    "jobs"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -603,8 +667,9 @@ const Rule kRules[] = {
     {[](const GivenOptions& g) { return g.writer.mergeBuffers && !g.allObjects && g.objects.size() < 2; },
      [](const GivenOptions&) { return std::string("--merge joins the objects of a scene: it takes --all or several --object"); }},
     // The scene's objects: --object and --all choose in two ways that exclude each other.
-    {[](const GivenOptions& g) { return g.worldNormals && !g.choosesObjects(); },
-     [](const GivenOptions&) { return std::string("--world-normals turns the normals of the objects --object or --all choose"); }},
+    // --world-normals is the other name of --normals world.
+    {[](const GivenOptions& g) { return g.worldNormals && g.normals && *g.normals != NormalsMode::World; },
+     [](const GivenOptions& g) { return "--world-normals is --normals world, which contradicts --normals " + std::string(normalsModeName(*g.normals)) + ": give one of them"; }},
     {[](const GivenOptions& g) { return g.allObjects && !g.objects.empty(); },
      [](const GivenOptions&) { return std::string("--all converts every object; --object chooses some: give one of them"); }},
     // Materials belong to the objects of a scene; one object without --wrap is the classic
@@ -629,6 +694,8 @@ Plan planOf(GivenOptions& given) {
     Plan plan;
     plan.action = given.listObjects ? Plan::Action::List : Plan::Action::Convert;
     plan.inputs = std::move(given.inputs);
+    // Before the objects move into the plan: the default mode depends on them.
+    plan.process.normals = given.normalsMode();
     if (given.allObjects) {
         plan.select.mode = SelectPlan::Mode::All;
     } else if (!given.objects.empty()) {
@@ -637,7 +704,6 @@ Plan planOf(GivenOptions& given) {
     }
     const bool code = given.writesCode();
     plan.process.placement = given.placement;
-    plan.process.worldNormals = given.worldNormals;
     plan.process.uvTransform = given.uvTransform;
     // The picture draws the colours the code would, so a picture alone takes the groups too.
     plan.process.materials = given.materials();
@@ -656,6 +722,11 @@ Plan planOf(GivenOptions& given) {
 }
 
 } // namespace
+
+std::span<const CommandLineOption> commandLineOptions() {
+    static const std::vector<CommandLineOption> names = optionNames();
+    return names;
+}
 
 PlanOrProblem makePlan(std::span<const std::string_view> arguments) {
     GivenOptions given = Parser(arguments).parse();

@@ -506,7 +506,7 @@ std::int64_t writeIndexedArraysCounted(const Mesh& mesh, SourceSink& sink,
         }
         return 0;
     }
-    if (options.splitVertices) {
+    if (indexedSplitsVertices(mesh, options.splitVertices)) {
         return putArraysAndDrawing(mesh, sink, options,
                                    SplitVertexArrays(mesh, options.vertexColors));
     }
