@@ -26,7 +26,7 @@ std::string triangle(const std::string& quotedName, const std::string& vertices,
 }
 
 const std::string kUtf8Name = "K\xC3\xB6rper \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
-const std::string kPunctuatedName = "say\"hi\"\\back?\?=";
+const std::string kPunctuatedName = R"(say"hi"\back??=)";
 
 // Four objects: a UTF-8 name in the second of two materials, with a node moved to (1, 2, 3);
 // quotes, backslashes and a trigraph without a material (a name written as one word, unquoted,
