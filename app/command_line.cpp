@@ -73,14 +73,13 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Object, '\0', "object", true},
     {OptionId::All, '\0', "all", false},
     {OptionId::WorldNormals, '\0', "world-normals", false},
+    {OptionId::Normals, '\0', "normals", true},
     {OptionId::Materials, '\0', "materials", false},
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
     {OptionId::Encoding, '\0', "encoding", true},
-    {OptionId::Jobs, 'j', "jobs", true},
-    // Added later, at the end, so that the fuzz seeds keep drawing the options they were made with.
-    {OptionId::Normals, '\0', "normals", true},
     {OptionId::Merge, '\0', "merge", false},
+    {OptionId::Jobs, 'j', "jobs", true},
 };
 // clang-format on
 
