@@ -46,7 +46,8 @@ enum class OptionId {
     UvTransform,
     Encoding,
     Merge,
-    Jobs
+    Jobs,
+    Html
 };
 
 struct OptionSpec {
@@ -80,6 +81,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Encoding, '\0', "encoding", true},
     {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
+    {OptionId::Html, '\0', "html", true},
 };
 // clang-format on
 
@@ -259,6 +261,7 @@ struct GivenOptions {
     std::vector<std::string> inputs;
     std::string header;
     std::string preview;
+    std::string page;
     int previewSize = kDefaultPreviewSize;
     bool previewSizeGiven = false;
     bool allowEmpty = false;
@@ -277,6 +280,7 @@ struct GivenOptions {
     std::vector<std::string_view> taken;
 
     bool previews() const { return !preview.empty(); }
+    bool pages() const { return !page.empty(); }
     bool choosesObjects() const { return allObjects || !objects.empty(); }
     // --normals, or world for --world-normals; otherwise auto on the scene paths, and the
     // file's normals on the classic one, which stays the classic conversion.
@@ -291,8 +295,11 @@ struct GivenOptions {
     }
     // Materials are written on --materials, and by default with --all.
     bool materials() const { return materialsAsked || (allObjects && !noMaterialsAsked); }
-    // A preview alone makes only the picture; -o or --wrap ask for the code too.
-    bool writesCode() const { return !previews() || !output.empty() || writer.wrapped(); }
+    // A preview or a page alone makes only the picture or the page; -o or --wrap ask for the
+    // code too.
+    bool writesCode() const {
+        return (!previews() && !pages()) || !output.empty() || writer.wrapped();
+    }
     bool tookAny(std::initializer_list<std::string_view> names) const {
         for (const std::string_view name : names) {
             if (std::find(taken.begin(), taken.end(), name) != taken.end()) {
@@ -418,6 +425,13 @@ private:
             return;
         case OptionId::PreviewSize:
             applyPreviewSize(value);
+            return;
+        case OptionId::Html:
+            if (value.empty()) {
+                refuse("option " + quoted(spelling) + " needs a file name");
+                return;
+            }
+            given_.page = value;
             return;
         case OptionId::Help:
             given_.help = true;
@@ -589,7 +603,7 @@ constexpr std::string_view kNotForListing[] = {
     "preview-size", "allow-empty",  "lf",           "force",         "center",
     "fit",          "target",       "header",       "world-normals", "normals",
     "materials",    "no-materials", "uv-transform", "encoding",      "merge",
-    "jobs"};
+    "jobs",         "html"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -602,17 +616,46 @@ std::string unusedByListing(const GivenOptions& given) {
     return {};
 }
 
-// The options about the code's text, which a picture alone does not use.
-// The materials colour the picture as they colour the code, so a picture takes them.
+// The options about the code's text, which a picture or a page alone does not use. The
+// materials colour the picture and the page as they colour the code, so both take them.
 constexpr std::string_view kCodeOnly[] = {"float", "flip-v", "lf", "uv-transform"};
 
-std::string unusedByPicture(const GivenOptions& given) {
+std::string unusedWithoutCode(const GivenOptions& given) {
     for (const std::string_view name : given.taken) {
         if (std::find(std::begin(kCodeOnly), std::end(kCodeOnly), name) != std::end(kCodeOnly)) {
             return "--" + std::string(name);
         }
     }
     return {};
+}
+
+// What a run without code makes: "--preview", "--html", or both.
+std::string productsWithoutCode(const GivenOptions& given) {
+    if (given.previews() && given.pages()) {
+        return "--preview and --html alone do";
+    }
+    return given.pages() ? "--html alone does" : "--preview alone does";
+}
+
+// The products that go to standard output, by the options that send them there.
+std::vector<std::string_view> onStandardOutput(const GivenOptions& given) {
+    std::vector<std::string_view> products;
+    if (given.output == kStandardOutputName) {
+        products.emplace_back("-o -");
+    }
+    if (given.preview == kStandardOutputName) {
+        products.emplace_back("--preview -");
+    }
+    if (given.page == kStandardOutputName) {
+        products.emplace_back("--html -");
+    }
+    return products;
+}
+
+std::string standardOutputClash(const GivenOptions& given) {
+    const std::vector<std::string_view> products = onStandardOutput(given);
+    return std::string(products[0]) + " and " + std::string(products[1]) +
+           " cannot both write to standard output";
 }
 
 // clang-format off
@@ -626,8 +669,10 @@ const Rule kRules[] = {
      [](const GivenOptions& g) { return "--preview draws the mesh of one input, but " + countOf(g) + " were given"; }},
     {[](const GivenOptions& g) { return g.previewSizeGiven && !g.previews(); },
      [](const GivenOptions&) { return std::string("--preview-size sizes the picture of --preview, which is not given"); }},
-    {[](const GivenOptions& g) { return g.output == kStandardOutputName && g.preview == kStandardOutputName; },
-     [](const GivenOptions&) { return std::string("-o - and --preview - cannot both write to standard output"); }},
+    {[](const GivenOptions& g) { return g.pages() && g.inputs.size() > 1; },
+     [](const GivenOptions& g) { return "--html shows the mesh of one input, but " + countOf(g) + " were given"; }},
+    {[](const GivenOptions& g) { return onStandardOutput(g).size() > 1; },
+     standardOutputClash},
     // --list only lists.
     {[](const GivenOptions& g) { return g.listObjects && (g.choosesObjects() || g.previews() || !g.output.empty()); },
      [](const GivenOptions&) { return std::string("--list prints the objects and converts nothing: it takes no --object, --all, -o or --preview"); }},
@@ -683,9 +728,10 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--uv-transform places the texture coordinates of the objects --object or --all choose"); }},
     {[](const GivenOptions& g) { return g.materialsAsked && g.objects.size() == 1 && !g.writer.wrapped(); },
      [](const GivenOptions&) { return std::string("--materials with one --object needs --wrap NAME: one object alone is written as the classic conversion of its text"); }},
-    // A picture alone writes no code: an option about the code's text would change nothing.
-    {[](const GivenOptions& g) { return !g.writesCode() && !unusedByPicture(g).empty(); },
-     [](const GivenOptions& g) { return unusedByPicture(g) + " shapes the code, which --preview alone does not write: add -o FILE or --wrap NAME for the code too"; }},
+    // A picture or a page alone writes no code: an option about the code's text would change
+    // nothing.
+    {[](const GivenOptions& g) { return !g.writesCode() && !unusedWithoutCode(g).empty(); },
+     [](const GivenOptions& g) { return unusedWithoutCode(g) + " shapes the code, which " + productsWithoutCode(g) + " not write: add -o FILE or --wrap NAME for the code too"; }},
 };
 // clang-format on
 
@@ -704,7 +750,8 @@ Plan planOf(GivenOptions& given) {
     const bool code = given.writesCode();
     plan.process.placement = given.placement;
     plan.process.uvTransform = given.uvTransform;
-    // The picture draws the colours the code would, so a picture alone takes the groups too.
+    // The groups shape the code, the page's colours and the picture's, which draws the colours
+    // the code would: a picture alone takes them too.
     plan.process.materials = given.materials();
     plan.process.refuseEmpty = !given.allowEmpty;
     plan.emit.kind = given.kind;
@@ -714,6 +761,7 @@ Plan planOf(GivenOptions& given) {
     plan.products.headerPath = given.header;
     plan.products.picturePath = given.preview;
     plan.products.pictureSize = given.previewSize;
+    plan.products.pagePath = given.page;
     plan.run.threads = given.writer.jobs.threads;
     plan.run.force = given.force;
     plan.emit.writer.jobs = {};
