@@ -45,6 +45,7 @@ enum class OptionId {
     NoMaterials,
     UvTransform,
     Encoding,
+    Merge,
     Jobs,
     Html
 };
@@ -78,6 +79,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
     {OptionId::Encoding, '\0', "encoding", true},
+    {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
     {OptionId::Html, '\0', "html", true},
 };
@@ -490,6 +492,9 @@ private:
         case OptionId::Encoding:
             applyEncoding(value);
             return;
+        case OptionId::Merge:
+            given_.writer.mergeBuffers = true;
+            return;
         case OptionId::Jobs:
             applyJobs(value);
             return;
@@ -597,8 +602,8 @@ constexpr std::string_view kNotForListing[] = {
     "kind",         "wrap",         "split",        "float",         "flip-v",
     "preview-size", "allow-empty",  "lf",           "force",         "center",
     "fit",          "target",       "header",       "world-normals", "normals",
-    "materials",    "no-materials", "uv-transform", "encoding",      "jobs",
-    "html"};
+    "materials",    "no-materials", "uv-transform", "encoding",      "merge",
+    "jobs",         "html"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -611,17 +616,13 @@ std::string unusedByListing(const GivenOptions& given) {
     return {};
 }
 
-// The options about the code's text, which a picture alone does not use; the page draws the
-// materials' colours, so with a page only the first four of them.
-constexpr std::string_view kCodeOnly[] = {"float",        "flip-v",    "lf",
-                                          "uv-transform", "materials", "no-materials"};
-constexpr std::size_t kCodeOnlyBesideAPage = 4;
+// The options about the code's text, which a picture or a page alone does not use. The
+// materials colour the picture and the page as they colour the code, so both take them.
+constexpr std::string_view kCodeOnly[] = {"float", "flip-v", "lf", "uv-transform"};
 
 std::string unusedWithoutCode(const GivenOptions& given) {
-    const auto codeOnly = std::begin(kCodeOnly);
-    const auto end = given.pages() ? codeOnly + kCodeOnlyBesideAPage : std::end(kCodeOnly);
     for (const std::string_view name : given.taken) {
-        if (std::find(codeOnly, end, name) != end) {
+        if (std::find(std::begin(kCodeOnly), std::end(kCodeOnly), name) != std::end(kCodeOnly)) {
             return "--" + std::string(name);
         }
     }
@@ -704,6 +705,11 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--encoding bytes writes the arrays of a unit, which needs --wrap NAME"); }},
     {[](const GivenOptions& g) { return g.writer.encoding == Encoding::Bytes && g.kind == OutputKind::DisplayList; },
      [](const GivenOptions&) { return std::string("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the immediate-mode code of kind 1 has no arrays"); }},
+    // One vertex array for a scene's objects: a buffer target's, of several objects.
+    {[](const GivenOptions& g) { return g.writer.mergeBuffers && !buffers(g); },
+     [](const GivenOptions&) { return std::string("--merge joins the objects into one vertex buffer: it takes --target gl33, gles3 or data"); }},
+    {[](const GivenOptions& g) { return g.writer.mergeBuffers && !g.allObjects && g.objects.size() < 2; },
+     [](const GivenOptions&) { return std::string("--merge joins the objects of a scene: it takes --all or several --object"); }},
     // The scene's objects: --object and --all choose in two ways that exclude each other.
     // --world-normals is the other name of --normals world.
     {[](const GivenOptions& g) { return g.worldNormals && g.normals && *g.normals != NormalsMode::World; },
@@ -744,9 +750,9 @@ Plan planOf(GivenOptions& given) {
     const bool code = given.writesCode();
     plan.process.placement = given.placement;
     plan.process.uvTransform = given.uvTransform;
-    // The groups shape the code and the page's colours; a picture alone draws the faces in
-    // file order.
-    plan.process.materials = given.materials() && (code || given.pages());
+    // The groups shape the code, the page's colours and the picture's, which draws the colours
+    // the code would: a picture alone takes them too.
+    plan.process.materials = given.materials();
     plan.process.refuseEmpty = !given.allowEmpty;
     plan.emit.kind = given.kind;
     plan.emit.writer = given.writer;
