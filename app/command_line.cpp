@@ -48,6 +48,7 @@ enum class OptionId {
     Encoding,
     Optimize,
     Quantize,
+    Merge,
     Jobs,
     Html
 };
@@ -86,6 +87,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Encoding, '\0', "encoding", true},
     {OptionId::Optimize, '\0', "optimize", true, true},
     {OptionId::Quantize, '\0', "quantize", false},
+    {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
     {OptionId::Html, '\0', "html", true},
 };
@@ -511,6 +513,9 @@ private:
         case OptionId::Quantize:
             given_.quantize = true;
             return;
+        case OptionId::Merge:
+            given_.writer.mergeBuffers = true;
+            return;
         case OptionId::Jobs:
             applyJobs(value);
             return;
@@ -640,7 +645,7 @@ constexpr std::string_view kNotForListing[] = {
     "preview-size", "allow-empty",  "lf",           "force",         "center",
     "fit",          "target",       "header",       "world-normals", "normals",
     "materials",    "no-materials", "uv-transform", "encoding",      "optimize",
-    "quantize",     "jobs",         "html"};
+    "quantize",     "merge",        "jobs",         "html"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -653,17 +658,14 @@ std::string unusedByListing(const GivenOptions& given) {
     return {};
 }
 
-// The options about the code's text, which a picture alone does not use; the page draws the
-// materials' colours, so with a page only the first six of them.
-constexpr std::string_view kCodeOnly[] = {"float",    "flip-v",   "lf",        "uv-transform",
-                                          "optimize", "quantize", "materials", "no-materials"};
-constexpr std::size_t kCodeOnlyBesideAPage = 6;
+// The options about the code's text, which a picture or a page alone does not use. The
+// materials colour the picture and the page as they colour the code, so both take them.
+constexpr std::string_view kCodeOnly[] = {"float",        "flip-v",   "lf",
+                                          "uv-transform", "optimize", "quantize"};
 
 std::string unusedWithoutCode(const GivenOptions& given) {
-    const auto codeOnly = std::begin(kCodeOnly);
-    const auto end = given.pages() ? codeOnly + kCodeOnlyBesideAPage : std::end(kCodeOnly);
     for (const std::string_view name : given.taken) {
-        if (std::find(codeOnly, end, name) != end) {
+        if (std::find(std::begin(kCodeOnly), std::end(kCodeOnly), name) != std::end(kCodeOnly)) {
             return "--" + std::string(name);
         }
     }
@@ -746,6 +748,11 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--encoding bytes writes the arrays of a unit, which needs --wrap NAME"); }},
     {[](const GivenOptions& g) { return g.writer.encoding == Encoding::Bytes && g.kind == OutputKind::DisplayList; },
      [](const GivenOptions&) { return std::string("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the immediate-mode code of kind 1 has no arrays"); }},
+    // One vertex array for a scene's objects: a buffer target's, of several objects.
+    {[](const GivenOptions& g) { return g.writer.mergeBuffers && !buffers(g); },
+     [](const GivenOptions&) { return std::string("--merge joins the objects into one vertex buffer: it takes --target gl33, gles3 or data"); }},
+    {[](const GivenOptions& g) { return g.writer.mergeBuffers && !g.allObjects && g.objects.size() < 2; },
+     [](const GivenOptions&) { return std::string("--merge joins the objects of a scene: it takes --all or several --object"); }},
     // The scene's objects: --object and --all choose in two ways that exclude each other.
     // --world-normals is the other name of --normals world.
     {[](const GivenOptions& g) { return g.worldNormals && g.normals && *g.normals != NormalsMode::World; },
@@ -775,6 +782,12 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--optimize with --target legacy needs --split: one vertex per file vertex takes the values of the vertex's first use, which a new order would change"); }},
     {[](const GivenOptions& g) { return g.quantize && !buffers(g); },
      [](const GivenOptions&) { return std::string("--quantize packs the vertices of --target gl33, gles3 or data"); }},
+    // One shader pair draws every object of a GL scene unit, and a merged unit's objects share
+    // one array: their decode constants would be the unit's, not each object's own.
+    {[](const GivenOptions& g) { return g.quantize && g.writer.mergeBuffers; },
+     [](const GivenOptions&) { return std::string("--quantize packs each object in its own box: it takes no --merge"); }},
+    {[](const GivenOptions& g) { return g.quantize && g.choosesObjects() && (g.writer.target == Target::Gl33 || g.writer.target == Target::Gles3); },
+     [](const GivenOptions& g) { return "--quantize packs each object in its own box, which the one shader pair of a " + targetSpelling(g) + " scene unit cannot decode: use it for the file's mesh, or with --target data"; }},
     {[](const GivenOptions& g) { return g.quantize && g.writer.encoding == Encoding::Bytes; },
      [](const GivenOptions&) { return std::string("--quantize writes its packed vertices as numbers: it takes no --encoding bytes"); }},
     // A picture or a page alone writes no code: an option about the code's text would change
@@ -799,9 +812,9 @@ Plan planOf(GivenOptions& given) {
     const bool code = given.writesCode();
     plan.process.placement = given.placement;
     plan.process.uvTransform = given.uvTransform;
-    // The groups shape the code and the page's colours; a picture alone draws the faces in
-    // file order.
-    plan.process.materials = given.materials() && (code || given.pages());
+    // The groups shape the code, the page's colours and the picture's, which draws the colours
+    // the code would: a picture alone takes them too.
+    plan.process.materials = given.materials();
     plan.process.refuseEmpty = !given.allowEmpty;
     plan.process.indexOrder = given.indexOrder;
     plan.process.quantize = given.quantize;

@@ -138,9 +138,12 @@ void putNamespaceEnd(SourceSink& sink, const UnitMesh& mesh) {
 }
 
 // A scene's list of its objects' namespaces, in order.
-void putObjectList(SourceSink& sink, const std::vector<UnitMesh>& meshes) {
-    sink.putText("\n// The objects, in order: each namespace above holds one object's vertices, "
-                 "layout and box.\ninline constexpr std::size_t object_count = ");
+void putObjectList(SourceSink& sink, const std::vector<UnitMesh>& meshes, bool merged) {
+    sink.putText(merged ? "\n// The objects, in order: each namespace above holds one object's "
+                          "range, its attributes and box.\n"
+                        : "\n// The objects, in order: each namespace above holds one object's "
+                          "vertices, layout and box.\n");
+    sink.putText("inline constexpr std::size_t object_count = ");
     putSize(sink, meshes.size());
     sink.putText(";\ninline constexpr const char* object_names[] = {\n");
     for (const UnitMesh& mesh : meshes) {
@@ -161,10 +164,133 @@ void putSceneEnd(SourceSink& sink, const WriterOptions& options, bool scene) {
     }
 }
 
+// After the list: the table of the objects, pointing at each one's arrays (null with byte
+// arrays, which are copied out), the material records, the scene's box.
+// A merged unit's objects are ranges of its one pair of arrays, whose box is the scene's.
+void putDataTable(SourceSink& sink, const std::vector<UnitMesh>& meshes,
+                  const WriterOptions& options, const MergedVertices* merged) {
+    const UnitMaterials materials = unitMaterialsOf(meshMaterials(meshes));
+    std::vector<ObjectRow> rows;
+    rows.reserve(meshes.size());
+    for (std::size_t k = 0; k < meshes.size(); ++k) {
+        const UnitMesh& mesh = meshes[k];
+        const UnitMesh& arrays = merged != nullptr ? merged->buffers : mesh;
+        const std::string scope = merged != nullptr ? std::string() : mesh.name + "::";
+        ObjectRow row = bufferRow(mesh, materials.objectMaterial[k]);
+        row.floatsPerVertex = arrays.vertices.format.floatsPerVertex();
+        row.indexSize = arrays.vertices.indexed ? indexSize(arrays) : 0;
+        if (merged != nullptr) {
+            row.firstIndex = merged->ranges[k].firstIndex;
+            row.baseVertex = merged->ranges[k].baseVertex;
+        }
+        // Packed vertices are bytes, which decode_vertex() of the object's namespace reads.
+        if (arrays.packed) {
+            row.floatsPerVertex = 0;
+        }
+        if (!options.byteArrays()) {
+            row.vertices = arrays.packed ? std::string() : scope + "vertices";
+            if (arrays.vertices.indexed) {
+                row.indices = scope + "indices";
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sink.putText("\n");
+    const TableNames names = tableNamesOf(options.wrapName, TableStyle::Data);
+    putObjectRecordType(sink, names, TableStyle::Data);
+    putObjectTable(sink, names, TableStyle::Data, rows, materials, anyMaterial(meshes));
+    if (merged == nullptr) {
+        putDataSceneBox(sink, sceneBox(rows));
+    }
+}
+
+// A merged unit's object: its range of the arrays, what it has of its own, its box.
+void putMergedObjectConstants(SourceSink& sink, const UnitMesh& mesh, const MergedRange& range) {
+    const VertexFormat& format = mesh.vertices.format;
+    const std::string_view qualifiers = "inline constexpr std::size_t ";
+    sink.putText("// The object's range of the arrays of the unit: vertex_count vertices from "
+                 "base_vertex, and\n// index_count indices from first_index, each counting from "
+                 "base_vertex; the attributes it has\n// of its own (the arrays hold the defaults "
+                 "where not: normal 0, texture coordinate 0, white).\n");
+    putConstant(sink, qualifiers, "", "vertex_count = ", range.vertexCount);
+    putConstant(sink, qualifiers, "", "index_count = ", range.indexCount);
+    putConstant(sink, qualifiers, "", "first_index = ", range.firstIndex);
+    putConstant(sink, qualifiers, "", "base_vertex = ", range.baseVertex);
+    sink.putText(std::string("inline constexpr bool has_normals = ") +
+                 (format.normals ? "true" : "false") + ";\n");
+    sink.putText(std::string("inline constexpr bool has_texcoords = ") +
+                 (format.texCoords ? "true" : "false") + ";\n");
+    sink.putText(std::string("inline constexpr bool has_colors = ") +
+                 (format.colors ? "true" : "false") + ";\n");
+    sink.putText("// The box around the positions: smallest and largest x, y, z.\n");
+    putBounds(sink, "", mesh.vertices);
+}
+
+// The merged unit: in namespace NAME the one pair of arrays with its layout, a namespace per
+// object with its range and constants, the list and table of the objects.
+void writeMergedDataUnit(const std::vector<UnitMesh>& meshes, const MergedVertices& merged,
+                         const WriterOptions& options, SourceSink& unit, SourceSink* header) {
+    const std::string title = "// Mesh data generated by Tessarin: namespace " + options.wrapName +
+                              " holds one vertex array and one index\n// array for every object "
+                              "of the scene, with their layout and box, a namespace per object "
+                              "with\n// its range of them, and the list of the objects.\n";
+    const std::string includes = "#include <cstddef>\n#include <cstdint>\n\n";
+    const bool separate = header != nullptr;
+    SourceSink& declarations = separate ? *header : unit;
+    unit.putText(title);
+    const std::string guard = "TESSARIN_DATA_" + options.wrapName + "_INCLUDED";
+    if (separate) {
+        header->putText(title);
+        header->putText("#pragma once\n\n" + includes);
+        putIncludeOfHeader(unit, options);
+    } else {
+        // An include guard, as #pragma once warns in a file compiled on its own.
+        unit.putText("#ifndef " + guard + "\n#define " + guard + "\n\n" + includes);
+    }
+    if (options.byteArrays()) {
+        putBytePieceSupport(unit);
+    }
+    putSceneStart(declarations, options, true);
+    if (anyMaterial(meshes)) {
+        putMaterialRecordType(declarations, materialRecordName(options));
+    }
+    putDataDeclarations(declarations, merged.buffers, separate, options);
+    for (std::size_t k = 0; k < meshes.size(); ++k) {
+        declarations.putText("\n");
+        putNamespaceStart(declarations, meshes[k]);
+        putMergedObjectConstants(declarations, meshes[k], merged.ranges[k]);
+        putMeshMaterial(declarations, options, meshes[k], "");
+        // The material's constants end with an empty line already.
+        declarations.putText(meshes[k].material != nullptr
+                                 ? "} // namespace " + meshes[k].name + "\n"
+                                 : "\n} // namespace " + meshes[k].name + "\n");
+    }
+    if (separate) {
+        putSceneStart(unit, options, true);
+    }
+    unit.putText("\n");
+    putDataArrays(unit, merged.buffers, separate, options);
+    if (separate) {
+        putSceneEnd(unit, options, true);
+    }
+    putObjectList(declarations, meshes, true);
+    putDataTable(declarations, meshes, options, &merged);
+    putSceneEnd(declarations, options, true);
+    if (!separate) {
+        unit.putText("\n#endif\n");
+    }
+}
+
 } // namespace
 
-void writeDataUnit(const std::vector<UnitMesh>& meshes, const WriterOptions& options,
-                   SourceSink& unit, SourceSink* header, bool scene) {
+void writeDataUnit(const std::vector<UnitMesh>& meshes, const CodeForm& form, SourceSink& unit,
+                   SourceSink* header, const MergedVertices* merged) {
+    const WriterOptions& options = form.writer;
+    if (merged != nullptr) {
+        writeMergedDataUnit(meshes, *merged, options, unit, header);
+        return;
+    }
+    const bool scene = form.scene;
     const std::string title =
         "// Mesh data generated by Tessarin: namespace " + options.wrapName +
         (scene ? " holds a namespace per object of the scene (its vertices,\n"
@@ -195,7 +321,8 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const WriterOptions& opt
             putNamespaceEnd(unit, mesh);
         }
         if (scene) {
-            putObjectList(unit, meshes);
+            putObjectList(unit, meshes, false);
+            putDataTable(unit, meshes, options, nullptr);
         }
         putSceneEnd(unit, options, scene);
         unit.putText("\n#endif\n");
@@ -222,7 +349,8 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const WriterOptions& opt
         putNamespaceEnd(unit, mesh);
     }
     if (scene) {
-        putObjectList(*header, meshes);
+        putObjectList(*header, meshes, false);
+        putDataTable(*header, meshes, options, nullptr);
     }
     putSceneEnd(*header, options, scene);
     putSceneEnd(unit, options, scene);
