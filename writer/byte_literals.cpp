@@ -42,6 +42,25 @@ void appendEscaped(std::string& text, unsigned char byte, bool followedByOctalDi
 // The longest escape of one byte.
 constexpr std::size_t kLongestEscape = 4;
 
+// Appends the string literals of one piece's bytes, a line each, the first without its tab and
+// the last without its line end, and returns how many there are. A literal ends before it could
+// pass its length: the next one continues the piece.
+std::size_t appendPieceLiterals(std::string& text, const unsigned char* bytes, std::size_t size) {
+    std::size_t literals = 1;
+    std::size_t opening = text.size();
+    text += '"';
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text.size() - opening - 1 + kLongestEscape > kByteLiteralLength) {
+            text += "\"\n\t\"";
+            opening = text.size() - 1;
+            ++literals;
+        }
+        appendEscaped(text, bytes[i], i + 1 < size && isOctalDigit(bytes[i + 1]));
+    }
+    text += '"';
+    return literals;
+}
+
 constexpr std::string_view kSupport =
     R"(// The bytes of the arrays below stand in string literals: IEEE 754 floats and doubles and
 // unsigned integers, the lowest byte first, in pieces of equal size but the last.
@@ -158,22 +177,18 @@ void putBytePieces(SourceSink& sink, std::string_view declaration, const ByteArr
         sink.putText("\t\"\"\n};\n");
         return;
     }
-    std::string line;
-    line.reserve(kByteLiteralLength + 8);
+    std::string literals; // one piece's, its capacity kept from piece to piece
     for (std::size_t piece = 0; piece < bytes.size(); piece += kBytePieceSize) {
-        const std::size_t end = std::min(bytes.size(), piece + kBytePieceSize);
-        line = "\t\"";
-        for (std::size_t i = piece; i < end; ++i) {
-            // A literal ends before it could pass its length: the next one continues the piece.
-            if (line.size() - 2 + kLongestEscape > kByteLiteralLength) {
-                line += "\"\n";
-                sink.putText(line);
-                line = "\t\"";
-            }
-            appendEscaped(line, bytes[i], i + 1 < end && isOctalDigit(bytes[i + 1]));
-        }
-        line += end == bytes.size() ? "\"\n" : "\",\n";
-        sink.putText(line);
+        const std::size_t size = std::min(bytes.size() - piece, kBytePieceSize);
+        literals.clear();
+        // clang's -Wstring-concatenation takes a joined element of an array of strings for a
+        // missing comma (the first element of exactly two literals when only single literals
+        // follow it); it looks at bare literals only, so a joined piece stands in parentheses.
+        const bool joined = appendPieceLiterals(literals, bytes.data() + piece, size) > 1;
+        sink.putText(joined ? "\t(" : "\t");
+        sink.putText(literals);
+        sink.putText(joined ? ")" : "");
+        sink.putText(piece + size == bytes.size() ? "\n" : ",\n");
     }
     sink.putText("};\n");
 }

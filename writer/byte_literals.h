@@ -50,8 +50,9 @@ private:
 std::string escapedBytes(const unsigned char* bytes, std::size_t size);
 
 // The array of pieces: "declaration[] = {", each piece a run of string literals on lines of
-// their own, "};". declaration is the type and the name ("static const char* const Varray_pieces").
-// An empty array is one empty piece.
+// their own, in parentheses when there are several (so that clang's -Wstring-concatenation takes
+// none for a missing comma), "};". declaration is the type and the name ("static const char*
+// const Varray_pieces"). An empty array is one empty piece.
 void putBytePieces(SourceSink& sink, std::string_view declaration, const ByteArray& bytes);
 
 // The support code at file scope, once per translation unit however many units or headers

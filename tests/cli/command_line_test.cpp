@@ -502,6 +502,9 @@ TEST(CommandLine, HelpConvertsNothing) {
 // about, and the warnings are the same in every kind.
 TEST(CommandLine, OnlyTheFileOfTwoObjectsIsWarnedAbout) {
     for (const auto& entry : fs::directory_iterator(kExamples)) {
+        if (entry.path().extension() != ".ase") {
+            continue; // the example programs
+        }
         const std::string name = entry.path().filename().string();
         for (const std::string kind : {"1", "2", "3"}) {
             SCOPED_TRACE(std::string(name).append(" kind ").append(kind));

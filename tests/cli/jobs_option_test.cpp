@@ -175,6 +175,9 @@ TEST(JobsOption, AFileKeepsNoSpaceBeyondItsCode) {
 // still give the same code, for scenes too.
 TEST(JobsOption, ExamplesGiveTheSameCodeWithThreads) {
     for (const fs::directory_entry& entry : fs::directory_iterator(kExamples)) {
+        if (entry.path().extension() != ".ase") {
+            continue; // the example programs
+        }
         const std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
         const TempDir folder;

@@ -55,7 +55,9 @@ struct Model {
 std::vector<Model> exampleModels() {
     std::vector<Model> models;
     for (const auto& entry : fs::directory_iterator(TESSARIN_EXAMPLES)) {
-        models.push_back({"draw_" + entry.path().stem().string(), entry.path()});
+        if (entry.path().extension() == ".ase") { // not the example programs
+            models.push_back({"draw_" + entry.path().stem().string(), entry.path()});
+        }
     }
     return models;
 }

@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarin::test {
@@ -126,14 +131,23 @@ TEST(EncodingText, IsTheOutputWithoutTheOption) {
     }
 }
 
-// One array of pieces in a unit: its string literals, each piece's in turn.
-struct PieceArray {
-    std::string name;
-    std::vector<std::vector<std::string>> pieces; // the contents of each literal
+// One piece of an array: the contents of each of its literals, and whether it opens and closes
+// a parenthesis.
+struct Piece {
+    std::vector<std::string> literals;
+    bool opens = false;
+    bool closes = false;
 };
 
-// The arrays of pieces of a unit: "const char* const NAME[] = {", then one literal a line, a
-// piece ending at a line ending in ",", the array at "};".
+// One array of pieces in a unit.
+struct PieceArray {
+    std::string name;
+    std::vector<Piece> pieces;
+};
+
+// The arrays of pieces of a unit: "const char* const NAME[] = {", then one literal a line, "("
+// before the first of a piece and ")" after its last, a piece ending at a line ending in ",",
+// the array at "};".
 std::vector<PieceArray> pieceArraysOf(const std::string& unit) {
     std::vector<PieceArray> arrays;
     std::istringstream lines(unit);
@@ -151,12 +165,21 @@ std::vector<PieceArray> pieceArraysOf(const std::string& unit) {
         } else if (open != nullptr && line == "};") {
             open = nullptr;
         } else if (open != nullptr) {
+            Piece& piece = open->pieces.back();
             const bool endsPiece = line.ends_with(",");
-            const std::string literal = endsPiece ? line.substr(0, line.size() - 1) : line;
+            std::string literal = endsPiece ? line.substr(0, line.size() - 1) : line;
+            if (literal.starts_with("\t(")) {
+                piece.opens = true;
+                literal.erase(1, 1);
+            }
+            if (literal.ends_with(")")) {
+                piece.closes = true;
+                literal.pop_back();
+            }
             EXPECT_TRUE(literal.size() >= 3 && literal.starts_with("\t\"") &&
                         literal.ends_with("\""))
                 << literal.substr(0, 80);
-            open->pieces.back().push_back(literal.substr(2, literal.size() - 3));
+            piece.literals.push_back(literal.substr(2, literal.size() - 3));
             if (endsPiece) {
                 open->pieces.emplace_back();
             }
@@ -188,8 +211,12 @@ TEST(EncodingBytes, KeepsEveryLiteralWithinWhatEveryCompilerTakes) {
             SCOPED_TRACE(array.name);
             std::size_t total = 0;
             for (std::size_t p = 0; p < array.pieces.size(); ++p) {
+                const Piece& piece = array.pieces[p];
+                // A piece of several literals stands in parentheses, one literal stands bare.
+                EXPECT_EQ(piece.opens, piece.literals.size() > 1) << "piece " << p;
+                EXPECT_EQ(piece.closes, piece.opens) << "piece " << p;
                 std::size_t pieceBytes = 0;
-                for (const std::string& literal : array.pieces[p]) {
+                for (const std::string& literal : piece.literals) {
                     EXPECT_LE(literal.size(), 16380U);
                     const std::optional<std::string> bytes = decodeLiteral(literal);
                     ASSERT_TRUE(bytes) << literal.substr(0, 80);
@@ -209,6 +236,134 @@ TEST(EncodingBytes, KeepsEveryLiteralWithinWhatEveryCompilerTakes) {
         EXPECT_GT(largest, 3 * 16000U);
     }
 }
+
+// The float bits of vertex v's coordinates as the arrays hold them: every byte one that a literal
+// escapes (0x80 to 0xC0, four characters), or every byte a capital letter (one character); no
+// two vertices alike.
+std::array<std::uint32_t, 3> coordinateBits(int vertex, bool escaped) {
+    const auto v = static_cast<std::uint32_t>(vertex);
+    if (escaped) {
+        return {0xC0808080U | (v & 0x3FU), 0xC0808080U | ((v >> 6) & 0x3FU),
+                0xC0808080U | ((v >> 12) & 0x3FU)};
+    }
+    return {0x41414141U + v % 26, 0x41414141U + v / 26 % 26, 0x41414141U + v / 676 % 26};
+}
+
+std::string shortestText(std::uint32_t bits) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, std::bit_cast<float>(bits));
+    EXPECT_EQ(error, std::errc());
+    return {text, end};
+}
+
+// Separate triangles over distinct vertices, positions alone: escapedFaces with escaped bytes
+// (a piece of 16000 bytes of floats takes six literals), then plainFaces of capital letters (a
+// piece takes two literals, a last one of less than 11997 bytes one). The file's (x, y, z) is
+// (x, z, -y) in the arrays.
+std::string piecesModel(int escapedFaces, int plainFaces) {
+    const int faces = escapedFaces + plainFaces;
+    std::ostringstream out;
+    out << "*GEOMOBJECT {\n*NODE_NAME \"pieces\"\n*MESH {\n*MESH_NUMVERTEX " << 3 * faces
+        << "\n*MESH_NUMFACES " << faces << "\n*MESH_VERTEX_LIST {\n";
+    for (int v = 0; v < 3 * faces; ++v) {
+        const std::array<std::uint32_t, 3> bits = coordinateBits(v, v < 3 * escapedFaces);
+        out << "*MESH_VERTEX " << v << " " << shortestText(bits[0]) << " "
+            << shortestText(bits[2] ^ 0x80000000U) << " " << shortestText(bits[1]) << "\n";
+    }
+    out << "}\n*MESH_FACE_LIST {\n";
+    for (int f = 0; f < faces; ++f) {
+        out << "*MESH_FACE " << f << ":    A: " << 3 * f << " B: " << 3 * f + 1
+            << " C: " << 3 * f + 2 << " AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t"
+            << "*MESH_MTLID 0\n";
+    }
+    out << "}\n}\n}\n";
+    return out.str();
+}
+
+// What clang's -Wstring-concatenation takes for a missing comma in an array of bare literals:
+// more than two elements, and after the first one joined from exactly two literals only single
+// literals (elements of three literals or more are passed over).
+bool readsAsAMissingComma(const PieceArray& array) {
+    const std::vector<Piece>& pieces = array.pieces;
+    const auto hasLiterals = [](std::size_t count) {
+        return [count](const Piece& piece) { return piece.literals.size() == count; };
+    };
+    const auto joinedOfTwo = std::find_if(pieces.begin(), pieces.end(), hasLiterals(2));
+    return pieces.size() > 2 && joinedOfTwo != pieces.end() &&
+           std::all_of(std::next(joinedOfTwo), pieces.end(), hasLiterals(1));
+}
+
+struct ClangUnit {
+    const char* what;
+    std::vector<std::string> arguments; // HEADER stands for the header's path
+    int escapedFaces;
+    int plainFaces;
+    const char* standard; // the oldest the target's units are written for
+};
+
+void PrintTo(const ClangUnit& unit, std::ostream* out) {
+    *out << unit.what;
+}
+
+class EncodingBytesUnderClang : public ::testing::TestWithParam<ClangUnit> {};
+
+// A user's clang -Wall -Wextra -Werror takes every bytes unit, those whose pieces of two
+// literals clang would read as a missing comma were they bare among them: the last piece of two
+// literals after pieces of more (1000 escaped faces), or a piece of two literals before a last
+// one of one literal (445 escaped faces and 600 plain ones), in every target.
+TEST_P(EncodingBytesUnderClang, CompilesWithEveryWarningAnError) {
+    if (std::string_view(TESSARIN_CLANGXX).empty()) {
+        GTEST_SKIP() << "no clang++ found";
+    }
+    const ClangUnit& unit = GetParam();
+    const TempDir dir;
+    writeFile(dir / "pieces.ase", piecesModel(unit.escapedFaces, unit.plainFaces));
+    std::vector<std::string> arguments = unit.arguments;
+    std::replace(arguments.begin(), arguments.end(), std::string("HEADER"),
+                 (dir / "pieces.h").string());
+    arguments.insert(arguments.end(),
+                     {"--encoding", "bytes", "--wrap", "d", "-o", (dir / "pieces.cpp").string(),
+                      (dir / "pieces.ase").string()});
+    const ProcessResult made = runProgram(TESSARIN_BINARY, arguments, "", dir.path());
+    ASSERT_EQ(made.exitCode, 0) << made.standardError;
+    const std::vector<PieceArray> arrays = pieceArraysOf(readFile(dir / "pieces.cpp"));
+    EXPECT_TRUE(std::any_of(arrays.begin(), arrays.end(), readsAsAMissingComma))
+        << "the model no longer makes the case the test is about";
+    const ProcessResult compiled =
+        runProgram(TESSARIN_CLANGXX,
+                   {std::string("-std=c++") + unit.standard, "-Wall", "-Wextra", "-Werror",
+                    "-pedantic", "-fsyntax-only", "-x", "c++", "pieces.cpp"},
+                   "", dir.path());
+    EXPECT_EQ(compiled.exitCode, 0) << compiled.standardError.substr(0, 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EncodingBytesUnderClang,
+    ::testing::Values(ClangUnit{"legacy kind 2 doubles", {"-k", "2"}, 1000, 0, "11"},
+                      ClangUnit{"legacy kind 3 floats with a header",
+                                {"-k", "3", "--float", "--header", "HEADER"},
+                                445,
+                                600,
+                                "11"},
+                      ClangUnit{"gl33 kind 2", {"--target", "gl33", "-k", "2"}, 1000, 0, "17"},
+                      ClangUnit{"gl33 kind 3 with a header",
+                                {"--target", "gl33", "-k", "3", "--header", "HEADER"},
+                                445,
+                                600,
+                                "17"},
+                      ClangUnit{"gles3 kind 2", {"--target", "gles3", "-k", "2"}, 445, 600, "17"},
+                      ClangUnit{"gles3 kind 3", {"--target", "gles3", "-k", "3"}, 1000, 0, "17"},
+                      ClangUnit{"data kind 2", {"--target", "data", "-k", "2"}, 445, 600, "17"},
+                      ClangUnit{"data kind 3 with a header",
+                                {"--target", "data", "-k", "3", "--header", "HEADER"},
+                                1000,
+                                0,
+                                "17"}),
+    [](const ::testing::TestParamInfo<ClangUnit>& param) {
+        std::string name = param.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 // The bytes units' arrays are as long as the text units': the storage a fixed-function unit
 // copies into, for one.

@@ -1,12 +1,14 @@
-// Every example the README and the manual page show is run as shown: each command line in a
-// folder holding the models it names, each CMake snippet as a project built against an install
-// of this build. An example that no longer works fails here, not for a newcomer.
+// Every example the README, the pages of docs/ and the manual page show is run as shown: each
+// command line in a folder holding the models it names, each CMake snippet as a project built
+// against an install of this build. An example that no longer works fails here, not for a
+// newcomer.
 #include "tests/support/process.h"
 #include "tests/support/roff_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -19,6 +21,19 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = TESSARIN_SOURCE_DIR;
 const fs::path kExamples = kSource / "examples";
+
+// The Markdown documents: the README, then each page of docs/ in name order.
+std::vector<fs::path> markdownDocuments() {
+    std::vector<fs::path> documents;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSource / "docs")) {
+        if (entry.path().extension() == ".md") {
+            documents.push_back(entry.path());
+        }
+    }
+    std::sort(documents.begin(), documents.end());
+    documents.insert(documents.begin(), kSource / "README.md");
+    return documents;
+}
 
 ProcessResult run(const std::vector<std::string>& args, const fs::path& folder = {}) {
     ProcessOptions options;
@@ -37,17 +52,19 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// README: the indented lines that start with "tessarin " (a trailing "# note" dropped), but not
-// the synopsis with its brackets. The manual: the ".B tessarin ..." lines of its EXAMPLES.
+// Markdown: the indented lines that start with "tessarin " (a trailing "# note" dropped), but
+// not a synopsis with its brackets. The manual: the ".B tessarin ..." lines of its EXAMPLES.
 std::vector<std::string> exampleCommands() {
     std::vector<std::string> commands;
-    for (std::string line : linesOf(readFile(kSource / "README.md"))) {
-        if (!line.starts_with("    tessarin ") || line.find('[') != std::string::npos) {
-            continue;
+    for (const fs::path& document : markdownDocuments()) {
+        for (std::string line : linesOf(readFile(document))) {
+            if (!line.starts_with("    tessarin ") || line.find('[') != std::string::npos) {
+                continue;
+            }
+            line = line.substr(4, line.find(" #") == std::string::npos ? std::string::npos
+                                                                       : line.find(" #") - 4);
+            commands.push_back(line);
         }
-        line = line.substr(4, line.find(" #") == std::string::npos ? std::string::npos
-                                                                   : line.find(" #") - 4);
-        commands.push_back(line);
     }
     bool inExamples = false;
     for (const std::string& line : linesOf(plainRoff(readFile(kSource / "doc/tessarin.1")))) {
@@ -93,21 +110,23 @@ TEST(DocumentedCommands, RunAsShown) {
     }
 }
 
-// The lines of each "```cmake" block of the README and each ".nf" block of the manual's build
-// integration.
+// The lines of each "```cmake" block of the Markdown documents and each ".nf" block of the
+// manual's build integration.
 std::vector<std::string> cmakeSnippets() {
     std::vector<std::string> snippets;
     std::string current;
     bool inside = false;
-    for (const std::string& line : linesOf(readFile(kSource / "README.md"))) {
-        if (line == "```cmake") {
-            inside = true;
-            current.clear();
-        } else if (inside && line == "```") {
-            inside = false;
-            snippets.push_back(current);
-        } else if (inside) {
-            current += line + "\n";
+    for (const fs::path& document : markdownDocuments()) {
+        for (const std::string& line : linesOf(readFile(document))) {
+            if (line == "```cmake") {
+                inside = true;
+                current.clear();
+            } else if (inside && line == "```") {
+                inside = false;
+                snippets.push_back(current);
+            } else if (inside) {
+                current += line + "\n";
+            }
         }
     }
     for (const std::string& line : linesOf(plainRoff(readFile(kSource / "doc/tessarin.1")))) {
@@ -128,7 +147,7 @@ std::vector<std::string> cmakeSnippets() {
 
 TEST(DocumentedCMake, BuildsAgainstAnInstall) {
     const std::vector<std::string> snippets = cmakeSnippets();
-    ASSERT_EQ(snippets.size(), 2U) << "one in the README, one in the manual";
+    ASSERT_GE(snippets.size(), 2U) << "one in the README, one in the manual";
     const TempDir prefix;
     const ProcessResult install =
         run({TESSARIN_CMAKE, "--install", TESSARIN_BUILD_DIR, "--prefix", prefix.path()});
