@@ -646,10 +646,10 @@ SceneObject SceneReader::read(std::size_t index, const ListJobs& lists) const {
     readClassic(index, object, lists, faceList);
     const ObjectSpan& objectSpan = spans_[index];
     WordCursor words(*text_, objectSpan.begin, objectSpan.end);
-    BlockRecords block{*text_, words, objectSpan.begin, faceList, threads_, {}, false};
+    BlockRecords records{*text_, words, objectSpan.begin, faceList, threads_, {}, false};
     const std::span<const WordEvent> events = eventsIn(objectSpan.begin, objectSpan.end);
-    readObjectRecordsAt(block, events, objectSpan.end, trailingIds(objectSpan, events), object);
-    failed_ = failed_ || words.failed() || block.failed;
+    readObjectRecordsAt(records, events, objectSpan.end, trailingIds(objectSpan, events), object);
+    failed_ = failed_ || words.failed() || records.failed;
     return object;
 }
 

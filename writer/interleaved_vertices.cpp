@@ -274,7 +274,7 @@ public:
           shares_(static_cast<std::size_t>(threads)),
           ranges_(static_cast<std::size_t>((corners + perRange - 1) / perRange)) {}
 
-    void number() {
+    void numberAll() {
         numberWithinRanges();
         listInShares();
         keepFirsts();
@@ -491,7 +491,7 @@ InterleavedVertices interleaveVertices(const Mesh& mesh, bool indexed, bool flip
     // The parallel numbers name corners in 32 bits.
     if (jobs.parallel() && corners > perRange && corners < std::int64_t{UINT32_MAX}) {
         if (indexed) {
-            SharedRecords(maker, corners, perRange, jobs.threads, out).number();
+            SharedRecords(maker, corners, perRange, jobs.threads, out).numberAll();
         } else {
             interleaveEveryCorner(maker, corners, perRange, jobs.threads, out);
         }
