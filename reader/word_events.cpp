@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -79,35 +81,71 @@ const Keyword* keywordOf(std::string_view word) {
     return nullptr;
 }
 
-bool isCandidate(char c) {
-    return c == '"' || c == '*' || c == '{' || c == '}';
-}
+// Bytes a scan may read past the end of the text it is given (their values do not matter).
+constexpr std::size_t kReadableAfter = 64;
 
-// The first byte of [p, stop) that can start a quote, a keyword or a brace, or stop.
-const char* nextCandidate(const char* p, const char* stop) {
+// Bit i is set when byte i of the 64 at p can start a quote, a keyword or a brace: '"', '*',
+// '{', '}', and the two bytes that share their bits with those ('y' and DEL), which the scan then
+// passes over. (c | 8) == '*' holds exactly for '"' and '*'; (c | 6) == DEL for 'y', '{', '}'
+// and DEL.
+std::uint64_t candidateBits(const char* p) {
+    std::uint64_t bits = 0;
 #if defined(__SSE2__)
-    constexpr std::ptrdiff_t kLane = 16;
-    const __m128i quote = _mm_set1_epi8('"');
+    constexpr int kLane = 16;
+    const __m128i eight = _mm_set1_epi8(8);
+    const __m128i six = _mm_set1_epi8(6);
     const __m128i star = _mm_set1_epi8('*');
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    while (stop - p >= kLane) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, star)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close)));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) {
-            return p + std::countr_zero(mask);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    for (int lane = 0; lane < 4; ++lane) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + lane * kLane));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, eight), star),
+                                          _mm_cmpeq_epi8(_mm_or_si128(bytes, six), del));
+        bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))}
+                << (lane * kLane);
+    }
+#else
+    for (std::size_t i = 0; i < 64; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if ((c | 8U) == '*' || (c | 6U) == 0x7FU) {
+            bits |= std::uint64_t{1} << i;
         }
-        p += kLane;
     }
 #endif
-    while (p < stop && !isCandidate(*p)) {
-        ++p;
-    }
-    return p;
+    return bits;
 }
+
+// The candidates of a run of text, 64 bytes at a time: the run's bytes [0, size) and
+// kReadableAfter more may be read.
+class Candidates {
+public:
+    Candidates(const char* p, std::size_t size) : p_(p), size_(size) {}
+
+    // The first candidate at or after i, or the run's size.
+    std::size_t from(std::size_t i) {
+        while (i < size_) {
+            const std::size_t window = i & ~std::size_t{63};
+            if (window != window_) {
+                window_ = window;
+                bits_ = candidateBits(p_ + window);
+                if (size_ - window < 64) {
+                    bits_ &= (std::uint64_t{1} << (size_ - window)) - 1;
+                }
+            }
+            const std::uint64_t ahead = bits_ & (~std::uint64_t{0} << (i - window));
+            if (ahead != 0) {
+                return window + static_cast<std::size_t>(std::countr_zero(ahead));
+            }
+            i = window + 64;
+        }
+        return size_;
+    }
+
+private:
+    const char* p_;
+    std::size_t size_;
+    std::size_t window_ = SIZE_MAX;
+    std::uint64_t bits_ = 0;
+};
 
 bool isBlankBefore(char c) {
     return c == ' ' || c == '\t' || c == '\n';
@@ -161,14 +199,19 @@ void putWord(std::uint64_t offset, WordKind kind, Found& found) {
 // inside the run, since every line does; whether the run ends the text tells only whether a
 // brace at its very end stands alone.
 void scanLines(const char* p, std::size_t size, std::uint64_t base, Found& found) {
+    Candidates candidates(p, size);
     std::size_t i = 0;
     while (i < size) {
         // The next byte that can start a quote, a keyword or a brace.
-        i = static_cast<std::size_t>(nextCandidate(p + i, p + size) - p);
+        i = candidates.from(i);
         if (i >= size) {
             return;
         }
         const char c = p[i];
+        if (c == 'y' || c == '\x7f') {
+            ++i;
+            continue;
+        }
         if (c == '"') {
             // A quoted part of a word runs to its closing quote or to the line's end.
             ++i;
@@ -221,12 +264,14 @@ void scanLines(const char* p, std::size_t size, std::uint64_t base, Found& found
     }
 }
 
-// The first line start at or after offset (0, or just past an LF), or the text's end.
+// The first line start at or after offset (0, or just past an LF), or the text's end. Lines are
+// short: a little is read at first, more for a longer one.
 std::uint64_t lineStartFrom(const RawText& text, std::uint64_t offset, bool& failed) {
     if (offset == 0) {
         return 0;
     }
-    std::vector<char> chunk(kChunkBytes);
+    constexpr std::size_t kFirstLook = 4096;
+    std::vector<char> chunk(kFirstLook);
     for (std::uint64_t at = offset - 1; at < text.size();) {
         const std::optional<std::size_t> read = text.readAt(at, chunk.data(), chunk.size());
         if (!read || *read == 0) {
@@ -239,6 +284,7 @@ std::uint64_t lineStartFrom(const RawText& text, std::uint64_t offset, bool& fai
                    1;
         }
         at += *read;
+        chunk.resize(std::min(chunk.size() * 2, kChunkBytes));
     }
     return text.size();
 }
@@ -265,18 +311,23 @@ void markCrPages(const char* p, std::size_t size, std::uint64_t base,
     }
 }
 
-// Reads [begin, end) chunk by chunk, each cut after its last LF, and scans the lines; listIds
-// lists the material ids instead of counting them (and leaves the pages with a CR unmarked).
-SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t end, bool listIds) {
+// Reads [begin, end) chunk by chunk into buffer, each chunk cut after its last LF, and scans the
+// lines; listIds lists the material ids instead of counting them (and leaves the pages with a CR
+// unmarked).
+SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t end, bool listIds,
+                      std::vector<char>& buffer) {
     SliceResult result;
     result.found.listIds = listIds;
     // No more than the slice holds, so that a small text takes little memory.
-    std::vector<char> buffer(
-        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, end - begin + 1)));
+    std::size_t capacity =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, end - begin + 1));
+    if (buffer.size() < capacity + kReadableAfter) {
+        buffer.resize(capacity + kReadableAfter);
+    }
+    capacity = buffer.size() - kReadableAfter;
     std::uint64_t at = begin;
     while (at < end) {
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(end - at, buffer.size()));
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, capacity));
         const std::optional<std::size_t> read = text.readAt(at, buffer.data(), wanted);
         if (!read || *read == 0) {
             result.failed = true;
@@ -300,7 +351,8 @@ SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t en
             lines = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
             if (lines == 0) {
                 // A line longer than the buffer: read it whole.
-                buffer.resize(buffer.size() * 2);
+                capacity *= 2;
+                buffer.resize(capacity + kReadableAfter);
                 continue;
             }
         }
@@ -319,8 +371,11 @@ std::vector<SliceResult> scanOnThreads(const RawText& text, std::uint64_t begin,
                                        int threads, bool listIds, bool& failed) {
     const std::uint64_t usable =
         text.concurrentReads() ? static_cast<std::uint64_t>(std::max(threads, 1)) : 1;
+    // Several slices a thread, taken as the threads come free, so that a slower slice or thread
+    // holds up none of the others.
+    constexpr std::uint64_t kSlicesPerThread = 8;
     const std::uint64_t slices = std::max<std::uint64_t>(
-        1, std::min<std::uint64_t>(usable, (end - begin) / kLeastSliceBytes));
+        1, std::min<std::uint64_t>(usable * kSlicesPerThread, (end - begin) / kLeastSliceBytes));
     std::vector<std::uint64_t> starts(static_cast<std::size_t>(slices) + 1, end);
     starts[0] = begin;
     for (std::uint64_t k = 1; k < slices; ++k) {
@@ -329,13 +384,18 @@ std::vector<SliceResult> scanOnThreads(const RawText& text, std::uint64_t begin,
                        starts[static_cast<std::size_t>(k - 1)], end);
     }
     std::vector<SliceResult> results(static_cast<std::size_t>(slices));
-    forRangesOnThreads(static_cast<std::int64_t>(slices), static_cast<int>(slices), 1,
-                       [&](std::int64_t first, std::int64_t last) {
-                           for (std::int64_t k = first; k < last; ++k) {
-                               const auto at = static_cast<std::size_t>(k);
-                               results[at] = scanSlice(text, starts[at], starts[at + 1], listIds);
-                           }
-                       });
+    std::atomic<std::uint64_t> next{0};
+    const auto scanSlices = [&] {
+        std::vector<char> buffer; // the thread's, from slice to slice
+        for (std::uint64_t k = next++; k < slices; k = next++) {
+            const auto at = static_cast<std::size_t>(k);
+            results[at] = scanSlice(text, starts[at], starts[at + 1], listIds, buffer);
+        }
+    };
+    std::vector<std::thread> helpers =
+        startThreads(static_cast<std::size_t>(std::min(usable, slices) - 1), scanSlices);
+    scanSlices();
+    joinAll(helpers);
     return results;
 }
 
