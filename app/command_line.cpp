@@ -40,6 +40,7 @@ enum class OptionId {
     Object,
     All,
     WorldNormals,
+    Normals,
     Materials,
     NoMaterials,
     UvTransform,
@@ -71,6 +72,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Object, '\0', "object", true},
     {OptionId::All, '\0', "all", false},
     {OptionId::WorldNormals, '\0', "world-normals", false},
+    {OptionId::Normals, '\0', "normals", true},
     {OptionId::Materials, '\0', "materials", false},
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
@@ -78,6 +80,14 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Jobs, 'j', "jobs", true},
 };
 // clang-format on
+
+std::vector<CommandLineOption> optionNames() {
+    std::vector<CommandLineOption> names;
+    for (const OptionSpec& option : kOptions) {
+        names.push_back({option.longName, option.shortName, option.takesValue});
+    }
+    return names;
+}
 
 struct TargetName {
     std::string_view name;
@@ -141,6 +151,34 @@ const OptionSpec* findShort(char name) {
         }
     }
     return nullptr;
+}
+
+struct NormalsName {
+    std::string_view name;
+    NormalsMode mode;
+};
+
+constexpr NormalsName kNormalsNames[] = {
+    {"file", NormalsMode::File},     {"world", NormalsMode::World}, {"flat", NormalsMode::Flat},
+    {"smooth", NormalsMode::Smooth}, {"auto", NormalsMode::Auto},
+};
+
+std::optional<NormalsMode> normalsModeNamed(std::string_view name) {
+    for (const NormalsName& entry : kNormalsNames) {
+        if (entry.name == name) {
+            return entry.mode;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view normalsModeName(NormalsMode mode) {
+    for (const NormalsName& entry : kNormalsNames) {
+        if (entry.mode == mode) {
+            return entry.name;
+        }
+    }
+    return {};
 }
 
 std::optional<OutputKind> kindNamed(std::string_view name) {
@@ -228,6 +266,7 @@ struct GivenOptions {
     std::vector<std::string> objects;
     bool allObjects = false;
     bool worldNormals = false;
+    std::optional<NormalsMode> normals; // the last --normals
     bool materialsAsked = false;
     bool noMaterialsAsked = false;
     bool uvTransform = false;
@@ -237,6 +276,17 @@ struct GivenOptions {
 
     bool previews() const { return !preview.empty(); }
     bool choosesObjects() const { return allObjects || !objects.empty(); }
+    // --normals, or world for --world-normals; otherwise auto on the scene paths, and the
+    // file's normals on the classic one, which stays the classic conversion.
+    NormalsMode normalsMode() const {
+        if (normals) {
+            return *normals;
+        }
+        if (worldNormals) {
+            return NormalsMode::World;
+        }
+        return choosesObjects() ? NormalsMode::Auto : NormalsMode::File;
+    }
     // Materials are written on --materials, and by default with --all.
     bool materials() const { return materialsAsked || (allObjects && !noMaterialsAsked); }
     // A preview alone makes only the picture; -o or --wrap ask for the code too.
@@ -411,6 +461,9 @@ private:
         case OptionId::WorldNormals:
             given_.worldNormals = true;
             return;
+        case OptionId::Normals:
+            applyNormals(value);
+            return;
         case OptionId::Materials:
             given_.materialsAsked = true;
             return;
@@ -438,6 +491,15 @@ private:
         }
         given_.kind = *kind;
         given_.kindGiven = true;
+    }
+
+    void applyNormals(std::string_view value) {
+        const std::optional<NormalsMode> mode = normalsModeNamed(value);
+        if (!mode) {
+            refuse("unknown normals " + quoted(value) + ": use file, world, flat, smooth or auto");
+            return;
+        }
+        given_.normals = mode;
     }
 
     void applyFit(std::string_view value) {
@@ -518,10 +580,10 @@ bool buffers(const GivenOptions& given) {
 
 // The options --list does not use, by their long names (it takes only the inputs).
 constexpr std::string_view kNotForListing[] = {
-    "kind",         "wrap",         "split",    "float",         "flip-v",
-    "preview-size", "allow-empty",  "lf",       "force",         "center",
-    "fit",          "target",       "header",   "world-normals", "materials",
-    "no-materials", "uv-transform", "encoding", "jobs"};
+    "kind",         "wrap",         "split",        "float",         "flip-v",
+    "preview-size", "allow-empty",  "lf",           "force",         "center",
+    "fit",          "target",       "header",       "world-normals", "normals",
+    "materials",    "no-materials", "uv-transform", "encoding",      "jobs"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -593,8 +655,9 @@ const Rule kRules[] = {
     {[](const GivenOptions& g) { return g.writer.encoding == Encoding::Bytes && g.kind == OutputKind::DisplayList; },
      [](const GivenOptions&) { return std::string("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the immediate-mode code of kind 1 has no arrays"); }},
     // The scene's objects: --object and --all choose in two ways that exclude each other.
-    {[](const GivenOptions& g) { return g.worldNormals && !g.choosesObjects(); },
-     [](const GivenOptions&) { return std::string("--world-normals turns the normals of the objects --object or --all choose"); }},
+    // --world-normals is the other name of --normals world.
+    {[](const GivenOptions& g) { return g.worldNormals && g.normals && *g.normals != NormalsMode::World; },
+     [](const GivenOptions& g) { return "--world-normals is --normals world, which contradicts --normals " + std::string(normalsModeName(*g.normals)) + ": give one of them"; }},
     {[](const GivenOptions& g) { return g.allObjects && !g.objects.empty(); },
      [](const GivenOptions&) { return std::string("--all converts every object; --object chooses some: give one of them"); }},
     // Materials belong to the objects of a scene; one object without --wrap is the classic
@@ -619,6 +682,8 @@ Plan planOf(GivenOptions& given) {
     Plan plan;
     plan.action = given.listObjects ? Plan::Action::List : Plan::Action::Convert;
     plan.inputs = std::move(given.inputs);
+    // Before the objects move into the plan: the default mode depends on them.
+    plan.process.normals = given.normalsMode();
     if (given.allObjects) {
         plan.select.mode = SelectPlan::Mode::All;
     } else if (!given.objects.empty()) {
@@ -627,7 +692,6 @@ Plan planOf(GivenOptions& given) {
     }
     const bool code = given.writesCode();
     plan.process.placement = given.placement;
-    plan.process.worldNormals = given.worldNormals;
     plan.process.uvTransform = given.uvTransform;
     // The groups only shape the code; a picture alone draws the faces in file order.
     plan.process.materials = given.materials() && code;
@@ -646,6 +710,11 @@ Plan planOf(GivenOptions& given) {
 }
 
 } // namespace
+
+std::span<const CommandLineOption> commandLineOptions() {
+    static const std::vector<CommandLineOption> names = optionNames();
+    return names;
+}
 
 PlanOrProblem makePlan(std::span<const std::string_view> arguments) {
     GivenOptions given = Parser(arguments).parse();

@@ -19,6 +19,17 @@ inline constexpr int kDefaultPreviewSize = 512;
 // The most threads -j may ask for.
 inline constexpr int kMaxJobs = 256;
 
+// One option of the command line as makePlan's table holds it: its long name (without "--"),
+// its one-letter name ('\0' when it has none), and whether a value follows it.
+struct CommandLineOption {
+    std::string_view longName;
+    char shortName;
+    bool takesValue;
+};
+
+// Every option makePlan takes, in the order of its table.
+std::span<const CommandLineOption> commandLineOptions();
+
 // Makes the plan of the arguments that follow the program's name, or finds the one problem to
 // report (exit 2). Options and files may come in any order; "--" ends the options, and "-" is a
 // file name. An option's value follows it as the next argument, or joined: "--kind=3", "-k3".

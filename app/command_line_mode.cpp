@@ -47,10 +47,20 @@ How to process it (on every path: the file's mesh, --object, --all):
                      the offset and scale applied
       --allow-empty  convert a selection without faces to draw (an empty file, a
                      header alone, an object without faces) instead of refusing it
+      --normals MODE which normals each object is drawn with; MODE is one of
+                       file    as the file gives them (the default of the
+                               file's mesh)
+                       world   the file's, turned by the rotation of the
+                               object's node (*NODE_TM)
+                       flat    each face's own normal at its corners
+                       smooth  built from the smoothing groups
+                       auto    per object: world where the normals agree
+                               with their faces once turned, smooth where
+                               there are none, else file (the default with
+                               --object and --all)
+                     every kind and target draws them, the picture too
       --world-normals
-                     with --object or --all: turn each object's normals by the
-                     rotation of its node (*NODE_TM), for files whose normals
-                     are in object space
+                     the same as --normals world
       --uv-transform with --object or --all: apply the tiling, offset and
                      angle of each object's diffuse map to its texture
                      coordinates

@@ -161,6 +161,7 @@ bool AseConverter::convert() {
         return false;
     }
     if (voice_.warnings) {
+        printNormalsNote(inputPath_, result_, messages_);
         printSlowCompileWarning(inputPath_, result_, plan_, messages_);
     }
     return makePicture();
@@ -173,7 +174,7 @@ bool AseConverter::makePicture() {
     const Selection& selection = result_.selection;
     Mesh joined;
     if (selection.objects.size() != 1) {
-        joined = joinedMesh(selection);
+        joined = joinedMesh(selection, plan_.emit.kind, plan_.emit.splitsVertices());
     }
     const Mesh& drawn = selection.objects.size() == 1 ? selection.objects.front().mesh : joined;
     if (voice_.warnings) {

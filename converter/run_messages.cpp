@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace tessarin {
 namespace {
@@ -32,11 +33,13 @@ std::string numberText(float value) {
     return {text.data(), result.ptr};
 }
 
-void printReportWarnings(const std::string& name, const ReadReport& report, const Plan& plan,
+void printReportWarnings(const std::string& name, const SelectedObject& object, const Plan& plan,
                          const Messages& messages) {
     const bool perVertexArraysEndAtCount =
-        plan.emit.kind == OutputKind::IndexedVertexArray && !plan.emit.splitsVertices();
-    for (const std::string& line : conversionWarnings(name, report, perVertexArraysEndAtCount)) {
+        plan.emit.kind == OutputKind::IndexedVertexArray &&
+        !indexedSplitsVertices(object.mesh, plan.emit.splitsVertices());
+    for (const std::string& line :
+         conversionWarnings(name, object.report, perVertexArraysEndAtCount)) {
         messages.line(line);
     }
 }
@@ -50,11 +53,6 @@ void printObjectWarnings(const std::string& input, const Selection& selection, c
                                   " has no closing brace; its block ends where the next object "
                                   "starts or at the end of the file"}));
         }
-        if (object.normalsInObjectSpace) {
-            messages.line(joined({"Warning: ", name,
-                                  ": most face normals point against the winding but agree once "
-                                  "turned by the node's rotation; --world-normals turns them"}));
-        }
         if (object.materialRef && materialOf(object, selection) == nullptr) {
             messages.line(joined({"Warning: ", name, " refers to material ",
                                   materialNumberText(*object.materialRef),
@@ -63,7 +61,7 @@ void printObjectWarnings(const std::string& input, const Selection& selection, c
         if (elementCount(object.mesh.numFaces) == 0) {
             messages.line(joined({"Warning: ", name, " holds no face to draw"}));
         }
-        printReportWarnings(name, object.report, plan, messages);
+        printReportWarnings(name, object, plan, messages);
     }
     // Objects of one name, each counted once however often it was chosen.
     std::map<std::string, std::set<std::size_t>> uses;
@@ -93,11 +91,42 @@ void printReadWarnings(const std::string& input, const RunResult& result, const 
                        const Messages& messages) {
     if (result.selection.classic()) {
         for (const SelectedObject& object : result.selection.objects) {
-            printReportWarnings(input, object.report, plan, messages);
+            printReportWarnings(input, object, plan, messages);
         }
         return;
     }
     printObjectWarnings(input, result.selection, plan, messages);
+}
+
+void printNormalsNote(const std::string& input, const RunResult& result, const Messages& messages) {
+    NormalsTally tally;
+    for (const SelectedObject& object : result.selection.objects) {
+        tally.add(object.normals);
+    }
+    const std::pair<std::string_view, std::int64_t> parts[] = {
+        {"turned to world space", tally.turnedToWorld},
+        {"built flat", tally.builtFlat},
+        {"built from smoothing groups", tally.builtFromGroups},
+    };
+    // One object alone needs no count: the note is about it.
+    const bool counted = tally.objects > 1;
+    std::string line;
+    for (const auto& [done, objects] : parts) {
+        if (objects == 0) {
+            continue;
+        }
+        const bool first = line.empty();
+        line += first ? "Note: " + input + ": normals " : ", ";
+        line += done;
+        if (counted) {
+            line += " in " + std::to_string(objects);
+            // "in 20 of 26 objects, built from smoothing groups in 1"
+            line += first ? " of " + std::to_string(tally.objects) + " objects" : "";
+        }
+    }
+    if (!line.empty()) {
+        messages.line(line);
+    }
 }
 
 void printSlowCompileWarning(const std::string& input, const RunResult& result, const Plan& plan,

@@ -11,10 +11,14 @@
 namespace tessarin {
 
 // What reading met: for the classic mesh the limit and several-object lines; for each chosen
-// object the same named "FILE object 'NAME'", an unclosed block, normals that look like object
-// space, a material outside the list, and names that several objects share.
+// object the same named "FILE object 'NAME'", an unclosed block, a material outside the list, and
+// names that several objects share.
 void printReadWarnings(const std::string& input, const RunResult& result, const Plan& plan,
                        const Messages& messages);
+
+// What the normals pass did over the file's objects, in one line, when it did anything: how many
+// objects had their normals turned to world space, built flat, built from smoothing groups.
+void printNormalsNote(const std::string& input, const RunResult& result, const Messages& messages);
 
 // Immediate-mode code of many faces compiles very slowly: a warning naming the way out.
 void printSlowCompileWarning(const std::string& input, const RunResult& result, const Plan& plan,

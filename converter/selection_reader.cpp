@@ -80,7 +80,12 @@ std::optional<std::size_t> objectNamed(const SceneReader& scene, const std::stri
 
 void readClassic(TextSource& source, const ListJobs& lists, RunResult& result) {
     SelectedObject object;
-    readMesh(source, object.mesh, object.report, lists);
+    MeshReader reader(source, object.mesh);
+    reader.readListsInSlices(lists);
+    reader.readMesh();
+    object.report = reader.report();
+    // The node of the last object, which --normals world and auto turn the mesh's normals by.
+    object.transform = reader.nodeTransform();
     if (object.report.readFailed) {
         result.outcome = Outcome::ReadFailed;
         result.systemError = source.readError();

@@ -3,11 +3,16 @@
 #include "fuzz/conversion_harness.h"
 
 #include "app/command_line.h"
+#include "converter/object_listing.h"
 #include "converter/pipeline.h"
 #include "reader/scene_reader.h"
 #include "reader/text_source.h"
 #include "writer/source_sink.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace tessarin {
@@ -23,6 +28,9 @@ constexpr std::array<std::size_t, 8> kChunkSizes{1,
                                                  TextSource::kDefaultChunkSize,
                                                  TextSource::kDefaultChunkSize,
                                                  TextSource::kDefaultChunkSize};
+// Each block costs the reader a slow step at its boundary: an input is cut into at most this
+// many, so an 8 KiB input still meets a boundary every 32 bytes.
+constexpr std::size_t kMostBlocks = 256;
 
 // Every input byte can give rise to at most this many bytes of text: a one-byte word between
 // blanks can stand for a number written with up to 41 characters, repeated in up to three
@@ -47,10 +55,15 @@ constexpr unsigned kBytesBit = 16U;
 constexpr unsigned kHeaderBit = 32U;
 constexpr unsigned kLineFeedBit = 64U;
 constexpr unsigned kAllowEmptyBit = 128U;
-// Of the byte before: the target in the low two bits, then centring and fitting.
+// Of the byte before: the target in the low two bits, then centring and fitting, then the
+// normals mode in the next three bits (0 and 6, 7: none asked for).
 constexpr unsigned kTargetMask = 3U;
 constexpr unsigned kCenterBit = 4U;
 constexpr unsigned kFitBit = 8U;
+constexpr unsigned kNormalsShift = 4U;
+constexpr unsigned kNormalsMask = 7U;
+constexpr std::array<std::string_view, 8> kNormalsModes{"",       "file", "world", "flat",
+                                                        "smooth", "auto", "",      ""};
 
 std::string_view lineEndOf(const Plan& plan) {
     return plan.emit.writer.lfLineEnds ? "\n" : "\r\n";
@@ -153,6 +166,156 @@ std::vector<std::string> firstLineWords(std::string_view bytes) {
     return words;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The comma-separated entries of text, blanks around them removed.
+void appendEntries(std::string_view text, std::vector<std::string_view>& entries) {
+    if (trimmed(text).empty()) {
+        return;
+    }
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', at);
+        entries.push_back(trimmed(text.substr(at, comma - at)));
+        if (comma == std::string_view::npos) {
+            return;
+        }
+        at = comma + 1;
+    }
+}
+
+// The entries of the array whose declaration ends in "NAME[] = {", or nothing without one.
+std::vector<std::string_view> arrayEntries(std::string_view code, std::string_view name) {
+    std::vector<std::string_view> entries;
+    const std::string opening = std::string(name) + "[] = {";
+    const std::size_t start = code.find(opening);
+    if (start != std::string_view::npos) {
+        const std::size_t first = start + opening.size();
+        appendEntries(code.substr(first, code.find('}', first) - first), entries);
+    }
+    return entries;
+}
+
+// The arguments of every glVertex3f call of a display list, in order.
+std::vector<std::string_view> vertexCallArguments(std::string_view code) {
+    constexpr std::string_view kCall = "glVertex3f(";
+    std::vector<std::string_view> arguments;
+    for (std::size_t at = code.find(kCall); at != std::string_view::npos;
+         at = code.find(kCall, at)) {
+        at += kCall.size();
+        appendEntries(code.substr(at, code.find(");", at) - at), arguments);
+    }
+    return arguments;
+}
+
+// The count a draw call is given: the number after the prefix up to the next comma or ')'.
+std::string_view drawnCount(std::string_view code, std::string_view prefix) {
+    const std::size_t at = code.find(prefix);
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t first = at + prefix.size();
+    return trimmed(code.substr(first, code.find_first_of(",)", first) - first));
+}
+
+// Kind 3's indices as numbers, each naming one of its vertices; nullopt when one names none.
+std::optional<std::vector<std::size_t>> vertexIndices(const std::vector<std::string_view>& indices,
+                                                      std::size_t vertexCount) {
+    std::vector<std::size_t> numbers;
+    numbers.reserve(indices.size());
+    for (const std::string_view index : indices) {
+        std::size_t vertex = 0;
+        const auto [end, error] =
+            std::from_chars(index.data(), index.data() + index.size(), vertex);
+        if (error != std::errc{} || end != index.data() + index.size() || vertex >= vertexCount) {
+            return std::nullopt;
+        }
+        numbers.push_back(vertex);
+    }
+    return numbers;
+}
+
+// A layout writes an array only where the file gives its list, but draws the corners its face
+// count gives; where the file breaks a limit of the mesh model, kind 3 draws vertex 0 for the
+// vertices its per-vertex arrays leave out.
+std::string kindsAgreementFault(std::string_view displayList, std::string_view arrays,
+                                std::string_view indexed, bool withinLimits) {
+    if (displayList.empty() || arrays.empty() || indexed.empty()) {
+        return displayList.empty() && arrays.empty() && indexed.empty()
+                   ? ""
+                   : "some kinds refuse the selection, others convert it";
+    }
+    const std::vector<std::string_view> positions = arrayEntries(arrays, "Varray");
+    if (vertexCallArguments(displayList) != positions) {
+        return "kind 1 draws other positions than kind 2's array holds";
+    }
+    if (!positions.empty() && drawnCount(arrays, "glDrawArrays( GL_TRIANGLES, 0,") !=
+                                  std::to_string(positions.size() / 3)) {
+        return "kind 2 draws another number of corners than its array holds";
+    }
+    const std::vector<std::string_view> vertices = arrayEntries(indexed, "Varray");
+    if (vertices.empty()) {
+        return {};
+    }
+    const std::optional<std::vector<std::size_t>> indices =
+        vertexIndices(arrayEntries(indexed, "Farray"), vertices.size() / 3);
+    if (!indices) {
+        return "kind 3 has an index beyond its " + std::to_string(vertices.size() / 3) +
+               " vertices";
+    }
+    if (!withinLimits || positions.empty()) {
+        return {};
+    }
+    std::vector<std::string_view> picked;
+    picked.reserve(3 * indices->size());
+    for (const std::size_t vertex : *indices) {
+        picked.insert(picked.end(), vertices.begin() + static_cast<std::ptrdiff_t>(3 * vertex),
+                      vertices.begin() + static_cast<std::ptrdiff_t>(3 * vertex + 3));
+    }
+    return picked == positions ? "" : "kind 3's indices pick other positions than kind 2 draws";
+}
+
+// One line for each object, none holding a control byte.
+std::string findListingFault(const std::vector<std::string>& lines, std::size_t objects) {
+    if (lines.size() != objects) {
+        return std::to_string(lines.size()) + " lines for " + std::to_string(objects) + " objects";
+    }
+    for (const std::string& line : lines) {
+        if (std::any_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+            return "a control byte in the line " + line;
+        }
+    }
+    return {};
+}
+
+// The object's name, given to --object, chooses it alone: no other object has it, and it is not
+// read as a place ("#2").
+bool namesOneObject(const SceneReader& scene, std::size_t index) {
+    const std::string& name = scene.name(index);
+    if (name.empty() || name.front() == '#') {
+        return false;
+    }
+    for (std::size_t other = 0; other < scene.objectCount(); ++other) {
+        if (other != index && scene.name(other) == name) {
+            return false;
+        }
+    }
+    return true;
+}
+
 PlanOrProblem planOfWords(const std::vector<std::string>& words) {
     std::vector<std::string_view> arguments(words.begin(), words.end());
     return makePlan(arguments);
@@ -168,8 +331,12 @@ ConvertedText convertWithHeader(std::string_view bytes, const Plan& plan, std::s
     TextSource source(bytes, chunkSize);
     ConvertedText text;
     SourceSink code(text.code);
-    SourceSink header(text.header);
-    runPipeline(source, plan, &code, plan.products.headerPath.empty() ? nullptr : &header);
+    // A sink costs its buffer and memo: made only for a header the plan asks for.
+    std::optional<SourceSink> header;
+    if (!plan.products.headerPath.empty()) {
+        header.emplace(text.header);
+    }
+    runPipeline(source, plan, &code, header ? &*header : nullptr);
     return text;
 }
 
@@ -226,6 +393,10 @@ std::vector<std::string> argumentsFor(std::string_view bytes, OutputKind kind) {
     if ((before & kFitBit) != 0) {
         arguments.insert(arguments.end(), {"--fit", "2"});
     }
+    if (const std::string_view mode = kNormalsModes[(before >> kNormalsShift) & kNormalsMask];
+        !mode.empty()) {
+        arguments.insert(arguments.end(), {"--normals", std::string(mode)});
+    }
     arguments.emplace_back("fuzzed.ase");
     return arguments;
 }
@@ -264,11 +435,45 @@ std::string findPlanFault(std::string_view bytes) {
     if (writer.splitVertices && plan.emit.kind != OutputKind::IndexedVertexArray) {
         return "--split outside kind 3";
     }
-    if (!plan.select.choosesObjects() &&
-        (plan.process.worldNormals || plan.process.uvTransform || plan.process.materials)) {
+    if (!plan.select.choosesObjects() && (plan.process.uvTransform || plan.process.materials)) {
         return "an object option on the classic path";
     }
     return {};
+}
+
+std::string findKindsFault(std::string_view bytes) {
+    const std::size_t chunkSize = chunkSizeFor(bytes);
+    std::array<std::string, 3> texts;
+    bool brokenLimits = false;
+    bool agreementApplies = true;
+    for (std::size_t i = 0; i < kAllOutputKinds.size(); ++i) {
+        const OutputKind kind = kAllOutputKinds[i];
+        const Plan plan = planFor(bytes, kind);
+        TextSource source(bytes, chunkSize);
+        SourceSink code(texts[i]);
+        // Outlives its sink, which writes into it until it is destroyed.
+        // cppcheck-suppress variableScope
+        std::string headerText;
+        std::optional<SourceSink> header;
+        if (!plan.products.headerPath.empty()) {
+            header.emplace(headerText);
+        }
+        const RunResult result = runPipeline(source, plan, &code, header ? &*header : nullptr);
+        if (std::string fault = findTextFault(texts[i], plan, bytes.size()); !fault.empty()) {
+            return "kind " + std::to_string(static_cast<int>(kind)) + ", chunk " +
+                   std::to_string(chunkSize) + ": " + fault;
+        }
+        agreementApplies = agreementApplies && plan.emit.kind == kind &&
+                           plan.emit.writer.target == Target::Legacy &&
+                           plan.emit.writer.encoding == Encoding::Text;
+        for (const SelectedObject& object : result.selection.objects) {
+            brokenLimits = brokenLimits || object.report.breaksLimits(!plan.emit.splitsVertices());
+        }
+    }
+    if (!agreementApplies) {
+        return {};
+    }
+    return kindsAgreementFault(texts[0], texts[1], texts[2], !brokenLimits);
 }
 
 std::string findTextFault(std::string_view output, const Plan& plan, std::size_t inputSize) {
@@ -301,6 +506,10 @@ std::string findTextFault(std::string_view output, const Plan& plan, std::size_t
     return fault;
 }
 
+std::string findTextCharacterFault(std::string_view output, bool lineFeeds, bool namesInComments) {
+    return findCharacterFault(output, lineFeeds, namesInComments);
+}
+
 std::string findTextFault(std::string_view output, OutputKind kind, std::size_t inputSize) {
     return findTextFault(output, classicPlan(kind), inputSize);
 }
@@ -313,6 +522,10 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
         every.select.mode = SelectPlan::Mode::All;
         every.process.materials = true;
         every.process.uvTransform = true;
+        // The scene paths' default where the plan keeps the file's normals.
+        if (every.process.normals == NormalsMode::File) {
+            every.process.normals = NormalsMode::Auto;
+        }
         const ConvertedText text = convertWithHeader(bytes, every, chunkSize);
         if (const std::string fault =
                 findCharacterFault(text.code, plan.emit.writer.lfLineEnds, true);
@@ -323,23 +536,38 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
     TextSource whole(bytes, chunkSize);
     const SceneText text = readSceneText(whole);
     const SceneReader scene(text.text);
+    if (std::string fault = findListingFault(objectListing(text.text), scene.objectCount());
+        !fault.empty()) {
+        return "--list: " + fault;
+    }
     Plan fragment = classicPlan(plan.emit.kind);
     fragment.emit.writer.splitVertices = plan.emit.writer.splitVertices;
     fragment.emit.writer.floatNumbers = plan.emit.writer.floatNumbers;
     fragment.emit.writer.flipV = plan.emit.writer.flipV;
+    // The modes that build from the object's own faces or keep its normals; the node's turn
+    // (world, auto) reads the transform in two ways that agree on every sound file, not on every
+    // hostile one.
+    if (plan.process.normals != NormalsMode::World && plan.process.normals != NormalsMode::Auto) {
+        fragment.process.normals = plan.process.normals;
+    }
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
         std::string alone(text.text.substr(0, scene.span(0).begin));
         alone += scene.block(i);
-        std::string position(1, '#');
-        position += std::to_string(i + 1);
+        // By its name where that names it alone, else by its place.
+        std::string choice = std::to_string(i + 1);
+        choice.insert(0, 1, '#');
+        if (namesOneObject(scene, i)) {
+            choice = scene.name(i);
+        }
         Plan chosen = fragment;
         chosen.select.mode = SelectPlan::Mode::Objects;
-        chosen.select.objects = {position};
+        chosen.select.objects = {choice};
         // The scene's own readings take the program's block size; so does the reference.
         if (convertBytes(bytes, chosen, chunkSize) !=
             convertBytes(alone, fragment, TextSource::kDefaultChunkSize)) {
-            position += " differs from its classic conversion";
-            return position;
+            std::string fault = "object #" + std::to_string(i + 1);
+            fault.append(" chosen as '").append(choice).append("' differs from its classic text");
+            return fault;
         }
     }
     return {};
@@ -385,7 +613,8 @@ std::string findParallelFault(std::string_view bytes, const Plan& plan,
 }
 
 std::size_t chunkSizeFor(std::string_view bytes) {
-    return kChunkSizes[bytes.size() % kChunkSizes.size()];
+    return std::max(kChunkSizes[bytes.size() % kChunkSizes.size()],
+                    (bytes.size() + kMostBlocks - 1) / kMostBlocks);
 }
 
 } // namespace tessarin

@@ -36,7 +36,8 @@ std::size_t chunkSizeFor(std::string_view bytes);
 
 // The command line an input asks of the fuzz target for a kind, drawn from its last two bytes so
 // that hostile input meets every option and combination: the target, a unit with or without a
-// header, --lf, --encoding bytes, --center and --fit, --split, --float, --flip-v, --allow-empty.
+// header, --lf, --encoding bytes, --center and --fit, --split, --float, --flip-v, --allow-empty,
+// --normals and its modes.
 std::vector<std::string> argumentsFor(std::string_view bytes, OutputKind kind);
 
 // The plan of those arguments, made by the command line's makePlan; where it refuses the
@@ -48,16 +49,31 @@ Plan planFor(std::string_view bytes, OutputKind kind);
 // Describes the first broken rule; empty when there is none.
 std::string findPlanFault(std::string_view bytes);
 
+// The classic conversion of the bytes in the three kinds under the one option set their last two
+// bytes draw (argumentsFor), each text checked by findTextFault, and the kinds' agreement where
+// the layouts are arrays of number text (the legacy target, text encoding): kind 1 calls
+// glVertex3f with the positions kind 2's vertex array holds, corner by corner, and draws as many
+// corners; kind 3's indices all name a vertex of its array and, where the file breaks none of
+// the mesh limits, pick out the same positions. Describes the first broken rule; empty when none.
+std::string findKindsFault(std::string_view bytes);
+
 // Describes the first way the generated text breaks a rule that holds for every input: its
 // fixed opening and closing pieces, plain ASCII with every line end as the plan says, and a
 // length bounded by a multiple of the input's length. Empty when the text is sound.
 std::string findTextFault(std::string_view output, const Plan& plan, std::size_t inputSize);
 std::string findTextFault(std::string_view output, OutputKind kind, std::size_t inputSize);
 
+// The characters alone: tabs and printable ASCII, every line end as lineFeeds says (LF alone, or
+// CR LF), and bytes above ASCII where names stand in comments (a scene's UTF-8 names).
+std::string findTextCharacterFault(std::string_view output, bool lineFeeds, bool namesInComments);
+
 // Reads the bytes (in blocks of chunkSize) as a scene and converts every object (--all, with
-// materials and texture placement) with the plan's code, then checks that each object chosen
-// alone gives the classic code of the text before the first object followed by its block, read
-// as the program reads a file. Describes the first object that does not; empty when all do.
+// materials and texture placement, and auto's normals unless the plan asks for others) with the
+// plan's code; checks that --list gives one line of no control bytes for each object, and that
+// each object chosen alone (by its name where that names it alone, else as #N) gives the classic
+// code of the text before the first object followed by its block, read as the program reads a
+// file, with the plan's normals mode where it needs no node (file, flat, smooth). Describes the
+// first fault; empty when there is none.
 std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
 
 // The parallel paths as a test asks for them: threads for reading and writing, the bytes each

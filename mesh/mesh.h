@@ -77,6 +77,13 @@ struct Mesh {
     std::optional<std::vector<TexFace>> colorFaces;
     std::optional<std::vector<std::int32_t>> faceMaterials;
 
+    // The normals pass built the normals from the faces (flat or from the smoothing groups)
+    // rather than keeping the file's: every kind then sends each corner its own normal (the
+    // immediate kind a glNormal per corner, the indexed kind a vertex for each distinct corner,
+    // as --split makes them), since a built normal is meant for its corner. The file's normals
+    // keep the classic rules of each kind.
+    bool normalsBuilt = false;
+
     bool hasNormals() const { return faceNormals.has_value() && cornerNormals.has_value(); }
     bool hasTexture() const { return texVertices.has_value() && texFaces.has_value(); }
     bool hasColors() const { return colorVertices.has_value() && colorFaces.has_value(); }

@@ -2,6 +2,7 @@
 #include "mesh/mesh_join.h"
 
 #include "mesh/mesh_lookup.h"
+#include "mesh/sent_normals.h"
 
 #include <algorithm>
 
@@ -25,9 +26,12 @@ template <typename T> std::size_t sizeOf(const std::optional<std::vector<T>>& ar
 } // namespace
 
 void appendMesh(Mesh& into, const Mesh& part) {
-    const bool first = !into.faces.has_value();
     const std::size_t faceCount =
         std::min(static_cast<std::size_t>(elementCount(part.numFaces)), sizeOf(part.faces));
+    if (faceCount == 0) {
+        return; // nothing of it is drawn
+    }
+    const bool first = !into.faces.has_value();
     const std::size_t vertexCount = sizeOf(part.vertices);
     const std::size_t vertexOffset = sizeOf(into.vertices);
     if (first) {
@@ -61,14 +65,23 @@ void appendMesh(Mesh& into, const Mesh& part) {
     into.numFaces = static_cast<std::int32_t>(into.faces->size());
 }
 
-Mesh joinedMesh(const Selection& selection) {
+Mesh joinedMesh(const Selection& selection, OutputKind kind, bool splitVertices) {
     if (selection.objects.size() == 1) {
         return selection.objects.front().mesh;
     }
+    const auto built = [](const SelectedObject& object) { return object.mesh.normalsBuilt; };
+    const bool anyBuilt = std::any_of(selection.objects.begin(), selection.objects.end(), built);
     Mesh joined;
     for (const SelectedObject& object : selection.objects) {
-        appendMesh(joined, object.mesh);
+        if (anyBuilt && !object.mesh.normalsBuilt && object.mesh.hasNormals()) {
+            Mesh sent = object.mesh;
+            sendNormalsAtCorners(sent, kind, splitVertices);
+            appendMesh(joined, sent);
+        } else {
+            appendMesh(joined, object.mesh);
+        }
     }
+    joined.normalsBuilt = anyBuilt;
     return joined;
 }
 

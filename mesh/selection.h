@@ -4,6 +4,7 @@
 
 #include "mesh/draw_groups.h"
 #include "mesh/mesh.h"
+#include "mesh/normals_pass.h"
 #include "mesh/placement.h"
 #include "mesh/read_report.h"
 #include "mesh/scene.h"
@@ -29,9 +30,8 @@ struct SelectedObject {
     bool vertexColors = false;
     // Set by the material pass (--materials): its faces in groups of one colour each.
     std::optional<ObjectMaterial> drawing;
-    // Set by the normals pass: most face normals point against the winding but agree once
-    // turned by the node's rotation (told only when they were not turned).
-    bool normalsInObjectSpace = false;
+    // What the normals pass did to its normals.
+    NormalsOutcome normals = NormalsOutcome::AsGiven;
 };
 
 struct Selection {

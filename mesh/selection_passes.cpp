@@ -4,26 +4,19 @@
 #include "mesh/bounding_box.h"
 #include "mesh/mesh_lookup.h"
 #include "mesh/object_materials.h"
-#include "mesh/world_normals.h"
 
 #include <array>
 
 namespace tessarin {
 namespace {
 
-// Normals in the node's space turned to the world's (--world-normals); otherwise the check that
-// tells the user when they look like object space.
-PassOutcome turnNormals(Selection& selection, const ProcessPlan& plan) {
+// Each object's normals as the mode asks, each object on its own: its node turns only its
+// normals, and its smoothing groups join only its own faces.
+PassOutcome chooseNormals(Selection& selection, const ProcessPlan& plan) {
     for (SelectedObject& object : selection.objects) {
-        if (!object.transform) {
-            continue;
-        }
-        if (plan.worldNormals) {
-            turnNormalsToWorld(object.mesh, *object.transform);
-        } else {
-            object.normalsInObjectSpace =
-                normalAgreement(object.mesh, *object.transform, plan.threads).suggestsTurning();
-        }
+        object.normals = applyNormals(object.mesh, object.transform, plan.normals, plan.threads);
+        object.mesh.normalsBuilt = object.normals == NormalsOutcome::BuiltFlat ||
+                                   object.normals == NormalsOutcome::BuiltFromGroups;
     }
     return PassOutcome::Done;
 }
@@ -83,7 +76,7 @@ PassOutcome checkNotEmpty(Selection& selection, const ProcessPlan& plan) {
 }
 
 constexpr std::array<SelectionPass, 5> kPasses{{
-    {"normals", turnNormals},
+    {"normals", chooseNormals},
     {"texture placement", placeTextures},
     {"material groups", groupByMaterial},
     {"placement", placeSelection},

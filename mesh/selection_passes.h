@@ -2,6 +2,7 @@
 // the selection's form (the classic mesh, one object, several, every object).
 #pragma once
 
+#include "mesh/normals_pass.h"
 #include "mesh/placement.h"
 #include "mesh/selection.h"
 
@@ -14,11 +15,11 @@ namespace tessarin {
 // node, no material) leaves it alone; the plan refuses such requests before any pass runs.
 struct ProcessPlan {
     PlacementRequest placement;
-    bool worldNormals = false; // --world-normals
-    bool uvTransform = false;  // --uv-transform
-    bool materials = false;    // --materials (by default with --all)
-    bool refuseEmpty = true;   // not --allow-empty
-    int threads = 1;           // the run's, for passes over long lists
+    NormalsMode normals = NormalsMode::File; // --normals (--world-normals: World)
+    bool uvTransform = false;                // --uv-transform
+    bool materials = false;                  // --materials (by default with --all)
+    bool refuseEmpty = true;                 // not --allow-empty
+    int threads = 1;                         // the run's, for passes over long lists
 };
 
 enum class PassOutcome {
@@ -32,8 +33,8 @@ struct SelectionPass {
     PassOutcome (*run)(Selection& selection, const ProcessPlan& plan);
 };
 
-// The passes in the order they run: normals (turned to world space, or the object-space check),
-// texture placement, material groups, placement over the whole selection, the empty check.
+// The passes in the order they run: normals (per object, before anything joins or moves the
+// meshes), texture placement, material groups, placement over the whole selection, the empty check.
 std::span<const SelectionPass> selectionPasses();
 
 // Runs every pass in order; the first outcome other than Done stops them.

@@ -18,15 +18,23 @@ enum class SentNormals {
     // One glNormal3f per face, its face normal, before corner a, kept for b and c (the immediate
     // kind when the first face has no smoothing group).
     FaceNormalOnce,
-    // The file's corner normal at every corner (the immediate kind when the first face has a
-    // smoothing group, the vertex arrays, and the indexed kind with split vertices).
+    // The corner normal at every corner (the immediate kind when the first face has a smoothing
+    // group, the vertex arrays, the indexed kind with split vertices, and every kind where the
+    // normals were built: Mesh::normalsBuilt).
     CornerNormals,
     // One normal per file vertex, the corner normal of the vertex's first use in face order (the
     // indexed kind, which binds its smooth-shading array).
     FirstUsePerVertex,
 };
 
-// The first face decides for the whole immediate-mode mesh; without a face list it sends none.
+// The indexed kind writes one vertex per distinct corner: asked for (--split, the buffer targets),
+// or where the normals were built, which differ from corner to corner where faces meet at an edge.
+inline bool indexedSplitsVertices(const Mesh& mesh, bool splitAsked) {
+    return splitAsked || (mesh.normalsBuilt && mesh.hasNormals());
+}
+
+// Built normals go to every corner. Otherwise the first face decides for the whole immediate-mode
+// mesh; without a face list it sends none.
 SentNormals sentNormals(const Mesh& mesh, OutputKind kind, bool splitVertices);
 
 // Stores valueAt(face, corner) at each vertex's first use among the first faceCount faces, in
@@ -56,5 +64,12 @@ inline void gatherFirstUseNormals(const Mesh& mesh, std::int64_t faceCount,
         return cornerOf(entryOrZero(mesh.cornerNormals, face), corner);
     });
 }
+
+// Replaces the mesh's corner normals by the normals the kind's code sends at each corner (the face
+// normal where kind 1 sends it once a face, the first use's where kind 3 sends one a vertex, zero
+// for a corner naming a vertex outside the array the code holds) and marks them per corner
+// (normalsBuilt), so that any kind draws them as this kind would. A mesh whose code sends no
+// normal, or each corner its own, is left as it is.
+void sendNormalsAtCorners(Mesh& mesh, OutputKind kind, bool splitVertices);
 
 } // namespace tessarin

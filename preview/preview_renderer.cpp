@@ -37,7 +37,7 @@ Vec3d unitOr(const Vec3d& v, const Vec3d& fallback) {
 // How far into the vertex array the kind's generated code reaches: the indexed kind's array ends
 // at the vertex count, while split vertices take their positions from the whole list.
 std::size_t vertexLimitFor(const Mesh& mesh, OutputKind kind, bool splitVertices) {
-    if (kind == OutputKind::IndexedVertexArray && !splitVertices) {
+    if (kind == OutputKind::IndexedVertexArray && !indexedSplitsVertices(mesh, splitVertices)) {
         return boundedCount(mesh.numVertices, mesh.vertices);
     }
     return entryCount(mesh.vertices);

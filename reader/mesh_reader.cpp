@@ -31,6 +31,8 @@ constexpr std::string_view kNumTexVertices = "*MESH_NUMTVERTEX";
 constexpr std::string_view kGeometryObject = "*GEOMOBJECT";
 constexpr std::string_view kSmoothing = "*MESH_SMOOTHING";
 constexpr std::string_view kMaterial = "*MESH_MTLID";
+constexpr std::string_view kNodeTransform = "*NODE_TM";
+constexpr std::string_view kTransformRow = "*TM_ROW";
 
 static_assert(kFaceList.size() == kNumVertices.size() &&
                   kTexVertexList.size() == kNumVertices.size() &&
@@ -146,7 +148,13 @@ bool MeshReader::handleToken(std::optional<std::string_view> token) {
     // at most four keywords to compare.
     const std::string_view keyword = *token;
     if (keyword.empty() || keyword.front() != '*') {
+        if (transformState_ == TransformState::Reading) {
+            noteTransformWord(keyword);
+        }
         return true;
+    }
+    if (transformState_ != TransformState::Done) {
+        noteTransformKeyword(keyword);
     }
     switch (keyword.size()) {
     case kNodeName.size():
@@ -157,6 +165,9 @@ bool MeshReader::handleToken(std::optional<std::string_view> token) {
     case kGeometryObject.size():
         if (keyword == kGeometryObject) {
             ++report_.objects;
+            // The transform is the last object's: this one's, from its *NODE_TM on.
+            transformState_ = TransformState::Waiting;
+            nodeTransform_.reset();
         }
         break;
     case kNormals.size():
@@ -232,6 +243,39 @@ std::int32_t MeshReader::readCount(std::uint64_t bytesPerEntry, std::int32_t& an
         ++report_.clampedCounts;
     }
     return count;
+}
+
+void MeshReader::noteTransformKeyword(std::string_view keyword) {
+    transformRow_ = -1;
+    if (keyword == kNodeTransform) {
+        if (transformState_ == TransformState::Waiting) {
+            transformState_ = TransformState::Reading;
+            nodeTransform_.emplace();
+            transformDepth_ = 0;
+        } else {
+            transformState_ = TransformState::Done;
+        }
+    } else if (transformState_ == TransformState::Reading &&
+               keyword.size() == kTransformRow.size() + 1 && keyword.starts_with(kTransformRow) &&
+               keyword.back() >= '0' && keyword.back() <= '3') {
+        transformRow_ = keyword.back() - '0';
+        transformValues_ = 0;
+    }
+}
+
+void MeshReader::noteTransformWord(std::string_view word) {
+    if (word == "{") {
+        ++transformDepth_;
+    } else if (word == "}" && --transformDepth_ <= 0) {
+        transformState_ = TransformState::Done;
+    } else if (transformRow_ >= 0) {
+        Vec3f& row = nodeTransform_->rows[static_cast<std::size_t>(transformRow_)];
+        float* const values[] = {&row.x, &row.y, &row.z};
+        *values[transformValues_] = parseReal(word);
+        if (++transformValues_ == 3) {
+            transformRow_ = -1;
+        }
+    }
 }
 
 void MeshReader::readNodeName() {

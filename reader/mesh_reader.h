@@ -3,6 +3,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/read_report.h"
+#include "mesh/scene.h"
 #include "reader/list_slices.h"
 #include "reader/real_memo.h"
 #include "reader/text_source.h"
@@ -100,9 +101,17 @@ public:
 
     const ReadReport& report() const { return report_; }
 
+    // The node transform of the last geometry object: the rows of the first *NODE_TM block after
+    // the last *GEOMOBJECT (none when that object has none). Taken from the words the mesh
+    // reading passes over, so it changes nothing the mesh reads; a row's values are the words
+    // after *TM_ROWn up to the next keyword, as many as there are of the three.
+    const std::optional<NodeTransform>& nodeTransform() const { return nodeTransform_; }
+
 private:
     std::string_view word();
     void skipWords(int count);
+    void noteTransformKeyword(std::string_view keyword);
+    void noteTransformWord(std::string_view word);
     Vec3f readVec3();
     std::int32_t readCount(std::uint64_t bytesPerEntry, std::int32_t& announced);
     bool findSmoothing();
@@ -143,6 +152,14 @@ private:
     int listsReadInSlices_ = 0;
     SpareArrays spares_;
     FaceListIds* faceListIds_ = nullptr;
+    // The transform of the last object: waiting for its *NODE_TM, inside that block (depth of
+    // its braces, the row being read and how many of its values came), or done with it.
+    enum class TransformState { Waiting, Reading, Done };
+    TransformState transformState_ = TransformState::Waiting;
+    std::optional<NodeTransform> nodeTransform_;
+    int transformDepth_ = 0;
+    int transformRow_ = -1;
+    int transformValues_ = 0;
 };
 
 } // namespace tessarin

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace tessarin {
 
@@ -18,7 +18,7 @@ namespace tessarin {
 // of the new table stand for words of NULs only, which read as 0, the values it starts with.
 class RealMemo {
 public:
-    RealMemo() : slots_(kSlots) {}
+    RealMemo() : slots_(std::make_unique<Slot[]>(kSlots)) {}
 
     // What parsePaddedReal(word) gives, under the same condition on the bytes after the word.
     float parse(std::string_view word) {
@@ -44,11 +44,13 @@ private:
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
     static constexpr std::uint64_t kScatter = 0x9E37'79B9'7F4A'7C15ULL; // 2^64 / golden ratio
 
+    // Plain, so that the table starts as one block of zeros (a key of NULs and the value 0),
+    // cleared at once rather than slot by slot: each thread of a sliced list makes its own.
     struct Slot {
-        std::uint64_t text = 0;
-        float value = 0.0F;
+        std::uint64_t text;
+        float value;
     };
-    std::vector<Slot> slots_;
+    std::unique_ptr<Slot[]> slots_;
 };
 
 } // namespace tessarin

@@ -500,7 +500,7 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions&
         }
         return;
     }
-    if (options.splitVertices) {
+    if (indexedSplitsVertices(mesh, options.splitVertices)) {
         putArraysAndDrawing(mesh, sink, options, SplitVertexArrays(mesh, options.vertexColors));
     } else {
         putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh, options.jobs));

@@ -15,7 +15,9 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink);
 // use: the flat-shading normals, which the fragment offers to bind by hand, and arrays without
 // elements (which cannot be declared), with their bindings; without faces there is no draw call.
 // With splitVertices the per-vertex arrays hold one element per distinct corner (SplitVertices)
-// instead of one per file vertex, and the index type follows their number. floatNumbers makes
+// instead of one per file vertex, and the index type follows their number; so do they for a mesh
+// whose normals were built (Mesh::normalsBuilt), whose corners at one vertex differ where faces
+// meet at an edge. floatNumbers makes
 // the arrays GLfloat, flipV writes each texture v as 1 - v.
 void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options);
 

@@ -35,7 +35,7 @@ bool SourceSink::finish() {
 void SourceSink::appendSlow(std::string_view bytes) {
     while (!bytes.empty()) {
         if (used_ == kBufferSize) {
-            flush();
+            flushFullBuffer();
         }
         const std::size_t part = std::min(bytes.size(), kBufferSize - used_);
         std::memcpy(buffer_.get() + used_, bytes.data(), part);
@@ -141,6 +141,17 @@ void SourceSink::endPlacedWrites(std::uint64_t end, int error) {
 #else
     static_cast<void>(end);
 #endif
+}
+
+void SourceSink::flushFullBuffer() {
+    flush();
+    if (memoSlotBits_ != RealTextMemo::kFullSlotBits) {
+        memoSlotBits_ = RealTextMemo::kFullSlotBits;
+        realTexts_ = RealTextMemo(memoSlotBits_);
+        if (floatLiterals_) {
+            floatLiterals_ = std::make_unique<FloatLiteralMemo>(memoSlotBits_);
+        }
+    }
 }
 
 void SourceSink::flush() {

@@ -138,16 +138,18 @@ private:
     }
     void makeRoom(std::size_t bytes) {
         if (kBufferSize - used_ < bytes) {
-            flush();
+            flushFullBuffer();
         }
     }
     // Made on first use: the default layouts never write a float literal.
     FloatLiteralMemo& floatLiterals() {
         if (!floatLiterals_) {
-            floatLiterals_ = std::make_unique<FloatLiteralMemo>();
+            floatLiterals_ = std::make_unique<FloatLiteralMemo>(memoSlotBits_);
         }
         return *floatLiterals_;
     }
+    // Flushes a buffer that is full: the text is long, and the memos take their full size.
+    void flushFullBuffer();
     bool writesPlaceableFile() const;
     void appendSlow(std::string_view bytes);
     void flush();
@@ -156,7 +158,9 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     RealTextPath realTextPath_ = RealTextPath::Fast;
-    RealTextMemo realTexts_;
+    // Small until the text fills the buffer once.
+    unsigned memoSlotBits_ = RealTextMemo::kSmallSlotBits;
+    RealTextMemo realTexts_{memoSlotBits_};
     std::unique_ptr<FloatLiteralMemo> floatLiterals_;
     int fd_ = -1;
     std::string* memory_ = nullptr;

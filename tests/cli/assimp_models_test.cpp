@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -186,22 +189,149 @@ TEST(AssimpModels, EachUniquelyNamedObjectIsItsTextCutOutAlone) {
             const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
             std::ofstream(folder.path() / "alone.ase", std::ios::binary)
                 << text.substr(0, starts.front()) << text.substr(starts[i], end - starts[i]);
+            // The file's normals are the classic code itself; auto, the scene paths' default,
+            // is the classic conversion of the same text with --normals auto (its node read
+            // from the object's block either way).
+            struct Normals {
+                std::vector<std::string> chosen;
+                std::vector<std::string> alone;
+            };
+            const Normals modes[] = {{{"--normals", "file"}, {}}, {{}, {"--normals", "auto"}}};
             for (const std::string kind : {"1", "3"}) {
-                const ProcessResult alone = runProgram(
-                    TESSARIN_BINARY, {"-k", kind, "-o", "-", "alone.ase"}, "", folder.path());
-                const ProcessResult chosen =
-                    runProgram(TESSARIN_BINARY,
-                               {"-k", kind, "-o", "-", "--object", objects[i].name, "scene.ase"},
-                               "", folder.path());
-                EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
-                EXPECT_TRUE(chosen.standardOutput == alone.standardOutput)
-                    << objects[i].name << " kind " << kind << ": sizes "
-                    << chosen.standardOutput.size() << " and " << alone.standardOutput.size();
-                ++compared;
+                for (const Normals& mode : modes) {
+                    std::vector<std::string> aloneArguments = {"-k", kind, "-o", "-", "alone.ase"};
+                    aloneArguments.insert(aloneArguments.begin(), mode.alone.begin(),
+                                          mode.alone.end());
+                    std::vector<std::string> chosenArguments = {
+                        "-k", kind, "-o", "-", "--object", objects[i].name, "scene.ase"};
+                    chosenArguments.insert(chosenArguments.begin(), mode.chosen.begin(),
+                                           mode.chosen.end());
+                    const ProcessResult alone =
+                        runProgram(TESSARIN_BINARY, aloneArguments, "", folder.path());
+                    const ProcessResult chosen =
+                        runProgram(TESSARIN_BINARY, chosenArguments, "", folder.path());
+                    EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
+                    EXPECT_TRUE(chosen.standardOutput == alone.standardOutput)
+                        << objects[i].name << " kind " << kind << ", auto " << mode.chosen.empty()
+                        << ": sizes " << chosen.standardOutput.size() << " and "
+                        << alone.standardOutput.size();
+                    ++compared;
+                }
             }
         }
     }
-    EXPECT_GE(compared, 40);
+    EXPECT_GE(compared, 80);
+}
+
+// The corners of the triangles a data unit of kind 2 holds (each three vertices a triangle), of
+// every object with normals: how many lie along their face (within 60 degrees of its winding
+// normal), of those of faces with an area; and the objects without normals.
+struct CornerCount {
+    long corners = 0;
+    long alongFace = 0;
+    long objectsWithoutNormals = 0;
+};
+
+// The numbers of the array that starts after "= {" at at, up to its "}".
+std::vector<float> arrayNumbers(const std::string& unit, std::size_t at) {
+    std::vector<float> numbers;
+    const char* p = unit.data() + unit.find('{', at) + 1;
+    const char* const end = unit.data() + unit.find('}', at);
+    while (p < end) {
+        if (*p == '(') { // (1e38f*10), an infinity
+            numbers.push_back(std::numeric_limits<float>::infinity());
+            p = std::find(p, end, ')') + 1;
+            continue;
+        }
+        if (*p == '-' || (*p >= '0' && *p <= '9')) {
+            float value = 0;
+            const auto [stop, error] = std::from_chars(p, end, value);
+            EXPECT_EQ(error, std::errc{}) << std::string(p, 20);
+            numbers.push_back(value);
+            p = stop;
+            continue;
+        }
+        ++p;
+    }
+    return numbers;
+}
+
+CornerCount cornersAlongFaces(const std::string& unit) {
+    CornerCount count;
+    const std::string strideKey = "floats_per_vertex = ";
+    for (std::size_t at = unit.find(strideKey); at != std::string::npos;
+         at = unit.find(strideKey, at + 1)) {
+        const std::size_t stride = std::stoul(unit.substr(at + strideKey.size()));
+        if (unit.compare(unit.find("has_normals = ", at), 18, "has_normals = true") != 0) {
+            ++count.objectsWithoutNormals;
+            continue;
+        }
+        const std::vector<float> v = arrayNumbers(unit, unit.find(" vertices[] = {", at));
+        for (std::size_t first = 0; first + 3 * stride <= v.size(); first += 3 * stride) {
+            const auto at3 = [&](std::size_t corner, std::size_t offset, int axis) {
+                return static_cast<double>(
+                    v[first + corner * stride + offset + static_cast<std::size_t>(axis)]);
+            };
+            double e1[3];
+            double e2[3];
+            for (int i = 0; i < 3; ++i) {
+                e1[i] = at3(1, 0, i) - at3(0, 0, i);
+                e2[i] = at3(2, 0, i) - at3(0, 0, i);
+            }
+            const double w[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+            const double wLength = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+            if (!(wLength > 0) || !std::isfinite(wLength)) {
+                continue; // no area, no winding to lie along
+            }
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                const double n[3] = {at3(corner, 3, 0), at3(corner, 3, 1), at3(corner, 3, 2)};
+                const double nLength = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                ++count.corners;
+                count.alongFace +=
+                    n[0] * w[0] + n[1] * w[1] + n[2] * w[2] >= 0.5 * nLength * wLength ? 1 : 0;
+            }
+        }
+    }
+    return count;
+}
+
+// Auto, the default of --all, read back from the corners of a data unit: at least 95 % of the
+// corner normals of every file lie along their faces, and every object drawn has normals
+// (measured: 99.9 % of the biped's, every corner of the others). The file's own normals are
+// another matter: the biped's, in its parts' node space, 20.0 % as given.
+TEST(AssimpModels, AutoNormalsLieAlongTheirFacesInEveryFile) {
+    int files = 0;
+    for (const fs::path& file : modelFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        const ProcessResult unit = runProgram(
+            TESSARIN_BINARY,
+            {"--all", "--target", "data", "-k", "2", "--wrap", "m", "-o", "-", file.string()}, "");
+        if (unit.standardError.find("holds no geometry object") != std::string::npos) {
+            continue; // the package's invalid files
+        }
+        ASSERT_EQ(unit.exitCode, 0) << unit.standardError;
+        const CornerCount count = cornersAlongFaces(unit.standardOutput);
+        ASSERT_GT(count.corners, 0);
+        EXPECT_EQ(count.objectsWithoutNormals, 0);
+        EXPECT_GE(static_cast<double>(count.alongFace), 0.95 * static_cast<double>(count.corners))
+            << count.alongFace << " of " << count.corners;
+        ++files;
+        if (file.filename() == "MotionCaptureROM.ase") {
+            EXPECT_NE(unit.standardError.find("normals turned to world space in "),
+                      std::string::npos)
+                << unit.standardError;
+            const ProcessResult given =
+                runProgram(TESSARIN_BINARY,
+                           {"--all", "--normals", "file", "--target", "data", "-k", "2", "--wrap",
+                            "m", "-o", "-", file.string()},
+                           "");
+            const CornerCount asGiven = cornersAlongFaces(given.standardOutput);
+            EXPECT_LT(static_cast<double>(asGiven.alongFace),
+                      0.25 * static_cast<double>(asGiven.corners));
+        }
+    }
+    EXPECT_GE(files, 10);
 }
 
 } // namespace

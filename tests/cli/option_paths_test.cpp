@@ -51,12 +51,13 @@ struct Path {
     std::vector<std::string> arguments;
     bool objects;     // chooses objects (the scene options apply)
     bool textured;    // holds 'Checker Quad' (#3), whose material places its texture
-    bool turned;      // holds 'Turned Panel' (#5), whose normals its node turns
+    bool turned;      // holds 'Turned Panel' (#5), whose normals its node turns (the file's mesh
+                      // is turned by the last object's node, the panel's)
     bool materialsOn; // materials are written without being asked for (--all)
 };
 
 const std::vector<Path> kPaths = {
-    {"file's mesh", {}, false, false, false, false},
+    {"file's mesh", {}, false, false, true, false},
     {"one object", {"--object", "#5"}, true, false, true, false},
     {"several objects", {"--object", "#3", "--object", "#5"}, true, true, true, false},
     {"every object", {"--all"}, true, true, true, true},
@@ -164,7 +165,6 @@ TEST(OptionPaths, SceneOptionsApplyWhereObjectsAreChosen) {
         bool Path::*shows;
     };
     const std::vector<Option> options = {
-        {{"--world-normals"}, &Path::turned},
         {{"--uv-transform"}, &Path::textured},
     };
     for (const Path& path : kPaths) {
@@ -182,6 +182,48 @@ TEST(OptionPaths, SceneOptionsApplyWhereObjectsAreChosen) {
                 }
                 ASSERT_EQ(with.exitCode, 0) << with.standardError;
                 EXPECT_EQ(with.code != run(base).code, path.*option.shows);
+            }
+        }
+    }
+}
+
+// Every normals mode on every path and target: world turns the normals where a node turns them
+// (--world-normals is its other name), flat and smooth build them on every path, and auto is the
+// default of the scene paths while the file's mesh keeps the file's normals unless asked.
+TEST(OptionPaths, NormalsModesApplyOnEveryPathAndTarget) {
+    for (const Path& path : kPaths) {
+        for (const TargetForm& target : kTargets) {
+            SCOPED_TRACE(std::string(path.name) + ", " + target.name);
+            const std::vector<std::string> base =
+                joined({"-k", "3"}, joined(path.arguments, target.arguments));
+            const Outcome file = run(joined(base, {"--normals", "file"}));
+            ASSERT_EQ(file.exitCode, 0) << file.standardError;
+            EXPECT_EQ(file.standardError.find("Note: in.ase: normals"), std::string::npos);
+            struct Mode {
+                const char* name;
+                bool changes;
+                const char* note; // what the note says was done
+            };
+            const std::vector<Mode> modes = {
+                {"world", path.turned, "turned to world space"},
+                {"flat", true, "built flat"},
+                {"smooth", true, "built from smoothing groups"},
+            };
+            for (const Mode& mode : modes) {
+                SCOPED_TRACE(mode.name);
+                const Outcome with = run(joined(base, {"--normals", mode.name}));
+                ASSERT_EQ(with.exitCode, 0) << with.standardError;
+                EXPECT_EQ(with.code != file.code, mode.changes);
+                EXPECT_EQ(with.standardError.find(mode.note) != std::string::npos, mode.changes)
+                    << with.standardError;
+            }
+            EXPECT_EQ(run(joined(base, {"--world-normals"})).code,
+                      run(joined(base, {"--normals", "world"})).code);
+            const Outcome automatic = run(joined(base, {"--normals", "auto"}));
+            ASSERT_EQ(automatic.exitCode, 0) << automatic.standardError;
+            EXPECT_EQ(run(base).code, path.objects ? automatic.code : file.code);
+            if (path.objects) {
+                EXPECT_NE(automatic.code, file.code);
             }
         }
     }
@@ -275,14 +317,31 @@ TEST(OptionPaths, PreviewFactsOnEveryPath) {
                   std::string::npos);
         EXPECT_TRUE(fs::exists(folder / "p.png"));
     }
+    // A scene without normals: the file's are none, and the scene paths' auto builds them.
     const TempDir folder;
     writeFile(folder / "in.ase", readFile(std::string(TESSARIN_EXAMPLES) + "/scene.ase"));
-    for (const std::vector<std::string>& choice :
-         std::vector<std::vector<std::string>>{{}, {"--object", "#2"}, {"--all"}}) {
-        std::vector<std::string> arguments = joined(choice, {"--preview", "-", "in.ase"});
+    struct Choice {
+        std::vector<std::string> arguments;
+        bool unlit;
+    };
+    const std::vector<Choice> choices = {
+        {{}, true},
+        {{"--object", "#2", "--normals", "file"}, true},
+        {{"--all", "--normals", "file"}, true},
+        {{"--normals", "smooth"}, false},
+        {{"--object", "#2"}, false},
+        {{"--all"}, false},
+    };
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.arguments.empty() ? "file's mesh" : choice.arguments.back());
+        std::vector<std::string> arguments = joined(choice.arguments, {"--preview", "-", "in.ase"});
         const ProcessResult picture = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
         ASSERT_EQ(picture.exitCode, 0) << picture.standardError;
-        EXPECT_NE(picture.standardError.find("Note: in.ase has no normals"), std::string::npos);
+        EXPECT_EQ(picture.standardError.find("Note: in.ase has no normals") != std::string::npos,
+                  choice.unlit);
+        EXPECT_EQ(picture.standardError.find("Note: in.ase: normals built from smoothing groups") !=
+                      std::string::npos,
+                  !choice.unlit);
     }
 }
 
@@ -312,7 +371,9 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
         {{"--target", "gl33", "--wrap", "w", "--float", "a.ase"}, "--float changes nothing"},
         {{"--encoding", "bytes", "a.ase"}, "--encoding bytes writes the arrays of a unit"},
         {{"--encoding", "bytes", "--wrap", "w", "-k", "1", "a.ase"}, "the immediate-mode code"},
-        {{"--world-normals", "a.ase"}, "--world-normals turns the normals of the objects"},
+        {{"--normals", "bent", "a.ase"}, "unknown normals 'bent': use file, world, flat"},
+        {{"--world-normals", "--normals", "flat", "a.ase"}, "contradicts --normals flat"},
+        {{"--list", "--normals", "auto", "a.ase"}, "it takes no --normals"},
         {{"--all", "--object", "x", "a.ase"}, "--all converts every object; --object"},
         {{"--all", "--materials", "--no-materials", "a.ase"}, "contradict each other"},
         {{"--materials", "a.ase"}, "--materials and --no-materials apply to the objects"},

@@ -185,7 +185,10 @@ TEST(SceneCommand, MalformedScenesAreWarnedAbout) {
                   "them\n");
 }
 
-TEST(SceneCommand, ObjectSpaceNormalsAreWarnedAboutAndTurnedOnRequest) {
+// Normals written in the node's space point against their faces until the node turns them: auto
+// (the scene paths' default) turns them and says so, --normals world (or --world-normals) turns
+// them on every path, and the file's normals stay as they are on the classic path and on request.
+TEST(SceneCommand, ObjectSpaceNormalsAreTurnedByAutoAndOnRequest) {
     const TempDir folder;
     writeFile(folder.path() / "turned.ase",
               "*GEOMOBJECT {\n*NODE_NAME \"Arm\"\n*NODE_TM {\n*TM_ROW0 1 0 0\n*TM_ROW1 0 -1 0\n"
@@ -195,23 +198,36 @@ TEST(SceneCommand, ObjectSpaceNormalsAreWarnedAboutAndTurnedOnRequest) {
               "BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n}\n*MESH_NORMALS {\n"
               "*MESH_FACENORMAL 0 0 0 -1\n*MESH_VERTEXNORMAL 0 0 0 -1\n"
               "*MESH_VERTEXNORMAL 1 0 0 -1\n*MESH_VERTEXNORMAL 2 0 0 -1\n}\n}\n}\n");
-    const ProcessResult warned = runProgram(
-        TESSARIN_BINARY, {"-k", "1", "--all", "-o", "-", "turned.ase"}, "", folder.path());
-    EXPECT_EQ(warned.exitCode, 0);
-    EXPECT_EQ(warned.standardError,
-              "Warning: turned.ase object 'Arm': most face normals point against the winding but "
-              "agree once turned by the node's rotation; --world-normals turns them\n");
-    EXPECT_NE(warned.standardOutput.find("\tglNormal3f(0.,-1.,0.);"), std::string::npos);
-    const ProcessResult turned = runProgram(
-        TESSARIN_BINARY, {"-k", "1", "--all", "--world-normals", "-o", "-", "turned.ase"}, "",
-        folder.path());
-    EXPECT_EQ(turned.exitCode, 0);
-    EXPECT_EQ(turned.standardError, "");
-    EXPECT_EQ(turned.standardOutput.find("\tglNormal3f(0.,-1.,0.);"), std::string::npos);
-    EXPECT_NE(turned.standardOutput.find("\tglNormal3f(0.,1."), std::string::npos);
-    EXPECT_EQ(
-        runProgram(TESSARIN_BINARY, {"--world-normals", "turned.ase"}, "", folder.path()).exitCode,
-        2);
+    const std::string note = "Note: turned.ase: normals turned to world space\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        bool turned;
+    };
+    const std::vector<Case> cases = {
+        {{"--all"}, true},
+        {{"--object", "Arm"}, true},
+        {{"--all", "--normals", "file"}, false},
+        {{"--all", "--world-normals"}, true},
+        {{"--all", "--normals", "world"}, true},
+        {{}, false},
+        {{"--normals", "auto"}, true},
+        {{"--world-normals"}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"-k", "1", "-o", "-", "turned.ase"};
+        arguments.insert(arguments.begin(), c.arguments.begin(), c.arguments.end());
+        std::string shown;
+        for (const std::string& argument : c.arguments) {
+            shown += argument + ' ';
+        }
+        SCOPED_TRACE(shown);
+        const ProcessResult result = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.standardError, c.turned ? note : "");
+        EXPECT_EQ(result.standardOutput.find("\tglNormal3f(0.,-1.,0.);") == std::string::npos,
+                  c.turned);
+        EXPECT_EQ(result.standardOutput.find("\tglNormal3f(0.,1.") != std::string::npos, c.turned);
+    }
 }
 
 // A scene read from a FIFO (a pipe of unknown size) lists and converts as from a file.

@@ -116,10 +116,10 @@ TEST(SceneStoredText, EachObjectIsTheClassicConversionOfItsCutOutText) {
         const std::string cut = std::string("cut") + std::to_string(i + 1) + ".ase";
         writeFile(folder.path() / cut, scene.prefix + scene.blocks[i]);
         for (const std::string kind : {"2", "3"}) {
-            const ProcessResult chosen =
-                run(folder.path(),
-                    {"--object", std::string("#") + std::to_string(i + 1), "-k", kind, "-o", "-"},
-                    "scene.ase");
+            const ProcessResult chosen = run(folder.path(),
+                                             {"--object", std::string("#") + std::to_string(i + 1),
+                                              "--normals", "file", "-k", kind, "-o", "-"},
+                                             "scene.ase");
             const ProcessResult classic = run(folder.path(), {"-k", kind, "-o", "-"}, cut);
             EXPECT_EQ(chosen.exitCode, 0) << chosen.standardError;
             EXPECT_EQ(classic.exitCode, 0) << classic.standardError;

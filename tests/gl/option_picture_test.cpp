@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessarin::test {
@@ -195,6 +197,76 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlippedV,
                          [](const ::testing::TestParamInfo<OptionUnit>& param) {
                              return "kind" + std::to_string(param.param.kind);
                          });
+
+// How a lit picture's shade runs across the surface: of the neighbouring pixel pairs inside the
+// silhouette (right and down), how many change by more than a step, and how many shades it has.
+struct Shading {
+    long pairs = 0;
+    long jumps = 0;
+    long shades = 0;
+};
+
+Shading shadingOf(const Drawing& drawing) {
+    Shading shading;
+    const GreyMap& covered = drawing.silhouette;
+    std::vector<bool> seen(256, false);
+    for (int y = 0; y < covered.height; ++y) {
+        for (int x = 0; x < covered.width; ++x) {
+            if (!covered.covered(x, y)) {
+                continue;
+            }
+            const int shade = drawing.lit.at(x, y);
+            seen[static_cast<std::size_t>(shade)] = true;
+            for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x, y + 1}}) {
+                if (nx < covered.width && ny < covered.height && covered.covered(nx, ny)) {
+                    ++shading.pairs;
+                    shading.jumps += std::abs(shade - drawing.lit.at(nx, ny)) > kShadeStep ? 1 : 0;
+                }
+            }
+        }
+    }
+    shading.shades = std::count(seen.begin(), seen.end(), true);
+    return shading;
+}
+
+// A file without normals (a sphere of two smoothing groups, one a hemisphere): its code sends no
+// normal, so OpenGL lights it with one current normal, a single shade. Built from the groups, the
+// shade runs smoothly over each half in every kind, kind 1 sending a normal per corner and kind 3
+// splitting the vertices on the seam, so all three draw the same picture; built flat, each face
+// has its own shade and the picture jumps at every edge. Measured at the host's size in both
+// views: unlit 1 shade; smooth some 200 shades, 0.4% of the pairs jumping (along the seam of the
+// two groups); flat 21 shades, 2%.
+TEST(BuiltNormals, AFileWithoutNormalsIsLitSmoothlyInEveryKind) {
+    for (const std::string_view view : kViews) {
+        SCOPED_TRACE(viewName(view));
+        const std::optional<Drawing> unlit = draw(plainUnit("no_normals", 2), view);
+        const std::optional<Drawing> smooth =
+            draw(optionUnit("no_normals", 2, "--normals smooth").unit, view);
+        const std::optional<Drawing> flat =
+            draw(optionUnit("no_normals", 2, "--normals flat").unit, view);
+        ASSERT_TRUE(unlit && smooth && flat);
+        const Shading one = shadingOf(*unlit);
+        const Shading round = shadingOf(*smooth);
+        const Shading faceted = shadingOf(*flat);
+        ASSERT_GT(round.pairs, 1000);
+        EXPECT_LE(one.shades, 2);
+        EXPECT_GT(round.shades, 100);
+        EXPECT_LT(faceted.shades, 50);
+        EXPECT_LT(round.jumps * 100, round.pairs);
+        EXPECT_GT(faceted.jumps, 3 * round.jumps);
+        for (const int kind : {1, 3}) {
+            SCOPED_TRACE("kind " + std::to_string(kind));
+            for (const char* mode : {"--normals smooth", "--normals flat"}) {
+                const std::optional<Drawing> other =
+                    draw(optionUnit("no_normals", kind, mode).unit, view);
+                ASSERT_TRUE(other);
+                expectSamePicture(*other,
+                                  std::string_view(mode).ends_with("smooth") ? *smooth : *flat,
+                                  kSameDataTolerance);
+            }
+        }
+    }
+}
 
 // All three at once, in a unit made by tessarin_add_mesh(): the same picture as kind 2 flipped.
 TEST(EveryOption, TogetherDrawWhatFlippedVertexArraysDraw) {

@@ -20,9 +20,16 @@ const std::filesystem::file_time_type kOldTime =
     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
 
 // Memory allowed per byte of input, above the baseline, and a fixed allowance for buffers
-// and, in the sanitizer build, its shadow memory and quarantine.
+// and, in the sanitizer build, its shadow memory and quarantine. These grow there with all that
+// a conversion allocates and frees and with the code it runs beyond the baseline's: a scene's
+// normals built from its groups and its vertices split for them take 150 KiB more of a small
+// scene in the release build, 1.5 to 2 MiB more in the sanitizer build.
 constexpr long kResidentBytesPerInputByte = 8;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kResidentSlackKiB = 12L * 1024;
+#else
 constexpr long kResidentSlackKiB = 8L * 1024;
+#endif
 
 constexpr std::string_view kClosingPrompt = "Press any key to exit\n";
 constexpr std::string_view kWarningStart = "Warning: ";

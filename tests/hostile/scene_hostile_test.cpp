@@ -255,7 +255,10 @@ TEST_P(HostileScene, ListAndAllEndNormallyWithWarningsOnly) {
             if (line.starts_with("Command exited with non-zero status")) {
                 continue; // GNU time's note
             }
-            EXPECT_TRUE(line.starts_with(noObject ? "Error: " : "Warning: ")) << line;
+            // Besides the warnings, the one note of what the normals pass did.
+            EXPECT_TRUE(line.starts_with(noObject ? "Error: " : "Warning: ") ||
+                        (!noObject && line.starts_with("Note: in.ase: normals ")))
+                << line;
         }
         expectNoControls(all.standardError);
         ConversionRun run;
@@ -355,8 +358,8 @@ TEST(SceneMessages, ShowNamesWithoutControlsAndNumbersAsTheFileGivesThem) {
                   counts + ", material #4294967295, not in the material list\n" +
                   "refs.ase #2 'B'" + counts +
                   ", material number out of range, not in the material list\n");
-    const ProcessResult all =
-        runProgram(TESSARIN_BINARY, {"--all", "-o", "-", "refs.ase"}, "", folder.path());
+    const ProcessResult all = runProgram(
+        TESSARIN_BINARY, {"--all", "--normals", "file", "-o", "-", "refs.ase"}, "", folder.path());
     EXPECT_EQ(all.standardError,
               "Warning: refs.ase object 'A' refers to material #4294967295, which the material "
               "list does not hold\n"

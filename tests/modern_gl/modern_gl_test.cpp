@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -200,6 +201,52 @@ TEST_P(ModernPictures, NormalsAndTextureCoordinatesAgreeBetweenKindsAndApis) {
         // The ES fragment shader's mediump: measured at most one step of 8 bits.
         EXPECT_EQ(colourDifference(gl33k2, gles3k2), 0) << kind;
         EXPECT_EQ(colourDifference(gl33k3, gles3k3), 0) << kind;
+    }
+}
+
+// The shades of a lit picture inside the silhouette, and its covered pixels.
+struct Shading {
+    long pixels = 0;
+    long shades = 0;
+};
+
+Shading shadingOf(const Picture& lit, const Picture& silhouette) {
+    Shading shading;
+    std::vector<bool> seen(256, false);
+    for (std::size_t i = 0; i < lit.pixelCount(); ++i) {
+        if (silhouette.covered(i, 127)) {
+            ++shading.pixels;
+            seen[static_cast<unsigned char>(lit.pixels[i])] = true;
+        }
+    }
+    shading.shades = std::count(seen.begin(), seen.end(), true);
+    return shading;
+}
+
+// A file without normals draws through the unit's own shader pair in one shade (no normal
+// attribute, so no light); with --normals smooth the normal attribute holds the normals built
+// from its smoothing groups, and the light runs smoothly over the sphere in both APIs and kinds
+// (the other tests hold their normals to each other): more shades than the sphere has faces in
+// view (of its 180, about half), which normals constant over each face could not give. Measured
+// at 128 x 128: one shade unlit, 205 lit.
+TEST(BuiltNormals, AFileWithoutNormalsIsLitSmoothlyThroughTheUnitsShaders) {
+    const fs::path pictures(TESSARIN_MODERN_PICTURES);
+    for (const char* api : {"gl33", "gles3"}) {
+        for (const char* kind : {"_k2_", "_k3_"}) {
+            SCOPED_TRACE(std::string(api) + kind);
+            const auto read = [&](const std::string& model, const char* picture) {
+                const std::optional<Picture> made =
+                    readPicture(pictures / api / (model + kind + api + picture));
+                EXPECT_TRUE(made) << model;
+                return made.value_or(Picture{});
+            };
+            const Picture silhouette = read("no_normals", ".silhouette.pgm");
+            const Shading unlit = shadingOf(read("no_normals", ".unit.pgm"), silhouette);
+            const Shading smooth = shadingOf(read("no_normals_smooth", ".unit.pgm"), silhouette);
+            ASSERT_GT(smooth.pixels, 1000);
+            EXPECT_LE(unlit.shades, 2);
+            EXPECT_GT(smooth.shades, 120);
+        }
     }
 }
 

@@ -200,15 +200,17 @@ std::string putThroughSink(const std::vector<float>& values) {
 }
 
 // The memo of recent texts must never hand out the text of another value: values sharing one
-// slot in turn, signed zeros where the slots start out holding +0, the longest texts, and a
-// long run of repeats drawn from a pool of floats of every exponent.
+// slot in turn, signed zeros met by empty slots (whose zeroed key is the bits of +0), the longest
+// texts, and a long run of repeats drawn from a pool of floats of every exponent.
 TEST(SourceSinkNumbers, RepeatedValuesAndValuesSharingASlotKeepTheirOwnTexts) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     std::vector<float> values = {0.0F, -0.0F, 1.0F, -1.0F, -0.0F, 0.0F};
     std::vector<float> sharing;
-    const std::size_t slot = RealTextMemo::slotOf(std::bit_cast<std::uint32_t>(1.5F));
+    // Sharing a slot of the full table, they share one of the small table too.
+    constexpr unsigned kSlotBits = RealTextMemo::kFullSlotBits;
+    const std::size_t slot = RealTextMemo::slotOf(std::bit_cast<std::uint32_t>(1.5F), kSlotBits);
     for (auto bits = std::bit_cast<std::uint32_t>(1.5F); sharing.size() < 4; ++bits) {
-        if (RealTextMemo::slotOf(bits) == slot) {
+        if (RealTextMemo::slotOf(bits, kSlotBits) == slot) {
             sharing.push_back(std::bit_cast<float>(bits));
         }
     }
