@@ -91,12 +91,12 @@ constexpr std::size_t kReadableAfter = 64;
 std::uint64_t candidateBits(const char* p) {
     std::uint64_t bits = 0;
 #if defined(__SSE2__)
-    constexpr int kLane = 16;
+    constexpr std::size_t kLane = 16;
     const __m128i eight = _mm_set1_epi8(8);
     const __m128i six = _mm_set1_epi8(6);
     const __m128i star = _mm_set1_epi8('*');
     const __m128i del = _mm_set1_epi8(0x7F);
-    for (int lane = 0; lane < 4; ++lane) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + lane * kLane));
         const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, eight), star),
                                           _mm_cmpeq_epi8(_mm_or_si128(bytes, six), del));
