@@ -132,6 +132,15 @@ std::string_view targetName(Target target) {
     return {};
 }
 
+// Whether a header's file name can stand between the quotes of the unit's #include as it is:
+// a control byte, a quote or a backslash would break the line or change the name it names.
+bool includableName(std::string_view name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20U || byte == 0x7FU || c == '"' || c == '\\';
+    });
+}
+
 // The name a unit includes its header by: the header's file name.
 std::string_view fileNameOf(std::string_view path) {
     return path.substr(path.find_last_of('/') + 1);
@@ -475,6 +484,12 @@ private:
         case OptionId::Header:
             if (fileNameOf(value).empty() || value == kStandardOutputName) {
                 refuse("option " + quoted(spelling) + " needs a file name");
+                return;
+            }
+            if (!includableName(fileNameOf(value))) {
+                refuse("option " + quoted(spelling) +
+                       " needs a file name the code can include: no control character, quote or "
+                       "backslash");
                 return;
             }
             given_.header = value;

@@ -5,6 +5,7 @@
 #include "app/run_outputs.h"
 #include "converter/ase_converter.h"
 #include "converter/object_listing.h"
+#include "converter/pipeline.h"
 #include "reader/stored_text.h"
 
 #include <algorithm>
@@ -211,9 +212,11 @@ int listObjects(const Plan& plan) {
             continue;
         }
         TextSource source(file.get());
+        // The default threads of a conversion of this input (--list takes no --jobs).
+        const int threads = conversionThreads(0, source.remainingInputBytes());
         const StoredText scene(source);
         const std::optional<std::vector<std::string>> lines =
-            scene.readFailed() ? std::nullopt : objectListing(scene);
+            scene.readFailed() ? std::nullopt : objectListing(scene, threads);
         if (!lines) {
             messages.cannotRead(input);
             allListed = false;
