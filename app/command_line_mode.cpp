@@ -112,6 +112,18 @@ What code to write:
                        bytes  the exact bytes of the values in string
                               literals, which big meshes compile from in
                               seconds instead of minutes; kinds 2 and 3
+      --optimize[=overdraw]
+                     with kind 3: each object's triangles reordered for the
+                     GPU's vertex cache (=overdraw: then to draw front faces
+                     first) and its vertices numbered in first use, each
+                     material group on its own: the same triangles, fewer
+                     vertex shader runs; the legacy target needs --split.
+                     Needs a build with meshoptimizer
+      --quantize     with --target gl33, gles3 or data: vertices packed into
+                     16-bit positions in the object's box, octahedral normals,
+                     16-bit texture coordinates and 8-bit colours (16 bytes a
+                     vertex with all but colours), which the unit's shader
+                     pair or decode_vertex() turns back into floats
       --lf           end the lines of the code with LF instead of CR LF
 
 Which files to make (published together: all of them or none):

@@ -3,6 +3,7 @@
 #include "writer/data_unit_writer.h"
 
 #include "writer/byte_literals.h"
+#include "writer/packed_pieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,10 @@ void putDataBytePieces(SourceSink& sink, const UnitMesh& mesh, bool separate) {
 
 void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate,
                          const WriterOptions& options) {
+    if (mesh.packed) {
+        putPackedDataDeclarations(sink, mesh, separate);
+        return;
+    }
     const InterleavedVertices& v = mesh.vertices;
     const VertexFormat& format = v.format;
     const std::string_view qualifiers = "inline constexpr std::size_t ";
@@ -94,6 +99,10 @@ void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate,
 
 void putDataArrays(SourceSink& sink, const UnitMesh& mesh, bool separate,
                    const WriterOptions& options) {
+    if (mesh.packed) {
+        putPackedDataArrays(sink, mesh, separate, options.jobs);
+        return;
+    }
     if (options.byteArrays()) {
         putDataBytePieces(sink, mesh, separate);
         return;
@@ -174,8 +183,12 @@ void putDataTable(SourceSink& sink, const std::vector<UnitMesh>& meshes,
             row.firstIndex = merged->ranges[k].firstIndex;
             row.baseVertex = merged->ranges[k].baseVertex;
         }
+        // Packed vertices are bytes, which decode_vertex() of the object's namespace reads.
+        if (arrays.packed) {
+            row.floatsPerVertex = 0;
+        }
         if (!options.byteArrays()) {
-            row.vertices = scope + "vertices";
+            row.vertices = arrays.packed ? std::string() : scope + "vertices";
             if (arrays.vertices.indexed) {
                 row.indices = scope + "indices";
             }
@@ -283,7 +296,11 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const CodeForm& form, So
         (scene ? " holds a namespace per object of the scene (its vertices,\n"
                  "// layout and box) and the list of the objects.\n"
                : std::string(" holds the vertices, the layout and the box.\n"));
-    const std::string includes = "#include <cstddef>\n#include <cstdint>\n\n";
+    // decode_vertex() of packed vertices takes std::sqrt.
+    const bool packed = std::any_of(meshes.begin(), meshes.end(),
+                                    [](const UnitMesh& mesh) { return mesh.packed.has_value(); });
+    const std::string includes = std::string(packed ? "#include <cmath>\n" : "") +
+                                 "#include <cstddef>\n#include <cstdint>\n\n";
     unit.putText(title);
     if (header == nullptr) {
         // An include guard, as #pragma once warns in a file compiled on its own.

@@ -38,6 +38,8 @@ struct ShaderInputs {
     bool colors = false;
     bool normalsMayLack = false;
     bool texCoordsMayLack = false;
+    // One mesh's packed vertices (--quantize), which the vertex shader decodes; null: floats.
+    const QuantisedLayout* packed = nullptr;
 };
 ShaderInputs shaderInputsOf(const UnitMesh& mesh);
 ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes);
