@@ -158,20 +158,29 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
 
 } // namespace
 
-std::string prepareIndexedForm(std::vector<UnitMesh>& meshes, std::span<const DrawnObject> objects,
-                               const ProcessPlan& process, int threads) {
+std::string orderIndexedForm(std::vector<UnitMesh>& meshes, std::span<const DrawnObject> objects,
+                             IndexOrder order, int threads) {
     for (std::size_t k = 0; k < meshes.size(); ++k) {
-        const std::string_view name = k < objects.size() ? objects[k].name : std::string_view{};
-        if (process.indexOrder) {
-            if (std::string problem = orderIndexedMesh(meshes[k], *process.indexOrder, threads);
-                !problem.empty()) {
-                return "--optimize cannot order " + objectText(name) + ": " + problem;
-            }
+        if (std::string problem = orderIndexedMesh(meshes[k], order, threads); !problem.empty()) {
+            const std::string_view name = k < objects.size() ? objects[k].name : std::string_view{};
+            return "--optimize cannot order " + objectText(name) + ": " + problem;
         }
-        if (process.quantize) {
-            if (std::string problem = packMesh(meshes[k], threads); !problem.empty()) {
-                return "--quantize cannot pack " + objectText(name) + ": " + problem;
-            }
+    }
+    return {};
+}
+
+std::string packIndexedForm(std::vector<UnitMesh>& meshes, MergedVertices* merged,
+                            std::span<const DrawnObject> objects, int threads) {
+    if (merged != nullptr) {
+        if (std::string problem = packMesh(merged->buffers, threads); !problem.empty()) {
+            return "--quantize cannot pack the objects' joined vertices: " + problem;
+        }
+        return {};
+    }
+    for (std::size_t k = 0; k < meshes.size(); ++k) {
+        if (std::string problem = packMesh(meshes[k], threads); !problem.empty()) {
+            const std::string_view name = k < objects.size() ? objects[k].name : std::string_view{};
+            return "--quantize cannot pack " + objectText(name) + ": " + problem;
         }
     }
     return {};

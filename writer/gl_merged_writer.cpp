@@ -102,6 +102,9 @@ void putObjectFunction(SourceSink& sink, const UnitMesh& mesh, const MergedVerti
         putAttributeSwitches(sink, mesh.vertices.format, merged.buffers.vertices.format);
     }
     putMissingAttributes(sink, mesh, inputs);
+    if (merged.buffers.packed) {
+        putDecodeUniforms(sink, merged.buffers.packed->layout, mesh.vertices.format, inputs);
+    }
     putObjectDraws(sink, mesh, merged, range);
     putDrawEnd(sink);
 }
@@ -152,7 +155,10 @@ void writeGlMergedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices
     declarations.putText("// " + n + "() draws every object above in turn; " + n +
                          "_release() deletes the vertex array and\n// buffers they share.\nvoid " +
                          n + "();\nvoid " + n + "_release();\n\n");
-    const ShaderInputs inputs = shaderInputsOf(meshes);
+    ShaderInputs inputs = shaderInputsOf(meshes);
+    // The objects share the joined array's one packed layout.
+    inputs.packedByObject = merged.buffers.packed.has_value();
+    inputs.packedColors = inputs.packedByObject && merged.buffers.vertices.format.colors;
     const UnitMaterials materials = unitMaterialsOf(meshMaterials(meshes));
     const std::vector<ObjectRow> rows = mergedRows(meshes, materials, n + "_release");
     putSceneGlTable(declarations, n, inputs, rows, materials, materialsWritten, header != nullptr,

@@ -14,7 +14,9 @@ ShaderInputs shaderInputsOf(const UnitMesh& mesh) {
             mesh.colorInput(),
             false,
             false,
-            mesh.packed ? &mesh.packed->layout : nullptr};
+            mesh.packed ? &mesh.packed->layout : nullptr,
+            false,
+            mesh.packed && format.colors};
 }
 
 ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes) {
@@ -31,6 +33,10 @@ ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes) {
     }
     inputs.normalsMayLack = inputs.normals && someWithoutNormals;
     inputs.texCoordsMayLack = inputs.texCoords && someWithoutTexCoords;
+    for (const UnitMesh& mesh : meshes) {
+        inputs.packedByObject = inputs.packedByObject || mesh.packed.has_value();
+        inputs.packedColors = inputs.packedColors || (mesh.packed && mesh.vertices.format.colors);
+    }
     return inputs;
 }
 
@@ -50,7 +56,7 @@ void putPackedInterface(SourceSink& sink, const ShaderInputs& inputs,
         putShaderLine(sink, line);
     }
     // A material's colour without vertex colours is the constant value of attribute 3.
-    if (inputs.colors && !inputs.packed->format.colors) {
+    if (inputs.colors && !inputs.packedColors) {
         putShaderLine(sink, "layout(location = 3) in vec4 color;");
     }
     if (inputs.normals) {
@@ -58,6 +64,9 @@ void putPackedInterface(SourceSink& sink, const ShaderInputs& inputs,
     }
     if (inputs.texCoords) {
         putShaderLine(sink, "out vec2 v_texcoord;");
+        if (inputs.texCoordsMayLack) {
+            putShaderLine(sink, "out float v_textured;");
+        }
     }
     if (inputs.colors) {
         putShaderLine(sink, "out vec4 v_color;");
@@ -76,6 +85,9 @@ void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
     }
     if (inputs.texCoords) {
         putShaderLine(sink, "    v_texcoord = texcoord;");
+        if (inputs.texCoordsMayLack) {
+            putShaderLine(sink, "    v_textured = tessarin_packed_texcoord.w;");
+        }
     }
     if (inputs.colors) {
         putShaderLine(sink, "    v_color = color;");
@@ -85,14 +97,22 @@ void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
     sink.putText("\t;\n");
 }
 
+ShaderDequantisation dequantisationOf(const ShaderInputs& inputs) {
+    if (inputs.packed != nullptr) {
+        return shaderDequantisation(*inputs.packed);
+    }
+    return sceneShaderDequantisation({inputs.normals, inputs.texCoords, inputs.packedColors,
+                                      inputs.normalsMayLack, inputs.texCoordsMayLack});
+}
+
 } // namespace
 
 void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
                      const ShaderInputs& inputs) {
     sink.putText("const char* const " + std::string(name) + "_vertex_shader =\n");
     putShaderLine(sink, api.glslVersion);
-    if (inputs.packed != nullptr) {
-        const ShaderDequantisation dequantisation = shaderDequantisation(*inputs.packed);
+    if (inputs.packed != nullptr || inputs.packedByObject) {
+        const ShaderDequantisation dequantisation = dequantisationOf(inputs);
         putPackedInterface(sink, inputs, dequantisation);
         putPackedMain(sink, inputs, dequantisation);
         return;
