@@ -45,7 +45,8 @@ enum class OptionId {
     NoMaterials,
     UvTransform,
     Encoding,
-    Jobs
+    Jobs,
+    Animation
 };
 
 struct OptionSpec {
@@ -78,6 +79,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::UvTransform, '\0', "uv-transform", false},
     {OptionId::Encoding, '\0', "encoding", true},
     {OptionId::Jobs, 'j', "jobs", true},
+    {OptionId::Animation, '\0', "animation", false},
 };
 // clang-format on
 
@@ -271,6 +273,7 @@ struct GivenOptions {
     bool noMaterialsAsked = false;
     bool uvTransform = false;
     bool encodingGiven = false;
+    bool animation = false;
     // Every option taken, in the order given, by its long name ("--kind" for -k).
     std::vector<std::string_view> taken;
 
@@ -479,6 +482,9 @@ private:
         case OptionId::Jobs:
             applyJobs(value);
             return;
+        case OptionId::Animation:
+            given_.animation = true;
+            return;
         }
     }
 
@@ -597,8 +603,8 @@ std::string unusedByListing(const GivenOptions& given) {
 }
 
 // The options about the code's text, which a picture alone does not use.
-constexpr std::string_view kCodeOnly[] = {"float",     "flip-v",       "lf",
-                                          "materials", "no-materials", "uv-transform"};
+constexpr std::string_view kCodeOnly[] = {"float",        "flip-v",      "lf",       "materials",
+                                          "no-materials", "uv-transform", "animation"};
 
 std::string unusedByPicture(const GivenOptions& given) {
     for (const std::string_view name : given.taken) {
@@ -672,6 +678,13 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--uv-transform places the texture coordinates of the objects --object or --all choose"); }},
     {[](const GivenOptions& g) { return g.materialsAsked && g.objects.size() == 1 && !g.writer.wrapped(); },
      [](const GivenOptions&) { return std::string("--materials with one --object needs --wrap NAME: one object alone is written as the classic conversion of its text"); }},
+    // The animation moves the chosen objects of a unit from the places their nodes give them.
+    {[](const GivenOptions& g) { return g.animation && !g.choosesObjects(); },
+     [](const GivenOptions&) { return std::string("--animation moves the objects --object or --all choose"); }},
+    {[](const GivenOptions& g) { return g.animation && g.writesCode() && !g.writer.wrapped(); },
+     [](const GivenOptions&) { return std::string("--animation writes the nodes and NAME_draw_at() of a unit, which needs --wrap NAME"); }},
+    {[](const GivenOptions& g) { return g.animation && g.placement.any(); },
+     [](const GivenOptions&) { return std::string("--animation poses the objects where the file's nodes place them, which --center and --fit would move them from: give one of them"); }},
     // A picture alone writes no code: an option about the code's text would change nothing.
     {[](const GivenOptions& g) { return !g.writesCode() && !unusedByPicture(g).empty(); },
      [](const GivenOptions& g) { return unusedByPicture(g) + " shapes the code, which --preview alone does not write: add -o FILE or --wrap NAME for the code too"; }},
@@ -691,6 +704,7 @@ Plan planOf(GivenOptions& given) {
         plan.select.objects = std::move(given.objects);
     }
     const bool code = given.writesCode();
+    plan.select.animation = given.animation;
     plan.process.placement = given.placement;
     plan.process.uvTransform = given.uvTransform;
     // The groups only shape the code; a picture alone draws the faces in file order.
