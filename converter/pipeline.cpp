@@ -74,8 +74,14 @@ void writeProducts(const Plan& plan, const RunResult& result, SourceSink* code,
         return;
     }
     const std::vector<DrawnObject> objects = drawnObjectsOf(result.selection);
-    writeCode(objects, codeFormOf(plan, result.selection, result.threads),
-              result.selection.placement, *code, header);
+    CodeForm form = codeFormOf(plan, result.selection, result.threads);
+    std::optional<UnitAnimation> animation;
+    if (result.selection.animation) {
+        animation.emplace(UnitAnimation{result.selection.animation->nodes,
+                                        result.selection.animation->motion});
+        form.animation = &*animation;
+    }
+    writeCode(objects, form, result.selection.placement, *code, header);
 }
 
 void finishProducts(RunResult& result, SourceSink* code, SourceSink* header) {
@@ -118,7 +124,7 @@ std::vector<DrawnObject> drawnObjectsOf(const Selection& selection) {
     objects.reserve(selection.objects.size());
     for (const SelectedObject& object : selection.objects) {
         objects.push_back({object.name, object.mesh, object.vertexColors,
-                           object.drawing ? &*object.drawing : nullptr});
+                           object.drawing ? &*object.drawing : nullptr, object.node});
     }
     return objects;
 }

@@ -2,6 +2,8 @@
 // form of the code (a fragment or a unit, its kind, target and options).
 #pragma once
 
+#include "mesh/animation.h"
+#include "mesh/animation_pose.h"
 #include "mesh/draw_groups.h"
 #include "mesh/mesh.h"
 #include "writer/writer_options.h"
@@ -19,6 +21,15 @@ struct DrawnObject {
     bool vertexColors = false;
     // Its faces drawn group by group in its material's colours (--materials), or null.
     const ObjectMaterial* material = nullptr;
+    // Its node among the unit's animation nodes (--animation), -1 without one.
+    std::int32_t node = -1;
+};
+
+// What an animated unit (--animation) is written from: every node of the file with its tracks,
+// and their motion prepared for evaluation. Both outlive the writing.
+struct UnitAnimation {
+    const SceneAnimation& nodes;
+    const MotionTable& motion;
 };
 
 struct CodeForm {
@@ -27,6 +38,8 @@ struct CodeForm {
     // The objects form a scene: in a fragment a block per object, in a unit a function per
     // object and the scene's function drawing them all. Otherwise the one object alone.
     bool scene = false;
+    // The unit holds the nodes, their poses and NAME_draw_at (--animation), or null.
+    const UnitAnimation* animation = nullptr;
 };
 
 } // namespace tessarin
