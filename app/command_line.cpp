@@ -45,6 +45,7 @@ enum class OptionId {
     NoMaterials,
     UvTransform,
     Encoding,
+    Merge,
     Jobs,
     Animation
 };
@@ -78,6 +79,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
     {OptionId::Encoding, '\0', "encoding", true},
+    {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
     {OptionId::Animation, '\0', "animation", false},
 };
@@ -479,6 +481,9 @@ private:
         case OptionId::Encoding:
             applyEncoding(value);
             return;
+        case OptionId::Merge:
+            given_.writer.mergeBuffers = true;
+            return;
         case OptionId::Jobs:
             applyJobs(value);
             return;
@@ -589,7 +594,8 @@ constexpr std::string_view kNotForListing[] = {
     "kind",         "wrap",         "split",        "float",         "flip-v",
     "preview-size", "allow-empty",  "lf",           "force",         "center",
     "fit",          "target",       "header",       "world-normals", "normals",
-    "materials",    "no-materials", "uv-transform", "encoding",      "jobs"};
+    "materials",    "no-materials", "uv-transform", "encoding",      "merge",
+    "jobs",         "animation"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -603,8 +609,8 @@ std::string unusedByListing(const GivenOptions& given) {
 }
 
 // The options about the code's text, which a picture alone does not use.
-constexpr std::string_view kCodeOnly[] = {"float",        "flip-v",      "lf",       "materials",
-                                          "no-materials", "uv-transform", "animation"};
+// The materials colour the picture as they colour the code, so a picture takes them.
+constexpr std::string_view kCodeOnly[] = {"float", "flip-v", "lf", "uv-transform", "animation"};
 
 std::string unusedByPicture(const GivenOptions& given) {
     for (const std::string_view name : given.taken) {
@@ -660,6 +666,11 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--encoding bytes writes the arrays of a unit, which needs --wrap NAME"); }},
     {[](const GivenOptions& g) { return g.writer.encoding == Encoding::Bytes && g.kind == OutputKind::DisplayList; },
      [](const GivenOptions&) { return std::string("--encoding bytes takes --kind 2 (vertex-array) or 3 (indexed): the immediate-mode code of kind 1 has no arrays"); }},
+    // One vertex array for a scene's objects: a buffer target's, of several objects.
+    {[](const GivenOptions& g) { return g.writer.mergeBuffers && !buffers(g); },
+     [](const GivenOptions&) { return std::string("--merge joins the objects into one vertex buffer: it takes --target gl33, gles3 or data"); }},
+    {[](const GivenOptions& g) { return g.writer.mergeBuffers && !g.allObjects && g.objects.size() < 2; },
+     [](const GivenOptions&) { return std::string("--merge joins the objects of a scene: it takes --all or several --object"); }},
     // The scene's objects: --object and --all choose in two ways that exclude each other.
     // --world-normals is the other name of --normals world.
     {[](const GivenOptions& g) { return g.worldNormals && g.normals && *g.normals != NormalsMode::World; },
@@ -707,8 +718,8 @@ Plan planOf(GivenOptions& given) {
     plan.select.animation = given.animation;
     plan.process.placement = given.placement;
     plan.process.uvTransform = given.uvTransform;
-    // The groups only shape the code; a picture alone draws the faces in file order.
-    plan.process.materials = given.materials() && code;
+    // The picture draws the colours the code would, so a picture alone takes the groups too.
+    plan.process.materials = given.materials();
     plan.process.refuseEmpty = !given.allowEmpty;
     plan.emit.kind = given.kind;
     plan.emit.writer = given.writer;

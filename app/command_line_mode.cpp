@@ -29,14 +29,15 @@ Turns the mesh in each ASE file into C++ source whose OpenGL calls draw it.
 Started without arguments, it asks for one file and the kind in a dialogue.
 
 What to convert (the whole file's mesh unless an object is chosen):
-      --list         print each file's objects, one line each: name, counts,
-                     normals, vertex colours, material; converts nothing and
-                     takes no other option
+      --list         print each file's objects, one line each: name, identifier,
+                     counts, normals, vertex colours, material, wireframe
+                     colour; converts nothing and takes no other option
       --object NAME  convert only the object whose node name is NAME, or the
                      N-th object for #N; repeated, the objects form a scene
       --all          convert every object: each in its own block, or with
-                     --wrap NAME a function NAME_<object> for each and NAME()
-                     drawing them all
+                     --wrap NAME a function NAME_<identifier> for each, NAME()
+                     drawing them all, the table of the objects and the box
+                     of the scene
 
 How to process it (on every path: the file's mesh, --object, --all):
       --center       move the selection so that its bounding box is centred on
@@ -66,7 +67,8 @@ How to process it (on every path: the file's mesh, --object, --all):
                      coordinates
       --materials    with --object or --all (the default with --all): each
                      object drawn in its material's diffuse colour (glColor4f,
-                     alpha 1 - transparency; vertex colours win), its faces
+                     alpha 1 - transparency; vertex colours win; without a
+                     material its wireframe colour, or white), its faces
                      grouped by sub-material; a --wrap unit also holds the
                      material's constants. One --object needs --wrap for it
       --no-materials with --all: leave the materials out
@@ -94,6 +96,9 @@ What code to write:
                                NAME, for any renderer
                      every target but legacy needs --wrap NAME and takes kind
                      2 or 3; their kind 3 keeps seams as --split does
+      --merge        with gl33, gles3 or data and --all or several --object:
+                     one vertex array of one layout and one index array for
+                     every object, each object a range of them
       --split        with --kind indexed: one vertex for each combination of
                      file vertex, normal and texture vertex the corners use,
                      so hard edges and texture seams draw as in kind 2
@@ -124,10 +129,11 @@ Which files to make (published together: all of them or none):
       --header FILE.h
                      with --wrap: the declarations go into the new header
                      FILE.h, which the code includes
-      --preview PNG  draw the selection as the code of KIND does into the new
-                     picture PNG (- for standard output): a front and a
-                     three-quarter view side by side. Takes one input, and
-                     writes no code unless -o or --wrap asks for the code too
+      --preview PNG  draw the selection as the code of KIND does, in its
+                     colours, into the new picture PNG (- for standard
+                     output): a front and a three-quarter view side by side.
+                     Takes one input, and writes no code unless -o or --wrap
+                     asks for the code too
       --preview-size PIXELS
                      the width and height of each view, 1 to 4096 (default 512)
       --force        replace an existing output (the code, the header, the

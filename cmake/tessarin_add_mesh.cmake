@@ -4,7 +4,7 @@
 #   tessarin_add_mesh(TARGET target NAME function INPUT model.ase
 #                     [KIND kind] [OUTPUT file] [OPTIONS option...]
 #                     [API legacy|gl33|gles3|data] [HEADER file.h] [ENCODING text|bytes]
-#                     [OBJECT name... | ALL] [MATERIALS | NO_MATERIALS] [UV_TRANSFORM])
+#                     [OBJECT name... | ALL] [MATERIALS | NO_MATERIALS] [UV_TRANSFORM] [MERGE])
 #
 # TARGET   the target the generated source is added to; it declares void function(); and
 #          calls it with a GL context current
@@ -33,11 +33,13 @@
 # UV_TRANSFORM
 #          with OBJECT or ALL: texture coordinates placed as each object's diffuse map says
 #          (tessarin --uv-transform)
+# MERGE    with ALL or several OBJECT and API gl33, gles3 or data: one vertex array and one index
+#          array for every object, each object a range of them (tessarin --merge)
 #
 # The source is made again whenever the model or the tessarin program changes. The target links
 # the GL library itself (for example OpenGL::GL from find_package(OpenGL)).
 function(tessarin_add_mesh)
-    cmake_parse_arguments(PARSE_ARGV 0 ARG "ALL;MATERIALS;NO_MATERIALS;UV_TRANSFORM" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER;ENCODING"
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "ALL;MATERIALS;NO_MATERIALS;UV_TRANSFORM;MERGE" "TARGET;NAME;INPUT;KIND;OUTPUT;API;HEADER;ENCODING"
         "OPTIONS;OBJECT")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "tessarin_add_mesh: unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
@@ -103,6 +105,9 @@ function(tessarin_add_mesh)
     endif()
     if(ARG_UV_TRANSFORM)
         list(APPEND objects --uv-transform)
+    endif()
+    if(ARG_MERGE)
+        list(APPEND objects --merge)
     endif()
 
     # tessarin never overwrites a file, so the old source is removed first; a failed conversion

@@ -6,6 +6,7 @@
 #include "converter/output_identity.h"
 #include "converter/pipeline.h"
 #include "converter/run_messages.h"
+#include "mesh/drawn_colours.h"
 #include "mesh/mesh_join.h"
 #include "preview/png_writer.h"
 #include "preview/preview_renderer.h"
@@ -180,8 +181,12 @@ bool AseConverter::makePicture() {
     if (voice_.warnings) {
         printPreviewFacts(inputPath_, drawn, plan_, messages_);
     }
-    const std::vector<std::uint8_t> png =
-        encodePng(renderPreview(drawn, plan_.emit.kind, previewOptionsOf(plan_)));
+    // In the colours the code draws.
+    const std::vector<CornerColour> colours =
+        selectionCornerColours(selection, colourRuleOf(plan_, selection));
+    PreviewOptions options = previewOptionsOf(plan_);
+    options.cornerColours = colours;
+    const std::vector<std::uint8_t> png = encodePng(renderPreview(drawn, plan_.emit.kind, options));
     return outputs_.writePicture(png, messages_);
 }
 

@@ -4,6 +4,10 @@
 #include "converter/message_text.h"
 #include "reader/scene_reader.h"
 #include "reader/stored_text.h"
+#include "writer/unit_names.h"
+
+#include <array>
+#include <charconv>
 
 namespace tessarin {
 namespace {
@@ -31,6 +35,21 @@ std::string_view yesNo(bool value) {
     return value ? "yes" : "no";
 }
 
+// ", wireframe r g b": the colour an object without a material is drawn in; nothing without one.
+std::string wireframeText(const std::optional<Vec3f>& colour) {
+    if (!colour) {
+        return {};
+    }
+    std::string text = ", wireframe";
+    for (const float value : {colour->x, colour->y, colour->z}) {
+        std::array<char, 32> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        text += ' ';
+        text.append(digits.data(), end);
+    }
+    return text;
+}
+
 } // namespace
 
 std::vector<std::string> objectListing(std::string_view text) {
@@ -41,6 +60,12 @@ std::vector<std::string> objectListing(std::string_view text) {
 std::optional<std::vector<std::string>> objectListing(const RawText& text) {
     const SceneReader scene(text);
     const std::vector<Material> materials = scene.materials();
+    std::vector<std::string> names;
+    names.reserve(scene.objectCount());
+    for (std::size_t i = 0; i < scene.objectCount(); ++i) {
+        names.push_back(scene.name(i));
+    }
+    const std::vector<std::string> identifiers = objectIdentifiers(names);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
         const SceneObject object = scene.read(i);
@@ -49,7 +74,9 @@ std::optional<std::vector<std::string>> objectListing(const RawText& text) {
         line += std::to_string(i + 1);
         line += ' ';
         line += quoted(object.name);
-        line += ": ";
+        line += " (identifier ";
+        line += identifiers[i];
+        line += "): ";
         line += std::to_string(mesh.numFaces);
         line += " faces, ";
         line += std::to_string(mesh.numVertices);
@@ -61,6 +88,7 @@ std::optional<std::vector<std::string>> objectListing(const RawText& text) {
         line += yesNo(mesh.hasColors());
         line += ", material ";
         line += materialNamed(materials, object.materialRef);
+        line += wireframeText(object.wireframeColor);
         lines.push_back(std::move(line));
     }
     if (scene.readFailed()) {

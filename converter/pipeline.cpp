@@ -106,12 +106,20 @@ int conversionThreads(int asked, std::uint64_t inputBytes) {
     return static_cast<int>(std::clamp(usableCores(), 1U, kMostDefaultThreads));
 }
 
+ColourRule colourRuleOf(const Plan& plan, const Selection& selection) {
+    const bool alone = !selection.writtenAsScene() && plan.emit.writer.target == Target::Legacy &&
+                       !plan.emit.writer.wrapped();
+    return {!selection.classic() && !alone,
+            plan.emit.kind == OutputKind::IndexedVertexArray && !plan.emit.splitsVertices()};
+}
+
 CodeForm codeFormOf(const Plan& plan, const Selection& selection, int threads) {
     // A buffer target's unit of chosen objects is a scene unit however many were chosen; a
     // fixed-function unit of one object is that object's unit alone.
     const bool buffers = plan.emit.writer.target != Target::Legacy;
     CodeForm form{plan.emit.kind, plan.emit.writer,
-                  selection.writtenAsScene() || (buffers && !selection.classic())};
+                  selection.writtenAsScene() || (buffers && !selection.classic()),
+                  !selection.classic()};
     form.writer.jobs.threads = threads;
     if (plan.run.elementsPerRange > 0) {
         form.writer.jobs.elementsPerRange = plan.run.elementsPerRange;
@@ -124,7 +132,8 @@ std::vector<DrawnObject> drawnObjectsOf(const Selection& selection) {
     objects.reserve(selection.objects.size());
     for (const SelectedObject& object : selection.objects) {
         objects.push_back({object.name, object.mesh, object.vertexColors,
-                           object.drawing ? &*object.drawing : nullptr, object.node});
+                           object.drawing ? &*object.drawing : nullptr,
+                           object.transform ? &*object.transform : nullptr, object.node});
     }
     return objects;
 }

@@ -5,6 +5,7 @@
 
 #include "converter/plan.h"
 #include "converter/run_result.h"
+#include "mesh/drawn_colours.h"
 #include "reader/text_source.h"
 #include "writer/code_form.h"
 #include "writer/source_sink.h"
@@ -24,6 +25,11 @@ int conversionThreads(int asked, std::uint64_t inputBytes);
 // selection writes nothing. The result keeps the processed selection, for the picture and the
 // warnings.
 RunResult runPipeline(TextSource& source, const Plan& plan, SourceSink* code, SourceSink* header);
+
+// How the selection's code colours it (what its picture is drawn in): the objects' vertex colours
+// on every path that chooses objects but one object alone without --wrap, which is the classic
+// code of its text; one colour a vertex in the indexed kind without split vertices.
+ColourRule colourRuleOf(const Plan& plan, const Selection& selection);
 
 // The form of the selection's code, and its objects as the writers take them (pointing into the
 // selection).

@@ -140,6 +140,7 @@ void readObjects(TextSource& source, const SelectPlan& select, const ListJobs& l
         object.closed = scene.span(index).closed;
         object.materialRef = read.materialRef;
         object.transform = read.transform;
+        object.wireframeColor = read.wireframeColor;
         object.vertexColors = true;
         selection.objects.push_back(std::move(object));
     }

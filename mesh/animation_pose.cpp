@@ -758,7 +758,7 @@ private:
             }
         }
         splitRest(local, motion);
-        const Matrix4f rest = turnedMatrix(world);
+        const Matrix4f rest = restMatrix(node.rest);
         table_.rest[index] = rest;
         Affine turned{};
         for (std::size_t column = 0; column < 4; ++column) {
@@ -796,6 +796,10 @@ MotionTable prepareMotion(const SceneAnimation& animation) {
     MotionTable table;
     MotionBuilder(animation, table).build();
     return table;
+}
+
+Matrix4f restMatrix(const NodeTransform& transform) {
+    return turnedMatrix(affineOf(transform));
 }
 
 Matrix4f nodeWorld(const MotionTable& table, std::size_t node, double seconds) {

@@ -74,6 +74,11 @@ struct MotionTable {
     std::vector<std::uint8_t> restInvertible;
 };
 
+// A node's *NODE_TM as its rest in the output: the Z-up to Y-up turn times the transform, the
+// node's axes into the output's world axes, column-major (the table's rest, and the transform of
+// a unit's object records).
+Matrix4f restMatrix(const NodeTransform& transform);
+
 // The table of the scene's nodes and tracks: the rotations made absolute, cubic tangents worked
 // out, each node's rest relative to its parent split into parts. Its size is linear in the
 // animation's.

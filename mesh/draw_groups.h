@@ -20,8 +20,9 @@ struct DrawGroup {
 };
 
 // What an object's code is given of its material. Without one (no *MATERIAL_REF, or one outside
-// the material list) the object draws in white, GL's initial colour, so that it never takes the
-// colour of the object drawn before it, and its constants say has_material false.
+// the material list) the object draws in its wireframe colour, or in white, GL's initial colour,
+// where the file gives none, so that it never takes the colour of the object drawn before it, and
+// its constants say has_material false.
 struct ObjectMaterial {
     const Material* material = nullptr;
     std::vector<DrawGroup> groups; // every face, in drawing order

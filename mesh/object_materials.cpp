@@ -21,7 +21,8 @@ void applyMaterialUvTransform(Mesh& mesh, const Material* material) {
     }
 }
 
-ObjectMaterial prepareObjectMaterial(Mesh& mesh, const Material* material) {
+ObjectMaterial prepareObjectMaterial(Mesh& mesh, const Material* material,
+                                     const std::optional<Vec3f>& wireframeColor) {
     ObjectMaterial prepared;
     prepared.material = material;
     const std::size_t subMaterials = material != nullptr ? material->subMaterials.size() : 0;
@@ -37,6 +38,8 @@ ObjectMaterial prepareObjectMaterial(Mesh& mesh, const Material* material) {
         if (shown != nullptr) {
             group.color = shown->diffuse;
             group.alpha = 1.0F - shown->transparency;
+        } else if (wireframeColor) {
+            group.color = *wireframeColor;
         }
         prepared.groups.push_back(group);
     }

@@ -24,8 +24,10 @@ void applyMaterialUvTransform(Mesh& mesh, const Material* material);
 // The object's drawing: where its material has sub-materials, the faces reordered so that each
 // sub-material's faces (the *MESH_MTLID modulo their number) stand together in file order, groups
 // in the order of the sub-materials, each drawn in its sub-material's diffuse colour; otherwise
-// one group of every face in the material's diffuse colour, or white without a material. The
-// alpha is 1 - transparency. The result points into the material.
-ObjectMaterial prepareObjectMaterial(Mesh& mesh, const Material* material);
+// one group of every face in the material's diffuse colour; without a material in the object's
+// wireframe colour where the file gives one, else white. The alpha is 1 - transparency (1
+// without a material). The result points into the material.
+ObjectMaterial prepareObjectMaterial(Mesh& mesh, const Material* material,
+                                     const std::optional<Vec3f>& wireframeColor = std::nullopt);
 
 } // namespace tessarin

@@ -51,6 +51,9 @@ struct SceneObject {
     // *MATERIAL_REF, into Scene::materials: the number the file gives, saturated to 64 bits.
     std::optional<std::int64_t> materialRef;
     std::optional<NodeTransform> transform;
+    // *WIREFRAME_COLOR, r, g, b: the colour the modelling tool shows the object in, which the code
+    // draws an object without a material in.
+    std::optional<Vec3f> wireframeColor;
 };
 
 struct Scene {

@@ -28,6 +28,7 @@ struct SelectedObject {
     bool closed = true;       // its block's closing brace was found
     std::optional<std::int64_t> materialRef;
     std::optional<NodeTransform> transform;
+    std::optional<Vec3f> wireframeColor;
     // Its vertex colours are written (every scene object; the classic mesh has none).
     bool vertexColors = false;
     // Set by the material pass (--materials): its faces in groups of one colour each.

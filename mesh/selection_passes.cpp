@@ -33,7 +33,8 @@ PassOutcome placeTextures(Selection& selection, const ProcessPlan& plan) {
 PassOutcome groupByMaterial(Selection& selection, const ProcessPlan& plan) {
     if (plan.materials) {
         for (SelectedObject& object : selection.objects) {
-            object.drawing = prepareObjectMaterial(object.mesh, materialOf(object, selection));
+            object.drawing = prepareObjectMaterial(object.mesh, materialOf(object, selection),
+                                                   object.wireframeColor);
         }
     }
     return PassOutcome::Done;

@@ -155,6 +155,16 @@ float intensity(const NormalLight& normal, double side) {
     return static_cast<float>(kAmbient + kDiffuse * std::max(0.0, side * normal.towardLight));
 }
 
+// The surface in a colour the code sets: each channel (within 0 to 1, as the framebuffer keeps
+// it) times the surface's.
+SurfaceColour tinted(const SurfaceColour& surface, const CornerColour& colour) {
+    const auto channel = [](float value) {
+        return std::isnan(value) ? 0.0F : std::clamp(value, 0.0F, 1.0F);
+    };
+    return {surface.red * channel(colour.red), surface.green * channel(colour.green),
+            surface.blue * channel(colour.blue)};
+}
+
 std::int32_t toSubpixels(double pixel, int size) {
     const double clamped = std::clamp(pixel, 0.0, static_cast<double>(size));
     return static_cast<std::int32_t>(std::floor(clamped * kSubpixelScale + 0.5));
@@ -223,8 +233,17 @@ private:
         for (std::size_t k = 0; k < 3; ++k) {
             corners[k].shade = intensity(lit[k], side);
         }
+        const std::span<const CornerColour> colours = options_.cornerColours;
+        const std::size_t first = faceIndex * kCornersPerFace;
+        if (back || colours.size() < first + kCornersPerFace) {
+            target.fill(corners[0], corners[1], corners[2],
+                        back ? options_.backSurface : options_.frontSurface);
+            return;
+        }
         target.fill(corners[0], corners[1], corners[2],
-                    back ? options_.backSurface : options_.frontSurface);
+                    {tinted(options_.frontSurface, colours[first]),
+                     tinted(options_.frontSurface, colours[first + 1]),
+                     tinted(options_.frontSurface, colours[first + 2])});
     }
 
     const DrawnMesh& scene_;

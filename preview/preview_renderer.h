@@ -1,11 +1,13 @@
 // Draws a preview picture of a mesh the way the generated code of a kind would draw it.
 #pragma once
 
+#include "mesh/drawn_colours.h"
 #include "mesh/mesh.h"
 #include "preview/image.h"
 #include "preview/triangle_rasterizer.h"
 
 #include <cstdint>
+#include <span>
 
 namespace tessarin {
 
@@ -32,6 +34,10 @@ struct PreviewOptions {
     // The indexed kind with one vertex per distinct corner: every corner keeps its own normal
     // and the whole vertex list, so it draws exactly as the vertex arrays do.
     bool splitVertices = false;
+    // The colour the code draws each corner in, three per face the picture draws (see
+    // selectionCornerColours); empty: the code sets none, and every face is frontSurface. A
+    // colour, each channel taken within 0 to 1, tints frontSurface, so white is frontSurface.
+    std::span<const CornerColour> cornerColours;
 };
 
 // Renders the mesh, exactly as its fields stand (after the axis turn, as the writers see it),
@@ -61,6 +67,9 @@ struct PreviewOptions {
 // Lighting: one directional light, per corner and interpolated as OpenGL's smooth shading does:
 // intensity 0.3 + 0.7 * max(0, n . l) for the unit normal n and the unit light direction l; a
 // zero or non-finite normal gets 0.3 only.
+//
+// Colours: a front face is drawn in frontSurface tinted by its corners' colours, interpolated as
+// OpenGL's smooth shading does; back faces keep backSurface.
 //
 // Back faces: a triangle is drawn in backSurface when its corners run clockwise on the picture
 // (OpenGL's back face with its default glFrontFace(GL_CCW)), or when every usable normal of its

@@ -73,16 +73,9 @@ bool RasterTarget::mayCoverPixels(const RasterCorner& a, const RasterCorner& b,
     return firstY <= lastY;
 }
 
-void RasterTarget::fill(RasterCorner a, RasterCorner b, RasterCorner c,
-                        const SurfaceColour& colour) {
-    std::int64_t area = twiceSignedArea(a, b, c);
-    if (area == 0) {
-        return;
-    }
-    if (area < 0) {
-        std::swap(b, c);
-        area = -area;
-    }
+template <typename Write>
+void RasterTarget::scan(const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
+                        std::int64_t area, Write write) {
     const auto [firstX, lastX] =
         pixelSpan(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}), width_);
     const auto [firstY, lastY] =
@@ -103,8 +96,6 @@ void RasterTarget::fill(RasterCorner a, RasterCorner b, RasterCorner c,
     const float inverseArea = 1.0F / static_cast<float>(area);
     const float depthB = b.depth - a.depth;
     const float depthC = c.depth - a.depth;
-    const float shadeB = b.shade - a.shade;
-    const float shadeC = c.shade - a.shade;
 
     for (int y = firstY; y <= lastY; ++y) {
         std::int64_t weightA = rowA;
@@ -120,7 +111,7 @@ void RasterTarget::fill(RasterCorner a, RasterCorner b, RasterCorner c,
                 const float depth = a.depth + towardB * depthB + towardC * depthC;
                 if (depth > depthRow[x]) {
                     depthRow[x] = depth;
-                    writePixel(x, y, a.shade + towardB * shadeB + towardC * shadeC, colour);
+                    write(x, y, towardB, towardC);
                 }
             }
             weightA += edgeA.stepX;
@@ -131,6 +122,53 @@ void RasterTarget::fill(RasterCorner a, RasterCorner b, RasterCorner c,
         rowB += edgeB.stepY;
         rowC += edgeC.stepY;
     }
+}
+
+void RasterTarget::fill(RasterCorner a, RasterCorner b, RasterCorner c,
+                        const SurfaceColour& colour) {
+    std::int64_t area = twiceSignedArea(a, b, c);
+    if (area == 0) {
+        return;
+    }
+    if (area < 0) {
+        std::swap(b, c);
+        area = -area;
+    }
+    const float shadeB = b.shade - a.shade;
+    const float shadeC = c.shade - a.shade;
+    scan(a, b, c, area, [&](int x, int y, float towardB, float towardC) {
+        writePixel(x, y, a.shade + towardB * shadeB + towardC * shadeC, colour);
+    });
+}
+
+void RasterTarget::fill(RasterCorner a, RasterCorner b, RasterCorner c,
+                        const std::array<SurfaceColour, 3>& colours) {
+    std::int64_t area = twiceSignedArea(a, b, c);
+    if (area == 0) {
+        return;
+    }
+    std::array<SurfaceColour, 3> lit = colours;
+    if (area < 0) {
+        std::swap(b, c);
+        std::swap(lit[1], lit[2]);
+        area = -area;
+    }
+    // Each corner's colour at its light, interpolated as smooth shading does.
+    const RasterCorner* const corners[] = {&a, &b, &c};
+    for (std::size_t k = 0; k < 3; ++k) {
+        lit[k] = {lit[k].red * corners[k]->shade, lit[k].green * corners[k]->shade,
+                  lit[k].blue * corners[k]->shade};
+    }
+    const SurfaceColour towardB{lit[1].red - lit[0].red, lit[1].green - lit[0].green,
+                                lit[1].blue - lit[0].blue};
+    const SurfaceColour towardC{lit[2].red - lit[0].red, lit[2].green - lit[0].green,
+                                lit[2].blue - lit[0].blue};
+    scan(a, b, c, area, [&](int x, int y, float weightB, float weightC) {
+        const SurfaceColour colour{lit[0].red + weightB * towardB.red + weightC * towardC.red,
+                                   lit[0].green + weightB * towardB.green + weightC * towardC.green,
+                                   lit[0].blue + weightB * towardB.blue + weightC * towardC.blue};
+        writePixel(x, y, 1.0F, colour);
+    });
 }
 
 void RasterTarget::writePixel(int x, int y, float shade, const SurfaceColour& colour) {

@@ -3,6 +3,7 @@
 
 #include "preview/image.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,8 +52,19 @@ public:
     // the surface colour times the shade interpolated across the triangle. Either winding works;
     // a triangle of zero area fills nothing. Allocates nothing.
     void fill(RasterCorner a, RasterCorner b, RasterCorner c, const SurfaceColour& colour);
+    // The same with a colour at each corner (of a, b, c), interpolated across the triangle with
+    // the shade.
+    void fill(RasterCorner a, RasterCorner b, RasterCorner c,
+              const std::array<SurfaceColour, 3>& colours);
 
 private:
+    // Calls write(x, y, towardB, towardC) for every pixel of the clockwise triangle (positive
+    // area) whose centre it covers and that is nearer than the depth buffer holds, which it then
+    // holds: towardB and towardC are the barycentric weights of b and c.
+    template <typename Write>
+    void scan(const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
+              std::int64_t area, Write write);
+
     void writePixel(int x, int y, float shade, const SurfaceColour& colour);
 
     Image& image_;

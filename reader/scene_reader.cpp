@@ -323,6 +323,8 @@ void readObjectRecordsIn(WordCursor& words, SceneObject& object) {
             NodeTransform transform;
             readTransform(words, transform);
             object.transform = transform;
+        } else if (word == "*WIREFRAME_COLOR" && !object.wireframeColor) {
+            object.wireframeColor = words.vec3();
         } else {
             readMeshRecord(words, word, object, materialIds);
         }
@@ -366,6 +368,8 @@ void readObjectRecordsAt(WordCursor& words, std::span<const WordEvent> events,
             NodeTransform transform;
             readTransform(words, transform);
             object.transform = transform;
+        } else if (word == "*WIREFRAME_COLOR" && !object.wireframeColor) {
+            object.wireframeColor = words.vec3();
         } else {
             readMeshRecord(words, word, object, materialIds);
         }

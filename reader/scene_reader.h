@@ -109,8 +109,8 @@ private:
 };
 
 // Reads the scene records of one object's block into the object: node name, *MATERIAL_REF,
-// *NODE_TM rows, vertex colours and per-face *MESH_MTLID. Leaves the classic arrays alone;
-// faceMaterials gets one entry per face of the mesh (0 where the block gives none).
+// *NODE_TM rows, *WIREFRAME_COLOR, vertex colours and per-face *MESH_MTLID. Leaves the classic
+// arrays alone; faceMaterials gets one entry per face of the mesh (0 where the block gives none).
 void readObjectRecords(std::string_view block, SceneObject& object);
 
 } // namespace tessarin

@@ -28,7 +28,7 @@ struct Keyword {
     WordKind kind;
 };
 
-constexpr std::array<Keyword, 16> kKeywords{{
+constexpr std::array<Keyword, 17> kKeywords{{
     {"*GEOMOBJECT", WordKind::Geometry},
     {"*HELPEROBJECT", WordKind::OtherObject},
     {"*SHAPEOBJECT", WordKind::OtherObject},
@@ -45,6 +45,7 @@ constexpr std::array<Keyword, 16> kKeywords{{
     {"*MESH_CFACELIST", WordKind::MeshRecord},
     {"*MESH_MTLID", WordKind::MeshRecord},
     {"*MATERIAL_LIST", WordKind::MaterialList},
+    {"*WIREFRAME_COLOR", WordKind::Wireframe},
 }};
 
 constexpr std::string_view kMaterialId = "*MESH_MTLID";
@@ -57,7 +58,7 @@ constexpr char kEndOfText = 26;
 // comparison of the whole word.
 const Keyword* keywordOf(std::string_view word) {
     constexpr std::size_t kShortest = 6; // *GROUP
-    constexpr std::size_t kLongest = 16; // *MESH_NUMCVERTEX
+    constexpr std::size_t kLongest = 16; // *MESH_NUMCVERTEX, *WIREFRAME_COLOR
     if (word.size() < kShortest || word.size() > kLongest) {
         return nullptr;
     }

@@ -21,6 +21,7 @@ enum class WordKind : std::uint8_t {
     MaterialRef, // "*MATERIAL_REF"
     NodeTm,      // "*NODE_TM"
     MeshRecord,  // a vertex colour or colour face keyword, or "*MESH_MTLID"
+    Wireframe,   // "*WIREFRAME_COLOR"
     MaterialList // "*MATERIAL_LIST"
 };
 

@@ -162,6 +162,32 @@ void putMeshMaterial(SourceSink& sink, const WriterOptions& options, const UnitM
     }
 }
 
+std::vector<const ObjectMaterial*> meshMaterials(const std::vector<UnitMesh>& meshes) {
+    std::vector<const ObjectMaterial*> drawings;
+    drawings.reserve(meshes.size());
+    for (const UnitMesh& mesh : meshes) {
+        drawings.push_back(mesh.material);
+    }
+    return drawings;
+}
+
+ObjectRow bufferRow(const UnitMesh& mesh, int material) {
+    ObjectRow row;
+    row.name = mesh.nodeName;
+    row.identifier = mesh.identifier;
+    row.vertexCount = mesh.vertices.vertexCount();
+    row.indexCount = mesh.vertices.indices.size();
+    if (row.vertexCount > 0) {
+        row.box.add(mesh.vertices.boundsMin);
+        row.box.add(mesh.vertices.boundsMax);
+    }
+    row.material = material;
+    if (mesh.transform != nullptr) {
+        row.transform = restMatrix(*mesh.transform);
+    }
+    return row;
+}
+
 void putIncludeOfHeader(SourceSink& sink, const WriterOptions& options) {
     sink.putText("#include \"");
     sink.putText(options.headerName);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "mesh/draw_groups.h"
+#include "mesh/scene.h"
 #include "writer/byte_literals.h"
 #include "writer/interleaved_vertices.h"
 #include "writer/material_constants.h"
+#include "writer/object_table.h"
 #include "writer/source_sink.h"
 #include "writer/writer_options.h"
 
@@ -25,11 +27,21 @@ struct UnitMesh {
     std::string name;
     InterleavedVertices vertices;
     const ObjectMaterial* material = nullptr;
+    // The object it is made of, for the unit's table: its node name, its identifier, and its
+    // node's transform (null without one).
+    std::string_view nodeName;
+    std::string identifier;
+    const NodeTransform* transform = nullptr;
+    // The most vertices one index counts among, where that is fewer than all of them (the joined
+    // buffers of a merged unit, whose indices count from each object's base vertex); 0: all.
+    std::size_t indexedSpan = 0;
 
     // The colour reaches the shader at location 3: the vertices' own, or each group's.
     bool colorInput() const { return vertices.format.colors || material != nullptr; }
 
-    bool shortIndices() const { return vertices.vertexCount() <= kShortIndexVertices; }
+    bool shortIndices() const {
+        return (indexedSpan > 0 ? indexedSpan : vertices.vertexCount()) <= kShortIndexVertices;
+    }
 };
 
 void putSize(SourceSink& sink, std::size_t value);
@@ -63,6 +75,12 @@ bool anyMaterial(const std::vector<UnitMesh>& meshes);
 // The object's material constants, each name after the prefix (none without a material).
 void putMeshMaterial(SourceSink& sink, const WriterOptions& options, const UnitMesh& mesh,
                      std::string_view prefix);
+
+// The drawings of the meshes in order (null: drawn without materials), and a mesh's row of its
+// unit's object table (name, identifier, counts, box, material, transform; the functions or
+// arrays are the writer's to fill in).
+std::vector<const ObjectMaterial*> meshMaterials(const std::vector<UnitMesh>& meshes);
+ObjectRow bufferRow(const UnitMesh& mesh, int material);
 
 // #include "headerName" and an empty line.
 void putIncludeOfHeader(SourceSink& sink, const WriterOptions& options);

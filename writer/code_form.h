@@ -6,6 +6,7 @@
 #include "mesh/animation_pose.h"
 #include "mesh/draw_groups.h"
 #include "mesh/mesh.h"
+#include "mesh/scene.h"
 #include "writer/writer_options.h"
 
 #include <string_view>
@@ -21,6 +22,8 @@ struct DrawnObject {
     bool vertexColors = false;
     // Its faces drawn group by group in its material's colours (--materials), or null.
     const ObjectMaterial* material = nullptr;
+    // Its node's transform (*NODE_TM), or null where the file gives none.
+    const NodeTransform* transform = nullptr;
     // Its node among the unit's animation nodes (--animation), -1 without one.
     std::int32_t node = -1;
 };
@@ -38,6 +41,9 @@ struct CodeForm {
     // The objects form a scene: in a fragment a block per object, in a unit a function per
     // object and the scene's function drawing them all. Otherwise the one object alone.
     bool scene = false;
+    // The objects were chosen from a scene (--object, --all), not the file's mesh: a unit holds
+    // their table and the box around them.
+    bool chosenObjects = false;
     // The unit holds the nodes, their poses and NAME_draw_at (--animation), or null.
     const UnitAnimation* animation = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "writer/code_writer.h"
 
 #include "writer/data_unit_writer.h"
+#include "writer/gl_merged_writer.h"
 #include "writer/gl_unit_writer.h"
 #include "writer/legacy_unit_writer.h"
 #include "writer/object_scope.h"
@@ -13,40 +14,31 @@
 namespace tessarin {
 namespace {
 
-// The object's namespace, made of the suffix without its '_'.
-std::string nestedName(std::string_view suffix) {
-    return objectScopeName(suffix.substr(suffix.empty() ? 0 : 1));
-}
-
 // The name each object's code is known by: the unit's for one object alone; in a scene its
-// function, or in a data unit the namespace named by the function's part after the unit's name.
-std::vector<std::string> unitMeshNames(std::span<const DrawnObject> objects, const CodeForm& form) {
-    const std::string& wrapName = form.writer.wrapName;
+// function, or in a data unit the namespace named by its identifier.
+std::string unitMeshName(const std::string& identifier, const CodeForm& form) {
     if (!form.scene) {
-        std::vector<std::string> names(objects.size(), wrapName);
-        return names;
+        return form.writer.wrapName;
     }
-    std::vector<std::string> names = objectFunctionNames(objects, form);
     if (form.writer.target == Target::Data) {
-        for (std::string& name : names) {
-            name = nestedName(std::string_view(name).substr(wrapName.size()));
-        }
+        return objectScopeName(identifier);
     }
-    return names;
+    return objectFunctionName(form.writer.wrapName, identifier);
 }
 
 } // namespace
 
 std::vector<UnitMesh> buildIndexedForm(std::span<const DrawnObject> objects, const CodeForm& form) {
-    const std::vector<std::string> names = unitMeshNames(objects, form);
+    const std::vector<std::string> identifiers = objectIdentifiers(objects, form);
     const bool indexed = form.kind == OutputKind::IndexedVertexArray;
     std::vector<UnitMesh> meshes;
     meshes.reserve(objects.size());
     for (std::size_t k = 0; k < objects.size(); ++k) {
+        const DrawnObject& object = objects[k];
         meshes.push_back(
-            {names[k],
-             interleaveVertices(objects[k].mesh, indexed, form.writer.flipV, form.writer.jobs),
-             objects[k].material});
+            {unitMeshName(identifiers[k], form),
+             interleaveVertices(object.mesh, indexed, form.writer.flipV, form.writer.jobs),
+             object.material, object.name, identifiers[k], object.transform});
     }
     return meshes;
 }
@@ -55,19 +47,27 @@ void writeIndexedUnit(const std::vector<UnitMesh>& meshes, const CodeForm& form,
                       const std::optional<Placement>& placement, SourceSink& code,
                       SourceSink* header) {
     const WriterOptions& writer = form.writer;
+    const bool merged = writer.mergeBuffers && form.scene;
     switch (writer.target) {
     case Target::Gl33:
-    case Target::Gles3:
-        writeGlUnit(meshes, writer.target == Target::Gl33 ? kGl33 : kGles3, writer, code, header,
-                    form.scene);
-        // A GL unit is one source file, so the placement's constants are defined in it as in a
-        // fixed-function unit; a data unit holds its own boxes, after the placement.
-        if (placement) {
-            putPlacementConstants(code, writer.wrapName, *placement);
+    case Target::Gles3: {
+        const GlApi& api = writer.target == Target::Gl33 ? kGl33 : kGles3;
+        if (merged) {
+            writeGlMergedUnit(meshes, mergeVertices(meshes, mergedIndexingOf(api), writer.wrapName),
+                              api, form, placement, code, header);
+        } else {
+            writeGlUnit(meshes, api, form, placement, code, header);
         }
         return;
+    }
     case Target::Data:
-        writeDataUnit(meshes, writer, code, header, form.scene);
+        if (merged) {
+            const MergedVertices joined =
+                mergeVertices(meshes, MergedIndexing::FromBaseVertex, writer.wrapName);
+            writeDataUnit(meshes, form, code, header, &joined);
+        } else {
+            writeDataUnit(meshes, form, code, header);
+        }
         return;
     case Target::Legacy:
         return;

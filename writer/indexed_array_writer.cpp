@@ -398,8 +398,8 @@ void putDrawCall(SourceSink& sink, std::int64_t faceCount, const IndexType& inde
 
 // Everything after the opening, for a mesh with a face list.
 template <typename Vertices>
-void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options,
-                         const Vertices& vertices) {
+std::int64_t putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options,
+                                 const Vertices& vertices) {
     const bool wrapped = options.wrapped();
     const std::int64_t vertexCount = vertices.vertexCount();
     const IndexType& indexType = indexTypeFor(vertexCount);
@@ -457,7 +457,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const LayoutOptions
         putBindings(sink, blocks, texts);
         putDrawCall(sink, vertices.faceCount(), indexType, options, blocks.colors);
         sink.putText(kLineEnd);
-        return;
+        return vertexCount;
     }
     if (blocks.indices || blocks.perVertexAny()) {
         sink.putText(kWrappedBlocksEnd);
@@ -477,6 +477,7 @@ void putArraysAndDrawing(const Mesh& mesh, SourceSink& sink, const LayoutOptions
         putClientStateRestore(sink);
     }
     putFunctionEnd(sink);
+    return vertexCount;
 }
 
 } // namespace
@@ -486,6 +487,11 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink) {
 }
 
 void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options) {
+    writeIndexedArraysCounted(mesh, sink, options);
+}
+
+std::int64_t writeIndexedArraysCounted(const Mesh& mesh, SourceSink& sink,
+                                       const LayoutOptions& options) {
     const bool wrapped = options.wrapped();
     if (wrapped) {
         putUnitStart(sink, options);
@@ -498,13 +504,13 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions&
             putFunctionStart(sink, options);
             putFunctionEnd(sink);
         }
-        return;
+        return 0;
     }
     if (indexedSplitsVertices(mesh, options.splitVertices)) {
-        putArraysAndDrawing(mesh, sink, options, SplitVertexArrays(mesh, options.vertexColors));
-    } else {
-        putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh, options.jobs));
+        return putArraysAndDrawing(mesh, sink, options,
+                                   SplitVertexArrays(mesh, options.vertexColors));
     }
+    return putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh, options.jobs));
 }
 
 } // namespace tessarin

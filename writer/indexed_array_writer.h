@@ -20,5 +20,8 @@ void writeIndexedArrays(const Mesh& mesh, SourceSink& sink);
 // meet at an edge. floatNumbers makes
 // the arrays GLfloat, flipV writes each texture v as 1 - v.
 void writeIndexedArrays(const Mesh& mesh, SourceSink& sink, const LayoutOptions& options);
+// The same, returning the number of vertices the per-vertex arrays hold.
+std::int64_t writeIndexedArraysCounted(const Mesh& mesh, SourceSink& sink,
+                                       const LayoutOptions& options);
 
 } // namespace tessarin

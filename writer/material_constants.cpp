@@ -58,36 +58,6 @@ void putTriple(SourceSink& sink, const Vec3f& v) {
     putFloats(sink, values);
 }
 
-// One record's initializer: name, colours, shine, transparency, the diffuse map.
-void putRecord(SourceSink& sink, const Material& material) {
-    const TextureMap map = material.diffuseMap.value_or(TextureMap{});
-    sink.putChar('{');
-    sink.putText(escapedStringLiteral(material.name));
-    sink.putText(", ");
-    putTriple(sink, material.ambient);
-    sink.putText(", ");
-    putTriple(sink, material.diffuse);
-    sink.putText(", ");
-    putTriple(sink, material.specular);
-    sink.putText(", ");
-    sink.putFloat(material.shine);
-    sink.putText(", ");
-    sink.putFloat(material.shineStrength);
-    sink.putText(", ");
-    sink.putFloat(material.transparency);
-    sink.putText(", ");
-    sink.putText(escapedStringLiteral(map.bitmap));
-    sink.putText(", ");
-    const float offset[] = {map.uOffset, map.vOffset};
-    putFloats(sink, offset);
-    sink.putText(", ");
-    const float tiling[] = {map.uTiling, map.vTiling};
-    putFloats(sink, tiling);
-    sink.putText(", ");
-    sink.putFloat(map.angle);
-    sink.putChar('}');
-}
-
 // Writes one constant: its qualifiers, type and name, the extent of an array, and unless only
 // declared, " = " followed by what putValue writes.
 // "[count]", or "[count][4]" for rows of four.
@@ -166,6 +136,35 @@ std::string escapedStringLiteral(std::string_view bytes) {
     return text;
 }
 
+void putMaterialRecord(SourceSink& sink, const Material& material) {
+    const TextureMap map = material.diffuseMap.value_or(TextureMap{});
+    sink.putChar('{');
+    sink.putText(escapedStringLiteral(material.name));
+    sink.putText(", ");
+    putTriple(sink, material.ambient);
+    sink.putText(", ");
+    putTriple(sink, material.diffuse);
+    sink.putText(", ");
+    putTriple(sink, material.specular);
+    sink.putText(", ");
+    sink.putFloat(material.shine);
+    sink.putText(", ");
+    sink.putFloat(material.shineStrength);
+    sink.putText(", ");
+    sink.putFloat(material.transparency);
+    sink.putText(", ");
+    sink.putText(escapedStringLiteral(map.bitmap));
+    sink.putText(", ");
+    const float offset[] = {map.uOffset, map.vOffset};
+    putFloats(sink, offset);
+    sink.putText(", ");
+    const float tiling[] = {map.uTiling, map.vTiling};
+    putFloats(sink, tiling);
+    sink.putText(", ");
+    sink.putFloat(map.angle);
+    sink.putChar('}');
+}
+
 std::span<const std::string_view> materialConstantNames() {
     return kConstantNames;
 }
@@ -202,7 +201,7 @@ void putMaterialConstants(SourceSink& sink, std::string_view typeName, std::stri
     none.diffuse = {1.0F, 1.0F, 1.0F};
     const Material& shown = material.material != nullptr ? *material.material : none;
     constants.put(
-        typeName, "material", "", [&] { putRecord(sink, shown); }, recordIsFinite(shown));
+        typeName, "material", "", [&] { putMaterialRecord(sink, shown); }, recordIsFinite(shown));
     const std::size_t subCount = shown.subMaterials.size();
     constants.put("int", "submaterial_count", "",
                   [&] { sink.putInt64(static_cast<std::int64_t>(subCount)); });
@@ -213,7 +212,7 @@ void putMaterialConstants(SourceSink& sink, std::string_view typeName, std::stri
                 sink.putText("{\n");
                 for (const Material& sub : shown.subMaterials) {
                     sink.putChar('\t');
-                    putRecord(sink, sub);
+                    putMaterialRecord(sink, sub);
                     sink.putText(",\n");
                 }
                 sink.putChar('}');

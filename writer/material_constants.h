@@ -24,6 +24,9 @@ std::string escapedStringLiteral(std::string_view bytes);
 // The names the constants of one object take, each following the object's prefix.
 std::span<const std::string_view> materialConstantNames();
 
+// One record's initializer: name, colours, shine, transparency, the diffuse map.
+void putMaterialRecord(SourceSink& sink, const Material& material);
+
 // The definition of the record every material constant is of.
 void putMaterialRecordType(SourceSink& sink, std::string_view typeName);
 

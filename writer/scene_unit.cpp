@@ -1,7 +1,6 @@
 // The frame a scene's code puts around its objects' layouts.
 #include "writer/scene_unit.h"
 
-#include "writer/function_name.h"
 #include "writer/translation_unit.h"
 
 #include <algorithm>
@@ -43,18 +42,18 @@ std::string identifierPart(std::string_view name) {
 } // namespace
 
 std::string sceneArraysScope(std::string_view wrapName, std::size_t index) {
-    return std::string(wrapName) + "_mesh_" + std::to_string(index + 1);
+    // No "__" after a unit name that ends in '_'.
+    std::string scope(wrapName);
+    scope += scope.ends_with('_') ? "mesh_" : "_mesh_";
+    scope += std::to_string(index + 1);
+    return scope;
 }
 
-std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
-                                            std::span<const std::string> objectNames,
-                                            std::span<const std::string> reserved,
-                                            std::span<const std::string_view> derived) {
-    std::set<std::string> taken{std::string(wrapName)};
-    for (std::size_t i = 0; i < objectNames.size(); ++i) {
-        taken.insert(sceneArraysScope(wrapName, i));
-    }
-    taken.insert(reserved.begin(), reserved.end());
+std::vector<std::string>
+numberedIdentifiers(std::span<const std::string> objectNames, std::span<const std::string> reserved,
+                    std::span<const std::string_view> derived,
+                    const std::function<bool(const std::string&)>& accepted) {
+    std::set<std::string> taken(reserved.begin(), reserved.end());
     const auto isTaken = [&](const std::string& name) {
         return taken.count(name) != 0 ||
                std::any_of(derived.begin(), derived.end(), [&](std::string_view suffix) {
@@ -67,9 +66,7 @@ std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
     // stay taken, so many objects of one name are numbered in linear time.
     std::map<std::string, int> nextNumber;
     for (const std::string& objectName : objectNames) {
-        std::string base(wrapName);
-        base += '_';
-        base += identifierPart(objectName);
+        const std::string base = identifierPart(objectName);
         const auto [next, firstOfBase] = nextNumber.try_emplace(base, 2);
         int number = next->second;
         std::string name = base;
@@ -78,7 +75,7 @@ std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
             name += std::to_string(number);
             ++number;
         }
-        while (isTaken(name) || checkFunctionName(name) != FunctionNameProblem::None) {
+        while (isTaken(name) || !accepted(name)) {
             name = base;
             name += '_';
             name += std::to_string(number);
@@ -122,9 +119,10 @@ void putSceneUnitStart(SourceSink& sink, std::string_view wrapName,
                        std::string_view headerName) {
     putSceneComment(sink, wrapName);
     sink.putText(kLegacyGlIncludes);
+    sink.putText("#include <cstddef>\n\n");
     if (header != nullptr) {
         putSceneComment(*header, wrapName);
-        header->putText("#pragma once\n\n");
+        header->putText("#pragma once\n\n#include <cstddef>\n\n");
         putSceneDeclarations(*header, wrapName, functionNames);
         sink.putText("#include \"");
         sink.putText(headerName);

@@ -5,6 +5,7 @@
 #include "writer/source_sink.h"
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,17 +13,17 @@
 
 namespace tessarin {
 
-// The function that draws each object in a unit whose scene function is wrapName:
-// wrapName + "_" + an identifier made from the object's name (other characters than ASCII
-// letters, digits and '_' become '_', runs of '_' one, '_' at either end dropped, an empty name
-// "object", a leading digit led by "object_"). A name another object or the unit already takes
-// is numbered: "_2", "_3", and so on. Every name passes checkFunctionName. A unit that makes
-// more names of each (the name followed by each of derived) takes reserved names besides, and
-// numbers a name whose derived names another one takes.
-std::vector<std::string> sceneFunctionNames(std::string_view wrapName,
-                                            std::span<const std::string> objectNames,
-                                            std::span<const std::string> reserved = {},
-                                            std::span<const std::string_view> derived = {});
+// The identifier of each object, in their order: an identifier made from the object's name
+// (other characters than ASCII letters, digits and '_' become '_', runs of '_' one, '_' at
+// either end dropped, an empty name "object", a leading digit led by "object_"), numbered "_2",
+// "_3", and so on where an earlier object took it. Never one of reserved, nor one that followed
+// by a suffix of derived is a name another identifier or reserved word takes (and the other way
+// round); an identifier accepted() refuses is numbered on. Many objects of one name are numbered
+// in linear time.
+std::vector<std::string>
+numberedIdentifiers(std::span<const std::string> objectNames, std::span<const std::string> reserved,
+                    std::span<const std::string_view> derived,
+                    const std::function<bool(const std::string&)>& accepted);
 
 // The namespace of the arrays of the index-th object (from 0) of a scene unit.
 std::string sceneArraysScope(std::string_view wrapName, std::size_t index);

@@ -1,7 +1,31 @@
 // The minimal shader pair of a GL unit, for the attributes its vertices hold.
 #include "writer/shader_source.h"
 
+#include <string>
+
 namespace tessarin {
+
+ShaderInputs shaderInputsOf(const UnitMesh& mesh) {
+    const VertexFormat& format = mesh.vertices.format;
+    return {format.normals, format.texCoords, mesh.colorInput(), false, false};
+}
+
+ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes) {
+    ShaderInputs inputs;
+    bool someWithoutNormals = false;
+    bool someWithoutTexCoords = false;
+    for (const UnitMesh& mesh : meshes) {
+        const VertexFormat& format = mesh.vertices.format;
+        inputs.normals = inputs.normals || format.normals;
+        inputs.texCoords = inputs.texCoords || format.texCoords;
+        inputs.colors = inputs.colors || mesh.colorInput();
+        someWithoutNormals = someWithoutNormals || !format.normals;
+        someWithoutTexCoords = someWithoutTexCoords || !format.texCoords;
+    }
+    inputs.normalsMayLack = inputs.normals && someWithoutNormals;
+    inputs.texCoordsMayLack = inputs.texCoords && someWithoutTexCoords;
+    return inputs;
+}
 
 void putShaderLine(SourceSink& sink, std::string_view line) {
     sink.putText("\t\"");
@@ -9,32 +33,41 @@ void putShaderLine(SourceSink& sink, std::string_view line) {
     sink.putText("\\n\"\n");
 }
 
-void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
-    const VertexFormat& format = mesh.vertices.format;
-    sink.putText("const char* const " + mesh.name + "_vertex_shader =\n");
+void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
+                     const ShaderInputs& inputs) {
+    sink.putText("const char* const " + std::string(name) + "_vertex_shader =\n");
     putShaderLine(sink, api.glslVersion);
     putShaderLine(sink, "layout(location = 0) in vec3 position;");
-    if (format.normals) {
+    if (inputs.normals) {
         putShaderLine(sink, "layout(location = 1) in vec3 normal;");
         putShaderLine(sink, "out vec3 v_normal;");
     }
-    if (format.texCoords) {
-        putShaderLine(sink, "layout(location = 2) in vec2 texcoord;");
+    if (inputs.texCoords) {
+        // w is 1 from an array of two components, 0 from the constant of an object without.
+        putShaderLine(sink, inputs.texCoordsMayLack ? "layout(location = 2) in vec4 texcoord;"
+                                                    : "layout(location = 2) in vec2 texcoord;");
         putShaderLine(sink, "out vec2 v_texcoord;");
+        if (inputs.texCoordsMayLack) {
+            putShaderLine(sink, "out float v_textured;");
+        }
     }
-    if (mesh.colorInput()) {
+    if (inputs.colors) {
         putShaderLine(sink, "layout(location = 3) in vec4 color;");
         putShaderLine(sink, "out vec4 v_color;");
     }
     putShaderLine(sink, "uniform mat4 tessarin_matrix;");
     putShaderLine(sink, "void main() {");
-    if (format.normals) {
+    if (inputs.normals) {
         putShaderLine(sink, "    v_normal = normal;");
     }
-    if (format.texCoords) {
-        putShaderLine(sink, "    v_texcoord = texcoord;");
+    if (inputs.texCoords) {
+        putShaderLine(sink, inputs.texCoordsMayLack ? "    v_texcoord = texcoord.xy;"
+                                                    : "    v_texcoord = texcoord;");
+        if (inputs.texCoordsMayLack) {
+            putShaderLine(sink, "    v_textured = texcoord.w;");
+        }
     }
-    if (mesh.colorInput()) {
+    if (inputs.colors) {
         putShaderLine(sink, "    v_color = color;");
     }
     putShaderLine(sink, "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
@@ -42,41 +75,60 @@ void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
     sink.putText("\t;\n");
 }
 
-void putFragmentShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh) {
-    const VertexFormat& format = mesh.vertices.format;
-    sink.putText("const char* const " + mesh.name + "_fragment_shader =\n");
+namespace {
+
+void putLighting(SourceSink& sink, std::string_view indent) {
+    const std::string at(indent);
+    putShaderLine(sink, at + "vec3 light = length(tessarin_light) > 0.0 ? "
+                             "normalize(tessarin_light) : vec3(0.0, 0.0, 1.0);");
+    putShaderLine(sink, at + "float diffuse = max(dot(normalize(v_normal), light), 0.0);");
+    putShaderLine(sink, at + "color.rgb *= 0.2 + 0.8 * diffuse;");
+}
+
+} // namespace
+
+void putFragmentShader(SourceSink& sink, const GlApi& api, std::string_view name,
+                       const ShaderInputs& inputs) {
+    sink.putText("const char* const " + std::string(name) + "_fragment_shader =\n");
     putShaderLine(sink, api.glslVersion);
     if (!api.fragmentPrecision.empty()) {
         putShaderLine(sink, api.fragmentPrecision);
     }
-    if (format.normals) {
+    if (inputs.normals) {
         putShaderLine(sink, "in vec3 v_normal;");
         putShaderLine(sink, "uniform vec3 tessarin_light;");
     }
-    if (format.texCoords) {
+    if (inputs.texCoords) {
         putShaderLine(sink, "in vec2 v_texcoord;");
+        if (inputs.texCoordsMayLack) {
+            putShaderLine(sink, "in float v_textured;");
+        }
         putShaderLine(sink, "uniform int tessarin_textured;");
         putShaderLine(sink, "uniform sampler2D tessarin_texture;");
     }
-    if (mesh.colorInput()) {
+    if (inputs.colors) {
         putShaderLine(sink, "in vec4 v_color;");
     }
     putShaderLine(sink, "out vec4 fragment_color;");
     putShaderLine(sink, "void main() {");
     putShaderLine(sink, "    vec4 color = vec4(1.0);");
-    if (mesh.colorInput()) {
+    if (inputs.colors) {
         putShaderLine(sink, "    color *= v_color;");
     }
-    if (format.texCoords) {
-        putShaderLine(sink, "    if (tessarin_textured != 0) {");
+    if (inputs.texCoords) {
+        putShaderLine(sink, inputs.texCoordsMayLack
+                                ? "    if (tessarin_textured != 0 && v_textured > 0.5) {"
+                                : "    if (tessarin_textured != 0) {");
         putShaderLine(sink, "        color *= texture(tessarin_texture, v_texcoord);");
         putShaderLine(sink, "    }");
     }
-    if (format.normals) {
-        putShaderLine(sink, "    vec3 light = length(tessarin_light) > 0.0 ? "
-                            "normalize(tessarin_light) : vec3(0.0, 0.0, 1.0);");
-        putShaderLine(sink, "    float diffuse = max(dot(normalize(v_normal), light), 0.0);");
-        putShaderLine(sink, "    color.rgb *= 0.2 + 0.8 * diffuse;");
+    if (inputs.normals && inputs.normalsMayLack) {
+        // An object without normals sends a zero normal: drawn unlit, as its own pair would.
+        putShaderLine(sink, "    if (length(v_normal) > 0.0) {");
+        putLighting(sink, "        ");
+        putShaderLine(sink, "    }");
+    } else if (inputs.normals) {
+        putLighting(sink, "    ");
     }
     putShaderLine(sink, "    fragment_color = color;");
     putShaderLine(sink, "}");

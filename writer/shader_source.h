@@ -5,7 +5,9 @@
 #include "writer/buffer_pieces.h"
 #include "writer/source_sink.h"
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace tessarin {
 
@@ -26,13 +28,29 @@ inline constexpr GlApi kGl33 = {"OpenGL 3.3 core",
 inline constexpr GlApi kGles3 = {"OpenGL ES 3.0", "#include <GLES3/gl3.h>\n", "#version 300 es",
                                  "precision mediump float;"};
 
+// The attributes a shader pair reads: those of one mesh, or of every object of a scene unit,
+// whose one pair draws them all. Where only some objects have normals or texture coordinates,
+// the others leave the attribute disabled at a constant the pair reads as none: a zero normal is
+// drawn unlit, a texture coordinate whose w is 0 untextured.
+struct ShaderInputs {
+    bool normals = false;
+    bool texCoords = false;
+    bool colors = false;
+    bool normalsMayLack = false;
+    bool texCoordsMayLack = false;
+};
+ShaderInputs shaderInputsOf(const UnitMesh& mesh);
+ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes);
+
 // One line of GLSL as a piece of a string literal.
 void putShaderLine(SourceSink& sink, std::string_view line);
 
-// NAME_vertex_shader and NAME_fragment_shader of the mesh: position at location 0, normal 1,
-// texture coordinate 2, colour 3, those the mesh holds; lit by tessarin_light where it has
-// normals, textured on tessarin_textured where it has texture coordinates.
-void putVertexShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh);
-void putFragmentShader(SourceSink& sink, const GlApi& api, const UnitMesh& mesh);
+// NAME_vertex_shader and NAME_fragment_shader for the inputs: position at location 0, normal 1,
+// texture coordinate 2, colour 3, those the inputs hold; lit by tessarin_light where there are
+// normals, textured on tessarin_textured where there are texture coordinates.
+void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
+                     const ShaderInputs& inputs);
+void putFragmentShader(SourceSink& sink, const GlApi& api, std::string_view name,
+                       const ShaderInputs& inputs);
 
 } // namespace tessarin

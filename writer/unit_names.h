@@ -17,9 +17,20 @@ std::string legacyMaterialRecordName(std::string_view wrapName);
 // True when any of the objects is drawn with its material.
 bool anyMaterial(std::span<const DrawnObject> objects);
 
-// The functions a scene unit draws its objects with, in their order: wrapName followed by each
-// object's part (see sceneFunctionNames), kept free of the names the form's target makes of
-// them and of the unit's own names (its release function, object list, material record).
+// The identifier of each object, in their order (see numberedIdentifiers): the same in every
+// target and for every unit name, so that --list can show it, kept free of every name any target
+// makes of its objects and of itself. With a unit name, an identifier whose function would not be
+// a usable name is numbered on (a name such as char8 with an object "t" would make a keyword).
+std::vector<std::string> objectIdentifiers(std::span<const std::string> objectNames,
+                                           std::string_view wrapName = {});
+
+// The name of an object's function in the unit wrapName: wrapName, '_' and the identifier ('_'
+// left out after a unit name that ends in one, so that no "__" is made).
+std::string objectFunctionName(std::string_view wrapName, std::string_view identifier);
+
+// The identifiers of the objects of the form, and the functions a scene unit draws them with.
+std::vector<std::string> objectIdentifiers(std::span<const DrawnObject> objects,
+                                           const CodeForm& form);
 std::vector<std::string> objectFunctionNames(std::span<const DrawnObject> objects,
                                              const CodeForm& form);
 

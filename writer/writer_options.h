@@ -56,6 +56,9 @@ struct WriterOptions {
     std::string headerName;
     // With wrapName: how the arrays' numbers are written.
     Encoding encoding = Encoding::Text;
+    // A buffer target's scene unit joins every object into one vertex array of one layout and
+    // one index array, each object a range of them (--merge).
+    bool mergeBuffers = false;
     // Threads for the long arrays and face lists; the text is the same for every choice.
     TextJobs jobs;
 

@@ -44,19 +44,19 @@ struct Listed {
     long faces = 0;
 };
 
-// The objects --list prints: "FILE #N 'NAME': F faces, ...".
+// The objects --list prints: "FILE #N 'NAME' (identifier ID): F faces, ...".
 std::vector<Listed> listedObjects(const std::string& output) {
     std::vector<Listed> objects;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         const std::size_t open = line.find(" '");
-        const std::size_t close = line.rfind("': ");
+        const std::size_t close = line.rfind("' (identifier ");
         if (open == std::string::npos || close == std::string::npos) {
             ADD_FAILURE() << line;
             continue;
         }
-        objects.push_back(
-            {line.substr(open + 2, close - open - 2), std::stol(line.substr(close + 3))});
+        objects.push_back({line.substr(open + 2, close - open - 2),
+                           std::stol(line.substr(line.find("): ", close) + 3))});
     }
     return objects;
 }

@@ -88,7 +88,9 @@ TEST(MaterialCommand, NoMaterialsIsTheSceneWithoutThem) {
         ASSERT_EQ(withoutMaterials.exitCode, 0) << withoutMaterials.standardError;
         EXPECT_TRUE(withoutMaterials.standardOutput == oneByOne.standardOutput);
         EXPECT_NE(withMaterials.standardOutput, withoutMaterials.standardOutput);
-        EXPECT_EQ(withoutMaterials.standardOutput.find("material"), std::string::npos);
+        // No material constants nor records; every object's table entry says none.
+        EXPECT_EQ(withoutMaterials.standardOutput.find("material_record"), std::string::npos);
+        EXPECT_EQ(withoutMaterials.standardOutput.find("has_material"), std::string::npos);
     }
 }
 
@@ -116,6 +118,63 @@ TEST(MaterialCommand, EachGroupIsDrawnInItsColour) {
                       std::string::npos);
         }
     }
+}
+
+// Two triangles with wireframe colours, the first without a material: it is drawn in its
+// wireframe colour, the second in its material's; --list shows the colours.
+std::string wireframeScene() {
+    const std::string triangle =
+        "*MESH {\n*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n*MESH_VERTEX_LIST {\n"
+        "*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 0\n}\n"
+        "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2\n}\n}\n";
+    return "*3DSMAX_ASCIIEXPORT 200\n*MATERIAL_LIST {\n*MATERIAL_COUNT 1\n*MATERIAL 0 {\n"
+           "*MATERIAL_NAME \"Red\"\n*MATERIAL_DIFFUSE 0.9 0.1 0.1\n}\n}\n"
+           "*GEOMOBJECT {\n*NODE_NAME \"Bare\"\n" +
+           triangle + "*WIREFRAME_COLOR 0.25 0.5 0.75\n}\n*GEOMOBJECT {\n*NODE_NAME \"Dressed\"\n" +
+           triangle + "*MATERIAL_REF 0\n*WIREFRAME_COLOR 0 1 0\n}\n";
+}
+
+TEST(MaterialCommand, AnObjectWithoutAMaterialIsDrawnInItsWireframeColour) {
+    const TempDir folder;
+    writeFile(folder / "wire.ase", wireframeScene());
+    const ProcessResult list =
+        runProgram(TESSARIN_BINARY, {"--list", "wire.ase"}, "", folder.path());
+    EXPECT_NE(list.standardOutput.find("material none, wireframe 0.25 0.5 0.75\n"),
+              std::string::npos)
+        << list.standardOutput;
+    EXPECT_NE(list.standardOutput.find("material 'Red', wireframe 0 1 0\n"), std::string::npos);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> shown; // in this order
+    };
+    const std::vector<Case> cases = {
+        {{"--all", "--float"},
+         {"glColor4f(0.25f,0.5f,0.75f,1.f);", "glColor4f(0.9f,0.1f,0.1f,1.f);"}},
+        {{"--object", "#1", "--object", "#2", "--materials", "--float"},
+         {"glColor4f(0.25f,0.5f,0.75f,1.f);", "glColor4f(0.9f,0.1f,0.1f,1.f);"}},
+        {{"--all", "--target", "gl33", "--wrap", "w"},
+         {"glVertexAttrib4f(3, 0.25f, 0.5f, 0.75f, 1.f);",
+          "glVertexAttrib4f(3, 0.9f, 0.1f, 0.1f, 1.f);"}},
+        {{"--all", "--target", "data", "--wrap", "w"},
+         {"group_color[1][4] = {{0.25f, 0.5f, 0.75f, 1.f}};",
+          "group_color[1][4] = {{0.9f, 0.1f, 0.1f, 1.f}};"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[c.arguments.size() - 1]);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"-o", "-", "wire.ase"});
+        const ProcessResult result = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        std::size_t at = 0;
+        for (const std::string& shown : c.shown) {
+            at = result.standardOutput.find(shown, at);
+            EXPECT_NE(at, std::string::npos) << shown;
+        }
+    }
+    // Without the materials no colour is set at all, as before.
+    const ProcessResult bare = runProgram(
+        TESSARIN_BINARY, {"--all", "--no-materials", "-o", "-", "wire.ase"}, "", folder.path());
+    EXPECT_EQ(bare.standardOutput.find("glColor"), std::string::npos);
 }
 
 // What the constants must hold, checked by a program compiled against them. The bitmap's path
@@ -239,11 +298,12 @@ TEST(MaterialCommand, BufferUnitsHoldTheConstants) {
     EXPECT_NE(code.find("\tglVertexAttrib4f(3, 0.1f, 0.1f, 0.8f, 0.75f);\r\n"
                         "\tglDrawArrays(GL_TRIANGLES, 6, 6);\r\n"),
               std::string::npos);
-    // The painted square's own colours win: its function sets none.
+    // The painted square's own colours win: its function sets no colour (it sets the texture
+    // coordinate it lacks, which the checker quad has, to none).
     const std::size_t painted = code.find("void drawGl_Painted_Square()");
     ASSERT_NE(painted, std::string::npos);
     EXPECT_EQ(
-        code.substr(painted, code.find("\r\n}\r\n", painted) - painted).find("glVertexAttrib4f"),
+        code.substr(painted, code.find("\r\n}\r\n", painted) - painted).find("glVertexAttrib4f(3,"),
         std::string::npos);
 }
 

@@ -136,10 +136,16 @@ TEST(OptionPaths, PlacementMovesTheObjectsTogether) {
     const std::string key = "bounds_min[3] = {";
     const std::vector<float> before = triplesAfter(run(data).code, key);
     const std::vector<float> after = triplesAfter(run(joined(data, {"--center"})).code, key);
-    ASSERT_EQ(before.size(), 15U); // five objects
+    ASSERT_EQ(before.size(), 18U); // five objects, then the box around them all
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 3; i < before.size(); ++i) {
         EXPECT_FLOAT_EQ(after[i] - before[i], after[i % 3] - before[i % 3]) << i;
+    }
+    const std::vector<float> centredHigh =
+        triplesAfter(run(joined(data, {"--center"})).code, "bounds_max[3] = {");
+    ASSERT_EQ(centredHigh.size(), 18U);
+    for (std::size_t i = 15; i < 18; ++i) {
+        EXPECT_FLOAT_EQ(after[i], -centredHigh[i]) << "the scene's box is centred";
     }
     const Outcome unit = run({"--all", "--wrap", "s", "--fit", "2"});
     ASSERT_EQ(unit.exitCode, 0);
@@ -251,6 +257,54 @@ TEST(OptionPaths, MaterialsApplyOnEveryPathOfObjects) {
             EXPECT_NE(with.code.find(target.unit ? "material" : "glColor4f"), std::string::npos);
         }
     }
+}
+
+// --merge joins the objects of every path that chooses several, in every buffer target: one vertex
+// array and its buffers (one vertices array in a data unit) instead of one each; elsewhere it is
+// refused.
+TEST(OptionPaths, MergeAppliesToEveryPathOfSeveralObjects) {
+    for (const Path& path : kPaths) {
+        for (const TargetForm& target : kTargets) {
+            SCOPED_TRACE(std::string(path.name) + ", " + target.name);
+            const std::vector<std::string> base =
+                joined({"-k", "3"}, joined(path.arguments, target.arguments));
+            const Outcome merged = run(joined(base, {"--merge"}));
+            const bool buffers = target.arguments.size() > 2;
+            const bool several = path.arguments.size() != 2;
+            if (!buffers || !path.objects || !several) {
+                EXPECT_EQ(merged.exitCode, 2);
+                EXPECT_NE(merged.standardError.find("--merge"), std::string::npos);
+                continue;
+            }
+            ASSERT_EQ(merged.exitCode, 0) << merged.standardError;
+            const Outcome apart = run(base);
+            EXPECT_NE(merged.code, apart.code);
+            const std::string shared = std::string(target.name) == "data"
+                                           ? "float vertices[] = {"
+                                           : "static void drawIt_make()";
+            EXPECT_NE(merged.code.find(shared), std::string::npos);
+            EXPECT_EQ(merged.code.find(shared), merged.code.rfind(shared)) << "one set of buffers";
+        }
+    }
+}
+
+// The picture is drawn in the colours the code draws, so the materials change it too, with or
+// without the code.
+TEST(OptionPaths, MaterialsColourThePicture) {
+    const auto picture = [](const std::vector<std::string>& arguments) {
+        const TempDir folder;
+        writeFile(folder / "in.ase", readFile(kScene));
+        std::vector<std::string> all = joined(arguments, {"--preview", "p.png", "in.ase"});
+        const ProcessResult result = runProgram(TESSARIN_BINARY, all, "", folder.path());
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        return readFile(folder / "p.png");
+    };
+    const std::string coloured = picture({"--all"});
+    EXPECT_NE(coloured, picture({"--all", "--no-materials"}));
+    EXPECT_EQ(picture({"--object", "#1", "--object", "#2", "--materials"}),
+              picture({"--object", "#1", "--object", "#2", "--materials", "-o", "out.cpp"}));
+    EXPECT_NE(picture({"--object", "#1", "--object", "#2", "--materials"}),
+              picture({"--object", "#1", "--object", "#2"}));
 }
 
 // A scene of an object without faces and one with a triangle.
@@ -383,7 +437,11 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
         {{"--preview", "p.png", "--float", "a.ase"}, "--float shapes the code"},
         {{"--preview", "p.png", "--lf", "a.ase"}, "--lf shapes the code"},
         {{"--preview", "p.png", "--flip-v", "a.ase"}, "--flip-v shapes the code"},
-        {{"--preview", "p.png", "--all", "--materials", "a.ase"}, "--materials shapes the code"},
+        {{"--merge", "--all", "a.ase"}, "--merge joins the objects into one vertex buffer"},
+        {{"--target", "gl33", "--wrap", "w", "--merge", "a.ase"}, "it takes --all or several"},
+        {{"--target", "data", "--wrap", "w", "--merge", "--object", "x", "a.ase"},
+         "it takes --all or several --object"},
+        {{"--list", "--merge", "a.ase"}, "it takes no --merge"},
         {{"--preview", "p.png", "--all", "--uv-transform", "a.ase"}, "--uv-transform shapes"},
         {{"-k", "2"}, "no input file"},
     };

@@ -460,6 +460,63 @@ TEST(PreviewCommand, InwardNormalsShowTheBackFaceTintInTheWrittenFile) {
     }
 }
 
+// The pixels of each hue in a picture: red, green or blue well above the other two channels, and
+// the wireframe scene's (0.1, 0.6, 0.9), blue above green above red.
+struct Hues {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    int skyBlue = 0;
+};
+
+Hues huesOf(const std::vector<std::uint8_t>& rgba) {
+    Hues hues;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const int r = rgba[i];
+        const int g = rgba[i + 1];
+        const int b = rgba[i + 2];
+        if (isBackground(rgba.data() + i)) {
+            continue;
+        }
+        hues.red += r > g + 40 && r > b + 40 ? 1 : 0;
+        hues.green += g > r + 40 && g > b + 40 ? 1 : 0;
+        hues.blue += b > r + 40 && b > g + 40 && g < b / 2 ? 1 : 0;
+        hues.skyBlue += b > g + 10 && g > r * 3 && r > 0 ? 1 : 0;
+    }
+    return hues;
+}
+
+// The picture is drawn in the colours the code draws: the example scene's materials (the red
+// pyramid, the panel's green and blue halves) and vertex colours, the wireframe colour of an
+// object without a material; without the materials only the vertex colours stay.
+TEST(PreviewCommand, ThePictureShowsTheColoursTheCodeDraws) {
+    const TempDir folder;
+    writeFile(folder / "scene.ase", readFile(kExamples / "scene.ase"));
+    writeFile(folder / "wire.ase", readFile(TESSARIN_WIREFRAME_SCENE));
+    const auto picture = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(),
+                         {"--preview", "p.png", "--preview-size", "96", "--force"});
+        const ProcessResult result = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        const Decoded decoded = decodeIndependently(folder / "p.png", 192, 96);
+        EXPECT_TRUE(decoded.ok) << decoded.report;
+        return huesOf(decoded.rgba);
+    };
+    const Hues all = picture({"--all", "scene.ase"});
+    EXPECT_GT(all.red, 400) << "the pyramid's red and the painted triangle's";
+    EXPECT_GT(all.green, 100);
+    EXPECT_GT(all.blue, 100);
+    const Hues bare = picture({"--all", "--no-materials", "scene.ase"});
+    EXPECT_LT(bare.red, all.red / 2) << "the pyramid is not red without its material";
+    EXPECT_GT(bare.green, 0) << "the painted triangle keeps its vertex colours";
+    // The classic mesh (the last object) has no colours: the code sets none.
+    const Hues classic = picture({"scene.ase"});
+    EXPECT_EQ(classic.red + classic.green + classic.blue, 0);
+    const Hues wire = picture({"--all", "wire.ase"});
+    EXPECT_GT(wire.skyBlue, 400) << "the object without a material in its wireframe colour";
+    EXPECT_GT(wire.red, 400) << "the one with a material in its material's";
+}
+
 // --- faults: each is reported, counts as a failure and leaves no file behind ----------------
 
 // Under a file size limit the code fits and the picture does not: the picture is reported and

@@ -34,13 +34,14 @@ TEST(SceneCommand, ListPrintsEveryObject) {
         runProgram(TESSARIN_BINARY, {"--list", (kExamples / "two_objects.ase").string()}, "");
     EXPECT_EQ(result.exitCode, 0);
     const std::string file = (kExamples / "two_objects.ase").string();
-    EXPECT_EQ(result.standardOutput,
-              file +
-                  " #1 'Torus01': 338 faces, 169 vertices, 196 texture vertices, normals yes, "
-                  "colours no, material '01 - Default'\n" +
-                  file +
-                  " #2 'Sphere02': 180 faces, 92 vertices, 121 texture vertices, normals "
-                  "yes, colours no, material '01 - Default'\n");
+    EXPECT_EQ(result.standardOutput, file +
+                                         " #1 'Torus01' (identifier Torus01): 338 faces, 169 "
+                                         "vertices, 196 texture vertices, normals yes, "
+                                         "colours no, material '01 - Default'\n" +
+                                         file +
+                                         " #2 'Sphere02' (identifier Sphere02): 180 faces, 92 "
+                                         "vertices, 121 texture vertices, normals "
+                                         "yes, colours no, material '01 - Default'\n");
     EXPECT_EQ(result.standardError, "");
 }
 
@@ -272,8 +273,9 @@ TEST(SceneCommand, Utf16NamesAreUtf8) {
     writeFile(folder.path() / "wide.ase", bytes);
     const ProcessResult list =
         runProgram(TESSARIN_BINARY, {"--list", "wide.ase"}, "", folder.path());
-    EXPECT_EQ(list.standardOutput, "wide.ase #1 'K\xC3\xB6rper': 0 faces, 0 vertices, 0 texture "
-                                   "vertices, normals no, colours no, material none\n");
+    EXPECT_EQ(list.standardOutput,
+              "wide.ase #1 'K\xC3\xB6rper' (identifier K_rper): 0 faces, 0 vertices, "
+              "0 texture vertices, normals no, colours no, material none\n");
     const ProcessResult chosen = runProgram(
         TESSARIN_BINARY, {"--object", "K\xC3\xB6rper", "--allow-empty", "-o", "-", "wide.ase"}, "",
         folder.path());
@@ -319,15 +321,24 @@ TEST(SceneCommand, TenThousandObjectsListAndConvert) {
         runProgram(TESSARIN_BINARY, {"--list", "many.ase"}, "", folder.path());
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_EQ(std::count(list.standardOutput.begin(), list.standardOutput.end(), '\n'), 10000);
-    EXPECT_TRUE(list.standardOutput.ends_with(
-        "many.ase #10000 'Part 9999': 1 faces, 3 vertices, 0 texture vertices, normals no, "
-        "colours no, material none\n"));
+    EXPECT_TRUE(
+        list.standardOutput.ends_with("many.ase #10000 'Part 9999' (identifier Part_9999): 1 "
+                                      "faces, 3 vertices, 0 texture vertices, normals no, "
+                                      "colours no, material none\n"));
     const ProcessResult all = runProgram(
         TESSARIN_BINARY, {"--all", "-k", "3", "--wrap", "drawMany", "many.ase"}, "", folder.path());
     EXPECT_EQ(all.exitCode, 0) << all.standardError.substr(0, 500);
     const std::string code = readFile(folder.path() / "many.cpp");
     EXPECT_NE(code.find("\tdrawMany_Part_9999();\r\n"), std::string::npos);
-    EXPECT_TRUE(code.ends_with("\tglDisableClientState(GL_VERTEX_ARRAY);\r\n}\r\n"));
+    EXPECT_NE(code.find("extern const std::size_t drawMany_object_count = 10000;\r\n"),
+              std::string::npos);
+    EXPECT_NE(code.find("\t{\"Part 9999\", \"Part_9999\", &drawMany_Part_9999, nullptr, 3, 3,\r\n"),
+              std::string::npos);
+    // The file has no material list: no object is drawn in one.
+    EXPECT_TRUE(
+        code.ends_with("}},\r\n};\r\n// The materials the objects are drawn in, in the "
+                       "order of the file's list (the array only where\r\n// there are "
+                       "some).\r\nextern const std::size_t drawMany_material_count = 0;\r\n"));
 }
 
 } // namespace

@@ -130,13 +130,14 @@ TEST(SceneStoredText, EachObjectIsTheClassicConversionOfItsCutOutText) {
     }
     const ProcessResult list = run(folder.path(), {"--list"}, "scene.ase");
     EXPECT_EQ(list.exitCode, 0) << list.standardError;
-    EXPECT_NE(list.standardOutput.find(
-                  "scene.ase #2 'Long {': 18998 faces, 19000 vertices, 0 texture vertices, "
-                  "normals no, colours no, material 'Grey'\n"),
+    EXPECT_NE(list.standardOutput.find("scene.ase #2 'Long {' (identifier Long): 18998 faces, "
+                                       "19000 vertices, 0 texture vertices, "
+                                       "normals no, colours no, material 'Grey'\n"),
               std::string::npos)
         << list.standardOutput.substr(0, 2000);
-    EXPECT_NE(list.standardOutput.find("scene.ase #5 'Last {': 3 faces, 5 vertices"),
-              std::string::npos);
+    EXPECT_NE(
+        list.standardOutput.find("scene.ase #5 'Last {' (identifier Last): 3 faces, 5 vertices"),
+        std::string::npos);
 }
 
 // The same scene stored as UTF-16 and read from a FIFO lists and converts exactly as the 8-bit

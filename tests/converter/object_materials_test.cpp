@@ -144,6 +144,16 @@ TEST(ObjectMaterials, GroupsTakeTheirSubMaterialsColoursAndAlpha) {
     ASSERT_EQ(none.groups.size(), 1U);
     EXPECT_EQ(none.groups[0].color.x, 1.0F);
     EXPECT_EQ(none.groups[0].faceCount, 2);
+    // Without a material the wireframe colour, where the file gives one; a material wins.
+    const ObjectMaterial wire = prepareObjectMaterial(
+        red.mesh, materialOf(red.materialRef, materials), Vec3f{0.25F, 0.5F, 0.75F});
+    ASSERT_EQ(wire.groups.size(), 1U);
+    EXPECT_EQ(wire.groups[0].color.x, 0.25F);
+    EXPECT_EQ(wire.groups[0].color.z, 0.75F);
+    EXPECT_EQ(wire.groups[0].alpha, 1.0F);
+    const ObjectMaterial material =
+        prepareObjectMaterial(red.mesh, &materials[0], Vec3f{0.25F, 0.5F, 0.75F});
+    EXPECT_EQ(material.groups[0].color.x, materials[0].diffuse.x);
 }
 
 // Every corner normal of every object agrees with its face's winding once --world-normals has

@@ -243,10 +243,19 @@ TEST(SceneConversion, RecordsBesideTheMesh) {
                   "*MESH_FACE 1: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING *MESH_MTLID 7\n"
                   "}\n*MESH_NUMCVERTEX 2\n*MESH_CVERTLIST {\n*MESH_VERTCOL 0 1 0.5 0\n"
                   "*MESH_VERTCOL 1 0 0 1\n*MESH_VERTCOL 5 1 1 1\n}\n*MESH_NUMCFACES 2\n"
-                  "*MESH_CFACELIST {\n*MESH_CFACE 1 0 1 0\n}\n}\n*MATERIAL_REF 0\n}\n";
+                  "*MESH_CFACELIST {\n*MESH_CFACE 1 0 1 0\n}\n}\n*MATERIAL_REF 0\n"
+                  "*WIREFRAME_COLOR 0.25 0.5 0.75\n*WIREFRAME_COLOR 1 1 1\n}\n";
     const SceneReader scene(text);
     ASSERT_EQ(scene.objectCount(), 1U);
     const SceneObject object = scene.read(0);
+    // The first wireframe colour, by the scan's words and word by word alike.
+    ASSERT_TRUE(object.wireframeColor.has_value());
+    EXPECT_EQ(object.wireframeColor->x, 0.25F);
+    EXPECT_EQ(object.wireframeColor->z, 0.75F);
+    SceneObject again;
+    readObjectRecords(scene.block(0), again);
+    ASSERT_TRUE(again.wireframeColor.has_value());
+    EXPECT_EQ(again.wireframeColor->y, 0.5F);
     EXPECT_EQ(object.name, "Coloured");
     EXPECT_EQ(object.materialRef, 0);
     ASSERT_TRUE(object.transform.has_value());

@@ -169,9 +169,13 @@ void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void
 void glEnableVertexAttribArray(GLuint /*index*/) {}
 void glVertexAttribPointer(GLuint /*index*/, GLint /*size*/, GLenum /*type*/,
                            GLboolean /*normalized*/, GLsizei /*stride*/, const void* /*p*/) {}
-// A material's colour, set before each face group of a scene object without vertex colours.
-void glVertexAttrib4f(GLuint /*index*/, GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
-    recorder().color = {r, g, b, a};
+// A material's colour at location 3, set before each face group of a scene object without
+// vertex colours; the constants of the other attributes an object lacks are not recorded.
+void glVertexAttrib4f(GLuint index, GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    if (index == 3) {
+        recorder().color = {r, g, b, a};
+    }
 }
+void glVertexAttrib3f(GLuint /*index*/, GLfloat /*x*/, GLfloat /*y*/, GLfloat /*z*/) {}
 
 } // extern "C"

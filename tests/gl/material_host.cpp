@@ -1,6 +1,6 @@
-// The material scene's units drawn unlit in a real (OSMesa) context: the host prints the
-// triangles a unit submits and the colour at each point asked for, in the front view of the
-// scene's plane (x and y from -4 to 4).
+// The material scene's units, and the wireframe scene's, drawn unlit in a real (OSMesa) context:
+// the host prints the triangles a unit submits and the colour at each point asked for, in the front
+// view of the scene's plane (x and y from -4 to 4).
 #include "tests/gl/offscreen_context.h"
 #include "tests/gl/primitive_count.h"
 
@@ -18,6 +18,9 @@ void scene_k3_split_float();
 void scene_k2_header();
 void scene_k2_bytes_header();
 void scene_k3_bytes();
+void wire_k1();
+void wire_k2();
+void wire_k3();
 
 namespace {
 
@@ -34,6 +37,9 @@ constexpr Drawing kDrawings[] = {
     {"scene_k2_header", scene_k2_header},
     {"scene_k2_bytes_header", scene_k2_bytes_header},
     {"scene_k3_bytes", scene_k3_bytes},
+    {"wire_k1", wire_k1},
+    {"wire_k2", wire_k2},
+    {"wire_k3", wire_k3},
 };
 
 constexpr int kSize = 64;

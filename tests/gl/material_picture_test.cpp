@@ -74,5 +74,37 @@ TEST(MaterialPicture, EveryObjectAndSubMaterialShowsItsColourInEveryKind) {
     }
 }
 
+// Without a material an object is drawn in its wireframe colour, or white without one; a material
+// wins over the wireframe colour.
+TEST(MaterialPicture, AnObjectWithoutAMaterialShowsItsWireframeColourUnlit) {
+    const Expected expected[] = {
+        {"-2.0,2.0", "Wired: its wireframe colour", {25, 153, 229}},
+        {"2.0,2.0", "Dressed: material Red", {229, 25, 25}},
+        {"0.0,-2.0", "Plain: white", {255, 255, 255}},
+    };
+    for (const char* drawing : {"wire_k1", "wire_k2", "wire_k3"}) {
+        SCOPED_TRACE(drawing);
+        std::vector<std::string> arguments{drawing};
+        for (const Expected& point : expected) {
+            arguments.emplace_back(point.point);
+        }
+        const ProcessResult run = runProgram(TESSARIN_MATERIAL_HOST, arguments, "");
+        ASSERT_EQ(run.exitCode, 0) << run.standardError;
+        std::istringstream lines(run.standardOutput);
+        std::string word;
+        long triangles = -1;
+        lines >> word >> triangles;
+        EXPECT_EQ(triangles, 6);
+        for (const Expected& point : expected) {
+            std::string at;
+            Colour seen;
+            lines >> at >> seen.r >> seen.g >> seen.b;
+            EXPECT_TRUE(near(seen.r, point.colour.r) && near(seen.g, point.colour.g) &&
+                        near(seen.b, point.colour.b))
+                << point.what << ": seen " << seen.r << ' ' << seen.g << ' ' << seen.b;
+        }
+    }
+}
+
 } // namespace
 } // namespace tessarin::test

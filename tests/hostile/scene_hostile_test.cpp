@@ -351,12 +351,13 @@ TEST(SceneMessages, ShowNamesWithoutControlsAndNumbersAsTheFileGivesThem) {
         runProgram(TESSARIN_BINARY, {"--list", "controls.ase", "refs.ase"}, "", folder.path());
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_EQ(list.standardOutput,
-              "controls.ase #1 '?]0;owned?'" + counts + ", material 'm?[2J'\n" +
-                  "controls.ase #2 'c1?31m'" + counts + ", material none\n" +
-                  "controls.ase #3 'raw?31m?'" + counts + ", material none\n" +
-                  "controls.ase #4 'bell\?\?'" + counts + ", material none\n" + "refs.ase #1 'A'" +
-                  counts + ", material #4294967295, not in the material list\n" +
-                  "refs.ase #2 'B'" + counts +
+              "controls.ase #1 '?]0;owned?' (identifier object_0_owned)" + counts +
+                  ", material 'm?[2J'\n" + "controls.ase #2 'c1?31m' (identifier c1_31m)" + counts +
+                  ", material none\n" + "controls.ase #3 'raw?31m?' (identifier raw_31m)" + counts +
+                  ", material none\n" + "controls.ase #4 'bell\?\?' (identifier bell)" + counts +
+                  ", material none\n" + "refs.ase #1 'A' (identifier A)" + counts +
+                  ", material #4294967295, not in the material list\n" +
+                  "refs.ase #2 'B' (identifier B)" + counts +
                   ", material number out of range, not in the material list\n");
     const ProcessResult all = runProgram(
         TESSARIN_BINARY, {"--all", "--normals", "file", "-o", "-", "refs.ase"}, "", folder.path());

@@ -280,16 +280,15 @@ std::vector<std::string> functionsOf(Target target, const std::vector<std::strin
     return objectFunctionNames(objects, CodeForm{kIndexed, optionsFor(target, "d"), true});
 }
 
-// An object whose function, or a name made of it, another name of the unit takes is numbered.
+// An object whose function, or a name made of it, another name of the unit takes is numbered,
+// alike in every target, so that its identifier is the same in each.
 TEST(SceneBufferUnit, ObjectNamesAvoidTheNamesTheUnitMakes) {
-    const std::vector<std::string> objects = {"release", "a", "a_release", "a_vertices"};
-    EXPECT_EQ(functionsOf(Target::Gl33, objects),
-              (std::vector<std::string>{"d_release_2", "d_a", "d_a_release_2", "d_a_vertices_2"}));
-    // The fixed-function units keep their names.
-    EXPECT_EQ(functionsOf(Target::Legacy, objects),
-              (std::vector<std::string>{"d_release", "d_a", "d_a_release", "d_a_vertices"}));
-    EXPECT_EQ(functionsOf(Target::Data, {"object_names", "b"}),
-              (std::vector<std::string>{"d_object_names_2", "d_b"}));
+    const std::vector<std::string> objects = {"release", "a", "a_release", "a_vertices", "count"};
+    for (const Target target : {Target::Legacy, Target::Gl33, Target::Gles3, Target::Data}) {
+        EXPECT_EQ(functionsOf(target, objects),
+                  (std::vector<std::string>{"d_release_2", "d_a", "d_a_release_2", "d_a_vertices_2",
+                                            "d_count_2"}));
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Vertex colours in the three layouts: written only when asked for, a glColor3f per corner in
 // the display list, a colour array in the array layouts, and split vertices keyed by colour.
-#include "tests/writer/writer_fixtures.h"
 #include "writer/scene_unit.h"
+#include "writer/unit_names.h"
 
 #include "tests/writer/writer_fixtures.h"
 
@@ -122,13 +122,22 @@ TEST(VertexColors, AUnitBindingOnlyColoursRestoresTheClientState) {
     }
 }
 
-TEST(SceneUnit, FunctionNamesAreIdentifiersWithoutClashes) {
+TEST(SceneUnit, IdentifiersAreMadeOfTheNamesWithoutClashes) {
     const std::vector<std::string> objects = {"Box 01", "Box_01", "",       "3ds",
                                               "_x_",    "mesh_1", "Box 01", "K\xC3\xB6rper"};
-    EXPECT_EQ(
-        sceneFunctionNames("draw", objects),
-        (std::vector<std::string>{"draw_Box_01", "draw_Box_01_2", "draw_object", "draw_object_3ds",
-                                  "draw_x", "draw_mesh_1_2", "draw_Box_01_3", "draw_K_rper"}));
+    EXPECT_EQ(objectIdentifiers(objects),
+              (std::vector<std::string>{"Box_01", "Box_01_2", "object", "object_3ds", "x",
+                                        "mesh_1_2", "Box_01_3", "K_rper"}));
+}
+
+// The functions are the unit's name and the identifier; a unit name ending in '_' makes no "__",
+// and an identifier whose function would be a keyword is numbered on.
+TEST(SceneUnit, FunctionNamesJoinTheUnitNameAndTheIdentifier) {
+    EXPECT_EQ(objectFunctionName("draw", "Box_01"), "draw_Box_01");
+    EXPECT_EQ(objectFunctionName("draw_", "Box_01"), "draw_Box_01");
+    EXPECT_EQ(objectIdentifiers(std::vector<std::string>{"t", "t"}, "char8"),
+              (std::vector<std::string>{"t_2", "t_3"}));
+    EXPECT_EQ(objectIdentifiers(std::vector<std::string>{"t"}), (std::vector<std::string>{"t"}));
 }
 
 } // namespace
