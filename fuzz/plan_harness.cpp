@@ -111,7 +111,8 @@ std::vector<std::string> drawnOption(unsigned char optionByte, unsigned char val
 bool takes(const std::vector<std::string>& options, const std::vector<std::string>& inputs,
            Plan::Action action) {
     const PlanOrProblem made = planOf(options, inputs);
-    return made.ok() && made.plan.action == action;
+    // A spelled-out word that is neither an option nor its value would be taken as one more input.
+    return made.ok() && made.plan.action == action && made.plan.inputs.size() == inputs.size();
 }
 
 std::string_view lineEnd(const Plan& plan) {
@@ -204,7 +205,9 @@ std::string findCodeFault(const std::string& code, const std::string& header, co
 
 std::string findPictureFault(const RunResult& result, const Plan& plan) {
     const Selection& selection = result.selection;
-    const Mesh joined = selection.objects.size() == 1 ? Mesh{} : joinedMesh(selection, plan.emit.kind, plan.emit.splitsVertices());
+    const Mesh joined = selection.objects.size() == 1
+                            ? Mesh{}
+                            : joinedMesh(selection, plan.emit.kind, plan.emit.splitsVertices());
     const Mesh& drawn = selection.objects.size() == 1 ? selection.objects.front().mesh : joined;
     PreviewOptions options;
     options.viewWidth = std::min(plan.products.pictureSize, kLargestPicture);
@@ -265,16 +268,78 @@ const std::vector<std::string>& valueWords() {
     return words;
 }
 
+namespace {
+
+// A draw line spelled out ("=2 --target gl33 --all"): the number of inputs, then the options'
+// words, each word beginning with '-' starting an option and the words after it its values.
+// Seeds are written so, to draw the same options however the table and the values grow.
+struct DrawnOptions {
+    std::size_t inputCount = 1;
+    unsigned inputNameShift = 0;
+    bool listing = false;
+    std::vector<std::vector<std::string>> options;
+};
+
+DrawnOptions spelledOptions(std::string_view draw) {
+    DrawnOptions drawn;
+    std::vector<std::string_view> words;
+    for (std::size_t at = 1; at < draw.size();) {
+        const std::size_t end = std::min(draw.find(' ', at), draw.size());
+        if (end > at) {
+            words.push_back(draw.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    if (!words.empty() && words.front().size() == 1 && words.front()[0] >= '1' &&
+        words.front()[0] <= '3') {
+        drawn.inputCount = static_cast<std::size_t>(words.front()[0] - '0');
+        words.erase(words.begin());
+    }
+    for (const std::string_view word : words) {
+        if (word.starts_with('-') || drawn.options.empty()) {
+            drawn.options.emplace_back();
+        }
+        drawn.options.back().emplace_back(word);
+    }
+    const auto isList = [](const std::vector<std::string>& option) {
+        return option.front() == "--list";
+    };
+    drawn.listing = std::any_of(drawn.options.begin(), drawn.options.end(), isList);
+    std::erase_if(drawn.options, isList);
+    if (drawn.options.size() > kMostOptions) {
+        drawn.options.resize(kMostOptions);
+    }
+    return drawn;
+}
+
+// A draw line of bytes: the first the number of inputs, their names and whether they are
+// listed, each pair after it an option of the table and its value.
+DrawnOptions drawnOptions(std::string_view draw) {
+    if (draw.starts_with('=')) {
+        return spelledOptions(draw);
+    }
+    const unsigned first = draw.empty() ? 0U : static_cast<unsigned char>(draw.front());
+    DrawnOptions drawn;
+    drawn.inputCount = first % kMostInputs + 1;
+    drawn.inputNameShift = first / 4U;
+    drawn.listing = (first >> 2U) % 16U == 15U;
+    for (std::size_t pair = 1; pair < draw.size() && pair < 2 * kMostOptions; pair += 2) {
+        const char valueByte = pair + 1 < draw.size() ? draw[pair + 1] : '\0';
+        drawn.options.push_back(drawnOption(static_cast<unsigned char>(draw[pair]),
+                                            static_cast<unsigned char>(valueByte)));
+    }
+    return drawn;
+}
+
+} // namespace
+
 DrawnRun drawRun(std::string_view bytes) {
     const std::size_t lineEnd = std::min(bytes.find('\n'), bytes.size());
-    const std::string_view draw = bytes.substr(0, lineEnd);
     const std::string_view text = bytes.substr(std::min(lineEnd + 1, bytes.size()));
-    const unsigned first = draw.empty() ? 0U : static_cast<unsigned char>(draw.front());
-    const std::size_t inputCount = first % kMostInputs + 1;
-    const bool listing = (first >> 2U) % 16U == 15U;
+    DrawnOptions draw = drawnOptions(bytes.substr(0, lineEnd));
 
     DrawnRun drawn;
-    for (std::size_t at = 0; drawn.texts.size() < inputCount;) {
+    for (std::size_t at = 0; drawn.texts.size() < draw.inputCount;) {
         const std::size_t end = std::min(text.find('\f', at), text.size());
         drawn.texts.push_back(text.substr(at, end - at));
         if (end == text.size()) {
@@ -283,23 +348,20 @@ DrawnRun drawRun(std::string_view bytes) {
         at = end + 1;
     }
     std::vector<std::string> inputs;
-    for (std::size_t i = 0; i < inputCount; ++i) {
-        inputs.emplace_back(kInputNames[(first / 4U + i) % std::size(kInputNames)]);
+    for (std::size_t i = 0; i < draw.inputCount; ++i) {
+        inputs.emplace_back(kInputNames[(draw.inputNameShift + i) % std::size(kInputNames)]);
         if (drawn.texts.size() <= i) {
             drawn.texts.push_back(drawn.texts.back());
         }
     }
 
     std::vector<std::string> options;
-    if (listing) {
+    if (draw.listing) {
         options.emplace_back("--list");
     }
-    const Plan::Action action = listing ? Plan::Action::List : Plan::Action::Convert;
+    const Plan::Action action = draw.listing ? Plan::Action::List : Plan::Action::Convert;
     std::vector<std::vector<std::string>> refused;
-    for (std::size_t pair = 1; pair < draw.size() && pair < 2 * kMostOptions; pair += 2) {
-        const char valueByte = pair + 1 < draw.size() ? draw[pair + 1] : '\0';
-        std::vector<std::string> option = drawnOption(static_cast<unsigned char>(draw[pair]),
-                                                      static_cast<unsigned char>(valueByte));
+    for (std::vector<std::string>& option : draw.options) {
         std::vector<std::string> tried = options;
         tried.insert(tried.end(), option.begin(), option.end());
         if (takes(tried, inputs, action)) {

@@ -12,7 +12,9 @@ namespace tessarin {
 // What an input of the plan target asks for. Its first line draws the command line: the first
 // byte the number of inputs (1 to 3) and whether they are listed, each pair of bytes after it an
 // option of the table (its short name when the first byte's top bit is set and it has one) and,
-// for an option that takes one, a value out of valueWords(). The text after the first line is
+// for an option that takes one, a value out of valueWords(); or, when it begins with '=', the
+// command line spelled out: "=3 --header m.h --kind 3" (the number of inputs, then the options
+// and their values; --list lists). The text after the first line is
 // the inputs' text, cut at form feeds (an input without text of its own takes the last).
 struct DrawnRun {
     std::vector<std::string> arguments;  // as given to makePlan: the options, then the inputs
