@@ -77,8 +77,8 @@ void writeProducts(const Plan& plan, const RunResult& result, SourceSink* code,
     CodeForm form = codeFormOf(plan, result.selection, result.threads);
     std::optional<UnitAnimation> animation;
     if (result.selection.animation) {
-        animation.emplace(UnitAnimation{result.selection.animation->nodes,
-                                        result.selection.animation->motion});
+        animation.emplace(
+            UnitAnimation{result.selection.animation->nodes, result.selection.animation->motion});
         form.animation = &*animation;
     }
     writeCode(objects, form, result.selection.placement, *code, header);

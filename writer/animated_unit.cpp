@@ -2,6 +2,8 @@
 // target's unit, and NAME_draw_at over the unit's object table.
 #include "writer/animated_unit.h"
 
+#include "writer/gl_pieces.h"
+
 #include <string>
 
 namespace tessarin {
@@ -70,6 +72,23 @@ std::vector<std::int32_t> objectNodesOf(std::span<const DrawnObject> objects) {
     return nodes;
 }
 
+std::vector<std::int32_t> meshNodesOf(std::span<const UnitMesh> meshes) {
+    std::vector<std::int32_t> nodes;
+    nodes.reserve(meshes.size());
+    for (const UnitMesh& mesh : meshes) {
+        nodes.push_back(mesh.node);
+    }
+    return nodes;
+}
+
+std::optional<AnimationSource> animationSourceOf(const CodeForm& form,
+                                                 std::span<const std::int32_t> objectNodes) {
+    if (form.animation == nullptr) {
+        return std::nullopt;
+    }
+    return AnimationSource{form.animation->nodes, form.animation->motion, objectNodes};
+}
+
 void putLegacyAnimationDeclarations(SourceSink& header, std::string_view wrapName) {
     const std::string prefix = prefixOf(wrapName);
     header.putText("\n#include <cstddef>\n\n");
@@ -107,9 +126,13 @@ void putLegacyAnimation(SourceSink& unit, bool withHeader, std::string_view wrap
     unit.putText("\t}\n}\n");
 }
 
-void putGlAnimationPart(SourceSink& declarations, std::string_view wrapName,
-                        const AnimationSource& source) {
+void putGlAnimationPart(SourceSink& declarations, bool header, const GlApi& api,
+                        std::string_view wrapName, const AnimationSource& source) {
     const std::string prefix = prefixOf(wrapName);
+    if (header) {
+        putGlInclude(declarations, api);
+        declarations.putText("\n");
+    }
     putGlAnimationTypes(declarations, prefix);
     putGlAnimationConstants(declarations, prefix, source, ConstantStyle::InlineDefinition);
     putGlAnimationDeclarations(declarations, prefix);

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "writer/animation_code.h"
+#include "writer/buffer_pieces.h"
 #include "writer/code_form.h"
+#include "writer/shader_source.h"
 #include "writer/source_sink.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,12 @@ namespace tessarin {
 
 // The node of each object in the unit's order (-1: none), which object_transform indexes.
 std::vector<std::int32_t> objectNodesOf(std::span<const DrawnObject> objects);
+std::vector<std::int32_t> meshNodesOf(std::span<const UnitMesh> meshes);
+
+// What the unit's animation is written from, objectNodes being its objects' nodes; empty for a
+// unit without --animation.
+std::optional<AnimationSource> animationSourceOf(const CodeForm& form,
+                                                 std::span<const std::int32_t> objectNodes);
 
 // The names of the unit's object table that NAME_draw_at walks: the records' array and count.
 struct DrawnTable {
@@ -31,11 +40,12 @@ void putLegacyAnimation(SourceSink& unit, bool withHeader, std::string_view wrap
                         const AnimationSource& source, const DrawnTable& table);
 
 // A GL unit's animation (C++17): its declarations where the unit's declarations go (the record
-// types, the constants as inline definitions, the functions' declarations), and its functions at
-// the unit's end with NAME_draw_at(seconds, model_location), which writes each object's
-// transform to the mat4 uniform at model_location (-1: none) before drawing it.
-void putGlAnimationPart(SourceSink& declarations, std::string_view wrapName,
-                        const AnimationSource& source);
+// types, the constants as inline definitions, the functions' declarations; a header first
+// includes the API's GL header, for GLint), and its functions at the unit's end with
+// NAME_draw_at(seconds, model_location), which writes each object's transform to the mat4
+// uniform at model_location (-1: none) before drawing it.
+void putGlAnimationPart(SourceSink& declarations, bool header, const GlApi& api,
+                        std::string_view wrapName, const AnimationSource& source);
 void putGlAnimationEnd(SourceSink& unit, std::string_view wrapName, const AnimationSource& source,
                        const DrawnTable& table);
 

@@ -38,6 +38,9 @@ struct ShaderInputs {
     bool colors = false;
     bool normalsMayLack = false;
     bool texCoordsMayLack = false;
+    // The positions and normals are placed by uniform mat4 tessarin_model before
+    // tessarin_matrix (an animated unit's objects, each posed by NAME_draw_at).
+    bool model = false;
 };
 ShaderInputs shaderInputsOf(const UnitMesh& mesh);
 ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes);

@@ -167,8 +167,8 @@ TEST_P(AnimatedUnits, GeneratedNodeWorldAgreesWithAssimp) {
                                           "", folder.path());
     ASSERT_EQ(made.exitCode, 0) << made.standardError;
     writeFile(folder / "host.cpp", std::string(kPoseHost));
-    const ProcessResult built = runProgram(TESSARIN_CXX, {"-std=c++17", "-O1", "host.cpp", "-o", "host"},
-                                           "", folder.path());
+    const ProcessResult built = runProgram(
+        TESSARIN_CXX, {"-std=c++17", "-O1", "host.cpp", "-o", "host"}, "", folder.path());
     ASSERT_EQ(built.exitCode, 0) << built.standardError;
     const std::vector<double> times = comparedTimes(reference->motion);
     std::vector<std::string> arguments;
