@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kUserWarnings = {"-Wall", "-Wextra", "-Werror", "-pedantic"};
+// Optimised, as GCC's array-bounds warnings look through the constant tables only then.
+const std::vector<std::string> kUserWarnings = {"-O2", "-Wall", "-Wextra", "-Werror", "-pedantic"};
 
 // One way of converting a scene: the program's options (besides --animation, --wrap and -o) and
 // the standard the unit is compiled as.
