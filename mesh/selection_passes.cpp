@@ -70,7 +70,9 @@ PassOutcome placeSelection(Selection& selection, const ProcessPlan& plan) {
     return PassOutcome::Done;
 }
 
-// The tracks made into the table the generated poses are computed from.
+// The tracks made into the table the generated poses are computed from (cppcheck takes the
+// optional's member, which this fills, for a read).
+// cppcheck-suppress constParameter
 PassOutcome prepareAnimation(Selection& selection, const ProcessPlan& /*plan*/) {
     if (selection.animation) {
         selection.animation->motion = prepareMotion(selection.animation->nodes);

@@ -64,7 +64,7 @@ ObjectRow legacyRow(const DrawnObject& object, std::string identifier, std::stri
 }
 
 // The table's declarations where the unit's declarations go: into the header, or the unit.
-void putLegacyTableTypes(SourceSink& sink, const TableNames& names, SourceSink* header,
+void putLegacyTableTypes(SourceSink& sink, const TableNames& names, const SourceSink* header,
                          const UnitMaterials& materials, bool materialsWritten, bool placed,
                          std::string_view wrapName, bool nodes) {
     putObjectRecordType(sink, names, TableStyle::Legacy, nodes);

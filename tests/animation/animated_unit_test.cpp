@@ -55,7 +55,7 @@ std::string shellQuoted(const std::string& text) {
 // failure) when the program refused.
 fs::path convert(const fs::path& file, const UnitCase& unitCase, const fs::path& folder) {
     const bool unitIsHeader = unitCase.dataUnit && !unitCase.header;
-    const fs::path unit = folder / (unitCase.name + (unitIsHeader ? ".h" : ".cpp"));
+    fs::path unit = folder / (unitCase.name + (unitIsHeader ? ".h" : ".cpp"));
     std::vector<std::string> arguments = unitCase.options;
     arguments.insert(arguments.end(), {"--animation", "--wrap", "scene", "-o", unit.string()});
     if (unitCase.header) {
@@ -72,7 +72,7 @@ fs::path convert(const fs::path& file, const UnitCase& unitCase, const fs::path&
         return unit;
     }
     // A data unit without a header is a header itself, compiled where a source includes it.
-    const fs::path source = folder / (unitCase.name + "_use.cpp");
+    fs::path source = folder / (unitCase.name + "_use.cpp");
     writeFile(source, "#include \"" + unit.filename().string() + "\"\n");
     return source;
 }

@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,11 +20,13 @@ namespace {
 // Front view of the rest pose's box grown about its centre, so that the limbs stay in the
 // picture as they move; depth kept well within near and far.
 void prepareView(int size) {
-    double centre[3];
+    std::array<double, 3> centre{};
     double half = 0;
-    for (int i = 0; i < 3; ++i) {
-        centre[i] = (double{biped_animated_boundsMin[i]} + biped_animated_boundsMax[i]) / 2;
-        const double extent = double{biped_animated_boundsMax[i]} - biped_animated_boundsMin[i];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double low = biped_animated_boundsMin[i];
+        const double high = biped_animated_boundsMax[i];
+        centre[i] = (low + high) / 2;
+        const double extent = high - low;
         half = extent * 0.8 > half ? extent * 0.8 : half;
     }
     glViewport(0, 0, size, size);
