@@ -47,6 +47,7 @@ enum class OptionId {
     Encoding,
     Merge,
     Jobs,
+    Html,
     Animation
 };
 
@@ -81,6 +82,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Encoding, '\0', "encoding", true},
     {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
+    {OptionId::Html, '\0', "html", true},
     {OptionId::Animation, '\0', "animation", false},
 };
 // clang-format on
@@ -261,6 +263,7 @@ struct GivenOptions {
     std::vector<std::string> inputs;
     std::string header;
     std::string preview;
+    std::string page;
     int previewSize = kDefaultPreviewSize;
     bool previewSizeGiven = false;
     bool allowEmpty = false;
@@ -280,6 +283,7 @@ struct GivenOptions {
     std::vector<std::string_view> taken;
 
     bool previews() const { return !preview.empty(); }
+    bool pages() const { return !page.empty(); }
     bool choosesObjects() const { return allObjects || !objects.empty(); }
     // --normals, or world for --world-normals; otherwise auto on the scene paths, and the
     // file's normals on the classic one, which stays the classic conversion.
@@ -294,8 +298,11 @@ struct GivenOptions {
     }
     // Materials are written on --materials, and by default with --all.
     bool materials() const { return materialsAsked || (allObjects && !noMaterialsAsked); }
-    // A preview alone makes only the picture; -o or --wrap ask for the code too.
-    bool writesCode() const { return !previews() || !output.empty() || writer.wrapped(); }
+    // A preview or a page alone makes only the picture or the page; -o or --wrap ask for the
+    // code too.
+    bool writesCode() const {
+        return (!previews() && !pages()) || !output.empty() || writer.wrapped();
+    }
     bool tookAny(std::initializer_list<std::string_view> names) const {
         for (const std::string_view name : names) {
             if (std::find(taken.begin(), taken.end(), name) != taken.end()) {
@@ -421,6 +428,13 @@ private:
             return;
         case OptionId::PreviewSize:
             applyPreviewSize(value);
+            return;
+        case OptionId::Html:
+            if (value.empty()) {
+                refuse("option " + quoted(spelling) + " needs a file name");
+                return;
+            }
+            given_.page = value;
             return;
         case OptionId::Help:
             given_.help = true;
@@ -595,7 +609,7 @@ constexpr std::string_view kNotForListing[] = {
     "preview-size", "allow-empty",  "lf",           "force",         "center",
     "fit",          "target",       "header",       "world-normals", "normals",
     "materials",    "no-materials", "uv-transform", "encoding",      "merge",
-    "jobs",         "animation"};
+    "jobs",         "html",         "animation"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -608,17 +622,49 @@ std::string unusedByListing(const GivenOptions& given) {
     return {};
 }
 
-// The options about the code's text, which a picture alone does not use.
-// The materials colour the picture as they colour the code, so a picture takes them.
+// The options about the code's text, which a picture or a page alone does not use. The picture
+// and the page draw in the materials' colours, so both take the materials; neither draws a pose.
 constexpr std::string_view kCodeOnly[] = {"float", "flip-v", "lf", "uv-transform", "animation"};
+constexpr std::size_t kCodeOnlyBesideAPage = std::size(kCodeOnly);
 
-std::string unusedByPicture(const GivenOptions& given) {
+std::string unusedWithoutCode(const GivenOptions& given) {
+    const auto codeOnly = std::begin(kCodeOnly);
+    const auto end = given.pages() ? codeOnly + kCodeOnlyBesideAPage : std::end(kCodeOnly);
     for (const std::string_view name : given.taken) {
-        if (std::find(std::begin(kCodeOnly), std::end(kCodeOnly), name) != std::end(kCodeOnly)) {
+        if (std::find(codeOnly, end, name) != end) {
             return "--" + std::string(name);
         }
     }
     return {};
+}
+
+// What a run without code makes: "--preview", "--html", or both.
+std::string productsWithoutCode(const GivenOptions& given) {
+    if (given.previews() && given.pages()) {
+        return "--preview and --html alone do";
+    }
+    return given.pages() ? "--html alone does" : "--preview alone does";
+}
+
+// The products that go to standard output, by the options that send them there.
+std::vector<std::string_view> onStandardOutput(const GivenOptions& given) {
+    std::vector<std::string_view> products;
+    if (given.output == kStandardOutputName) {
+        products.emplace_back("-o -");
+    }
+    if (given.preview == kStandardOutputName) {
+        products.emplace_back("--preview -");
+    }
+    if (given.page == kStandardOutputName) {
+        products.emplace_back("--html -");
+    }
+    return products;
+}
+
+std::string standardOutputClash(const GivenOptions& given) {
+    const std::vector<std::string_view> products = onStandardOutput(given);
+    return std::string(products[0]) + " and " + std::string(products[1]) +
+           " cannot both write to standard output";
 }
 
 // clang-format off
@@ -632,8 +678,10 @@ const Rule kRules[] = {
      [](const GivenOptions& g) { return "--preview draws the mesh of one input, but " + countOf(g) + " were given"; }},
     {[](const GivenOptions& g) { return g.previewSizeGiven && !g.previews(); },
      [](const GivenOptions&) { return std::string("--preview-size sizes the picture of --preview, which is not given"); }},
-    {[](const GivenOptions& g) { return g.output == kStandardOutputName && g.preview == kStandardOutputName; },
-     [](const GivenOptions&) { return std::string("-o - and --preview - cannot both write to standard output"); }},
+    {[](const GivenOptions& g) { return g.pages() && g.inputs.size() > 1; },
+     [](const GivenOptions& g) { return "--html shows the mesh of one input, but " + countOf(g) + " were given"; }},
+    {[](const GivenOptions& g) { return onStandardOutput(g).size() > 1; },
+     standardOutputClash},
     // --list only lists.
     {[](const GivenOptions& g) { return g.listObjects && (g.choosesObjects() || g.previews() || !g.output.empty()); },
      [](const GivenOptions&) { return std::string("--list prints the objects and converts nothing: it takes no --object, --all, -o or --preview"); }},
@@ -696,9 +744,10 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--animation writes the nodes and NAME_draw_at() of a unit, which needs --wrap NAME"); }},
     {[](const GivenOptions& g) { return g.animation && g.placement.any(); },
      [](const GivenOptions&) { return std::string("--animation poses the objects where the file's nodes place them, which --center and --fit would move them from: give one of them"); }},
-    // A picture alone writes no code: an option about the code's text would change nothing.
-    {[](const GivenOptions& g) { return !g.writesCode() && !unusedByPicture(g).empty(); },
-     [](const GivenOptions& g) { return unusedByPicture(g) + " shapes the code, which --preview alone does not write: add -o FILE or --wrap NAME for the code too"; }},
+    // A picture or a page alone writes no code: an option about the code's text would change
+    // nothing.
+    {[](const GivenOptions& g) { return !g.writesCode() && !unusedWithoutCode(g).empty(); },
+     [](const GivenOptions& g) { return unusedWithoutCode(g) + " shapes the code, which " + productsWithoutCode(g) + " not write: add -o FILE or --wrap NAME for the code too"; }},
 };
 // clang-format on
 
@@ -718,7 +767,7 @@ Plan planOf(GivenOptions& given) {
     plan.select.animation = given.animation;
     plan.process.placement = given.placement;
     plan.process.uvTransform = given.uvTransform;
-    // The picture draws the colours the code would, so a picture alone takes the groups too.
+    // The picture and the page draw the colours the code would, so they take the groups too.
     plan.process.materials = given.materials();
     plan.process.refuseEmpty = !given.allowEmpty;
     plan.emit.kind = given.kind;
@@ -728,6 +777,7 @@ Plan planOf(GivenOptions& given) {
     plan.products.headerPath = given.header;
     plan.products.picturePath = given.preview;
     plan.products.pictureSize = given.previewSize;
+    plan.products.pagePath = given.page;
     plan.run.threads = given.writer.jobs.threads;
     plan.run.force = given.force;
     plan.emit.writer.jobs = {};

@@ -136,9 +136,15 @@ Which files to make (published together: all of them or none):
                      asks for the code too
       --preview-size PIXELS
                      the width and height of each view, 1 to 4096 (default 512)
+      --html PAGE    make the new viewer page PAGE (- for standard output): one
+                     HTML file, with nothing to fetch, that draws the selection
+                     in WebGL 2 as the code of KIND draws it, to turn, zoom and
+                     move with the mouse, with a toggle for each object, the
+                     wireframe and the normals. Takes one input, and writes no
+                     code unless -o or --wrap asks for the code too
       --force        replace an existing output (the code, the header, the
-                     picture) once the new one is complete, in one step;
-                     without it an existing file is never touched
+                     picture, the page) once the new one is complete, in one
+                     step; without it an existing file is never touched
 
 How to run:
   -j, --jobs N       read and write with N threads, 1 to 256; 1 is the
@@ -150,8 +156,8 @@ How to run:
 
 Each output is named like its input with the ending .cpp, beside it. An
 existing file is never overwritten; an output that cannot be written completely
-is removed. When the code, its header or the picture of a --preview cannot be
-made, none of them is kept. An option is applied wherever it is given or
+is removed. When the code, its header, the picture of --preview or the page of
+--html cannot be made, none of them is kept. An option is applied wherever it is given or
 refused. Messages go to standard error. Exit status: 0 when every file was
 converted, 1 when any was not, 2 when the command line is wrong.
 )";

@@ -27,6 +27,7 @@ std::vector<InputOutputs> runOutputs(const Plan& plan) {
         }
         addFile(planned.outputs, products.headerPath, "--header");
         addFile(planned.outputs, products.picturePath, "--preview");
+        addFile(planned.outputs, products.pagePath, "--html");
         run.push_back(std::move(planned));
     }
     return run;

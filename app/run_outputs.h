@@ -9,9 +9,9 @@
 
 namespace tessarin {
 
-// In the order of the inputs: each input with the code file, header and picture the plan makes
-// of it (standard output left out; no code file for an input whose name lacks the
-// ASE ending, which is refused before anything is made).
+// In the order of the inputs: each input with the code file, header, picture and page the plan
+// makes of it (standard output left out; no code file for an input whose name lacks the ASE ending,
+// which is refused before anything is made).
 std::vector<InputOutputs> runOutputs(const Plan& plan);
 
 } // namespace tessarin

@@ -10,6 +10,7 @@
 #include "mesh/mesh_join.h"
 #include "preview/png_writer.h"
 #include "preview/preview_renderer.h"
+#include "writer/page_writer.h"
 
 #include <cstdio>
 #include <utility>
@@ -30,6 +31,15 @@ std::optional<OutputKind> outputKindOf(std::int32_t kind) {
     default:
         return std::nullopt;
     }
+}
+
+// The name a page's title gives the input: its last part, without the folders.
+std::string_view fileNameOf(std::string_view path) {
+#ifdef _WIN32
+    return path.substr(path.find_last_of("/\\:") + 1);
+#else
+    return path.substr(path.find_last_of('/') + 1);
+#endif
 }
 
 PreviewOptions previewOptionsOf(const Plan& plan) {
@@ -106,8 +116,9 @@ void AseConverter::start() {
     }
     const OutputFile::Existing existing =
         plan_.run.force ? OutputFile::Existing::Replace : OutputFile::Existing::Keep;
-    outputs_.name(outputPath_, products.code ? products.headerPath : std::string(),
-                  products.picturePath, existing);
+    outputs_.name({outputPath_, products.code ? products.headerPath : std::string(),
+                   products.picturePath, products.pagePath},
+                  existing);
     inputFile_ = openInputFile(inputPath_);
     if (!inputFile_.isOpen()) {
         messages_.cannotOpen(inputPath_, errno);
@@ -165,7 +176,7 @@ bool AseConverter::convert() {
         printNormalsNote(inputPath_, result_, messages_);
         printSlowCompileWarning(inputPath_, result_, plan_, messages_);
     }
-    return makePicture();
+    return makePicture() && makePage();
 }
 
 bool AseConverter::makePicture() {
@@ -188,6 +199,29 @@ bool AseConverter::makePicture() {
     options.cornerColours = colours;
     const std::vector<std::uint8_t> png = encodePng(renderPreview(drawn, plan_.emit.kind, options));
     return outputs_.writePicture(png, messages_);
+}
+
+bool AseConverter::makePage() {
+    OutputFile* const page = outputs_.page();
+    if (page == nullptr) {
+        return true;
+    }
+    if (page->toStandardOutput()) {
+        // Whatever the program put into the stream before comes first.
+        std::fflush(stdout);
+    }
+    const std::vector<DrawnObject> objects = drawnObjectsOf(result_.selection);
+    const PageForm form{codeFormOf(plan_, result_.selection, result_.threads),
+                        fileNameOf(inputPath_), result_.selection.classic()};
+    SourceSink sink(page->descriptor());
+    writePage(objects, form, sink);
+    if (!sink.finish()) {
+        const int error = sink.writeError();
+        discard();
+        messages_.cannotWrite(page->displayName(), error);
+        return false;
+    }
+    return true;
 }
 
 bool AseConverter::reportOutcome() {

@@ -77,6 +77,7 @@ private:
     void start();
     bool reportOutcome();
     bool makePicture();
+    bool makePage();
 
     Messages messages_;
     ShellVoice voice_;

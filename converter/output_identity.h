@@ -13,7 +13,7 @@
 namespace tessarin {
 
 // One file a run writes: its path, and the words that tell the user which output it is ("-o",
-// "--header", "--preview", or "the code of INPUT" for the name made beside the input).
+// "--header", "--preview", "--html", or "the code of INPUT" for the name made beside the input).
 struct PlannedOutput {
     std::string path;
     std::string role;

@@ -5,22 +5,20 @@
 
 namespace tessarin {
 
-void OutputSet::name(std::string codePath, std::string headerPath, std::string picturePath,
-                     OutputFile::Existing existing) {
+void OutputSet::name(Paths paths, OutputFile::Existing existing) {
     existing_ = existing;
-    if (!codePath.empty()) {
-        code_.emplace(std::move(codePath), OutputFile::Staging::Best, existing);
-    }
-    if (!headerPath.empty()) {
-        header_.emplace(std::move(headerPath), OutputFile::Staging::Best, existing);
-    }
-    if (!picturePath.empty()) {
-        picture_.emplace(std::move(picturePath), OutputFile::Staging::Best, existing);
+    const std::array<std::string*, 4> named{&paths.code, &paths.header, &paths.picture,
+                                            &paths.page};
+    const std::array<std::optional<OutputFile>*, 4> made = products();
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (!named[i]->empty()) {
+            made[i]->emplace(std::move(*named[i]), OutputFile::Staging::Best, existing);
+        }
     }
 }
 
 bool OutputSet::prepare(const Messages& messages) {
-    for (std::optional<OutputFile>* product : {&code_, &header_, &picture_}) {
+    for (std::optional<OutputFile>* product : products()) {
         if (*product && !(*product)->report((*product)->prepare(), messages)) {
             discard();
             return false;
@@ -47,7 +45,7 @@ bool OutputSet::writePicture(const std::vector<std::uint8_t>& png, const Message
 }
 
 bool OutputSet::publish(const Messages& messages) {
-    for (std::optional<OutputFile>* product : {&code_, &header_, &picture_}) {
+    for (std::optional<OutputFile>* product : products()) {
         if (*product && !(*product)->report((*product)->publish(), messages)) {
             discard();
             return false;
@@ -57,7 +55,7 @@ bool OutputSet::publish(const Messages& messages) {
 }
 
 void OutputSet::discard() {
-    for (std::optional<OutputFile>* product : {&code_, &header_, &picture_}) {
+    for (std::optional<OutputFile>* product : products()) {
         if (*product) {
             (*product)->discard();
         }

@@ -22,8 +22,8 @@ int conversionThreads(int asked, std::uint64_t inputBytes);
 // Runs the plan's selection, processing and code over the source. The code goes into code when
 // it is not null, a unit's declarations into header when that is not null; both are finished.
 // Code from part of a model would claim to be the whole model, so a failed read or a refused
-// selection writes nothing. The result keeps the processed selection, for the picture and the
-// warnings.
+// selection writes nothing. The result keeps the processed selection, for the picture, the page
+// and the warnings.
 RunResult runPipeline(TextSource& source, const Plan& plan, SourceSink* code, SourceSink* header);
 
 // How the selection's code colours it (what its picture is drawn in): the objects' vertex colours

@@ -45,7 +45,8 @@ struct EmitPlan {
 
 // The files a run makes of each input, published together: both-or-neither.
 struct ProductPlan {
-    // The code is written (false: --preview alone, which makes only the picture).
+    // The code is written (false: --preview or --html alone, which make only the picture or
+    // the page).
     bool code = true;
     // Empty: beside the input, named like it with the ending ".cpp". "-": standard output.
     std::string codePath;
@@ -54,8 +55,11 @@ struct ProductPlan {
     // Empty: no picture. "-": the PNG on standard output. Otherwise the file it is made as.
     std::string picturePath;
     int pictureSize = 512; // the side of each view in pixels
+    // Empty: no viewer page. "-": the page on standard output. Otherwise the file it is made as.
+    std::string pagePath;
 
     bool picture() const { return !picturePath.empty(); }
+    bool page() const { return !pagePath.empty(); }
 };
 
 // How the run goes: the threads (0: chosen from the cores and the input's size), and whether an

@@ -7,10 +7,13 @@
 #include "converter/pipeline.h"
 #include "reader/scene_reader.h"
 #include "reader/text_source.h"
+#include "writer/page_mesh.h"
+#include "writer/page_writer.h"
 #include "writer/source_sink.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -569,6 +572,156 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
             fault.append(" chosen as '").append(choice).append("' differs from its classic text");
             return fault;
         }
+    }
+    return {};
+}
+
+namespace {
+
+// Positions are within the sphere of radius 1 but for float rounding.
+constexpr double kSphereSlack = 1e-5;
+constexpr double kUnitSlack = 1e-5;
+
+double squaredLength(const std::vector<float>& values, std::size_t vertex) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto value = static_cast<double>(values[3 * vertex + i]);
+        sum += value * value;
+    }
+    return sum;
+}
+
+std::string findVertexFault(const PageObject& object) {
+    const std::size_t vertices = object.vertexCount();
+    if ((!object.normals.empty() && object.normals.size() != object.positions.size()) ||
+        (!object.colours.empty() && object.colours.size() != object.positions.size())) {
+        return "arrays of other lengths than the positions'";
+    }
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const double position = squaredLength(object.positions, v);
+        if (!std::isfinite(position) || position > 1.0 + kSphereSlack) {
+            return "vertex " + std::to_string(v) + " outside the box's sphere";
+        }
+        if (!object.normals.empty()) {
+            const double normal = squaredLength(object.normals, v);
+            if (normal != 0.0 && std::abs(normal - 1.0) > kUnitSlack) {
+                return "normal " + std::to_string(v) + " neither of unit length nor zero";
+            }
+        }
+    }
+    for (const float channel : object.colours) {
+        if (!(channel >= 0.0F && channel <= 1.0F)) {
+            return "a colour outside 0 to 1";
+        }
+    }
+    return {};
+}
+
+std::string findPageMeshFault(const PageScene& scene) {
+    for (std::size_t k = 0; k < scene.objects.size(); ++k) {
+        const PageObject& object = scene.objects[k];
+        const std::string name = "object " + std::to_string(k) + ": ";
+        if (object.indices.size() % 3 != 0) {
+            return name + "indices that are no whole triangles";
+        }
+        for (const std::uint32_t index : object.indices) {
+            if (index >= object.vertexCount()) {
+                return name + "an index beyond the vertices";
+            }
+        }
+        std::size_t next = 0;
+        for (const PageGroup& group : object.groups) {
+            if (group.firstIndex != next || group.indexCount % 3 != 0 ||
+                group.inwardCount % 3 != 0 || group.inwardCount > group.indexCount) {
+                return name + "a group that is not the next range of whole triangles";
+            }
+            next += group.indexCount;
+        }
+        if (next != object.indices.size()) {
+            return name + "groups that do not cover the indices";
+        }
+        if (std::string fault = findVertexFault(object); !fault.empty()) {
+            return name + fault;
+        }
+    }
+    return {};
+}
+
+std::string textBetween(std::string_view text, std::string_view start, std::size_t& at) {
+    const std::size_t from = text.find(start, at);
+    if (from == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t to = text.find("</script>", from);
+    at = to;
+    return std::string(text.substr(from + start.size(), to - from - start.size()));
+}
+
+std::string findPageTextFault(std::string_view page) {
+    if (!page.starts_with("<!doctype html>\n") || !page.ends_with("</html>\n")) {
+        return "not the page's opening and closing";
+    }
+    if (page.find('\r') != std::string_view::npos) {
+        return "a CR in the page";
+    }
+    std::size_t at = 0;
+    const std::string description =
+        textBetween(page, R"(<script type="application/json" id="tessarin-scene">)", at);
+    // Numbers and keys alone: nothing that could end its element, no number JSON cannot hold.
+    if (description.empty() || description.find_first_of("<&\\'") != std::string::npos ||
+        description.find("nan") != std::string::npos ||
+        description.find("inf") != std::string::npos) {
+        return "a description of more than numbers and its keys";
+    }
+    const std::string_view piece =
+        R"(<script type="application/octet-stream" class="tessarin-data">)";
+    for (std::string data = textBetween(page, piece, at); !data.empty();
+         data = textBetween(page, piece, at)) {
+        if (data.size() % 4 != 0 ||
+            data.find_first_not_of(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") !=
+                std::string::npos) {
+            return "data that is not base64";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string findPageFault(const RunResult& result, const Plan& plan, std::string_view title) {
+    const std::vector<DrawnObject> objects = drawnObjectsOf(result.selection);
+    const CodeForm form = codeFormOf(plan, result.selection, result.threads);
+    if (std::string fault = findPageMeshFault(buildPageScene(objects, form)); !fault.empty()) {
+        return fault;
+    }
+    std::string page;
+    SourceSink sink(page);
+    writePage(objects, {form, title, result.selection.classic()}, sink);
+    sink.finish();
+    return findPageTextFault(page);
+}
+
+namespace {
+
+std::string findSelectionPageFault(std::string_view bytes, const Plan& plan,
+                                   std::size_t chunkSize) {
+    TextSource source(bytes, chunkSize);
+    const RunResult result = runPipeline(source, plan, nullptr, nullptr);
+    return result.converted() ? findPageFault(result, plan, "fuzzed.ase") : std::string();
+}
+
+} // namespace
+
+std::string findPageFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize) {
+    if (std::string fault = findSelectionPageFault(bytes, plan, chunkSize); !fault.empty()) {
+        return fault;
+    }
+    Plan every = plan;
+    every.select.mode = SelectPlan::Mode::All;
+    every.process.materials = true;
+    if (std::string fault = findSelectionPageFault(bytes, every, chunkSize); !fault.empty()) {
+        return "--all: " + fault;
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "converter/plan.h"
+#include "converter/run_result.h"
 #include "mesh/mesh.h"
 
 #include <array>
@@ -75,6 +76,15 @@ std::string findTextCharacterFault(std::string_view output, bool lineFeeds, bool
 // file, with the plan's normals mode where it needs no node (file, flat, smooth). Describes the
 // first fault; empty when there is none.
 std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
+
+// Reads the bytes as the plan selects and as a scene (--all, with materials), and checks the
+// viewer page of each: its mesh (every index names a vertex, every group lies within the
+// indices, positions finite and within the box's sphere, normals of unit length or zero,
+// colours from 0 to 1) and its text (the fixed opening and closing, LF line ends, a description
+// of numbers only, data in base64 alone). Describes the first fault; empty when there is none.
+std::string findPageFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
+// The same checks of the page of a run's selection, titled as given.
+std::string findPageFault(const RunResult& result, const Plan& plan, std::string_view title);
 
 // The parallel paths as a test asks for them: threads for reading and writing, the bytes each
 // slice of a long list starts with and the elements of each range of text, lists of any

@@ -244,6 +244,10 @@ std::string findInputFault(const std::string& input, std::string_view text, cons
     if (fault.empty() && result.converted() && plan.products.picture()) {
         fault = findPictureFault(result, plan);
     }
+    if (fault.empty() && result.converted() && plan.products.page()) {
+        fault = findPageFault(result, plan, input);
+        fault = fault.empty() ? fault : "the page: " + fault;
+    }
     if (!result.converted() && (!code.empty() || !header.empty())) {
         fault = "code written of a run that did not convert";
     }

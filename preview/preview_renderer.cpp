@@ -2,7 +2,7 @@
 #include "preview/preview_renderer.h"
 
 #include "mesh/mesh_lookup.h"
-#include "preview/shading_normals.h"
+#include "mesh/shading_normals.h"
 #include "preview/view_camera.h"
 
 #include <algorithm>

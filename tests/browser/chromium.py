@@ -5,6 +5,7 @@
         picture = page.screenshot()                       # pictures.Picture, RGB
         title = page.evaluate("document.title")
         assert page.problems() == []                      # console errors, exceptions, GL errors
+        page.send("Network.enable"); page.navigate(url, ready)  # page.requests: what it loads
 
 The browser is Debian's Chromium, found as the setting TESSARIN_CHROMIUM names or as chromium
 on PATH. It runs headless with WebGL 2 on SwiftShader through ANGLE (the plain SwiftShader GL
@@ -300,6 +301,7 @@ class Page:
         self.messages = []  # (level, text) of console calls and log entries, in order
         self.exceptions = []  # the text of each uncaught exception
         self.crashed = False
+        self.requests = []  # the URL of every request, once send("Network.enable") asks for them
 
     def send(self, method, params=None, timeout=None):
         if self.crashed:
@@ -317,6 +319,8 @@ class Page:
             details = params["exceptionDetails"]
             described = details.get("exception", {}).get("description")
             self.exceptions.append(described or details.get("text", "an exception"))
+        elif method == "Network.requestWillBeSent":
+            self.requests.append(params["request"]["url"])
         elif method == "Inspector.targetCrashed":
             self.crashed = True
 

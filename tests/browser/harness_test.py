@@ -2,7 +2,8 @@
 """The browser harness (chromium.py) against small pages of its own: what a page reports is
 caught (console errors, exceptions, WebGL's GL errors, a crash), waits end with a clear error,
 screenshots hold the pixels the page shows at the viewport's size, events and fragments arrive
-as a user's would, WebGL 2 is there, and no process of the browser outlives it.
+as a user's would, the requests a page makes are recorded, WebGL 2 is there, and no process of
+the browser outlives it.
 """
 import os
 import pathlib
@@ -35,6 +36,11 @@ PAGES = {
             gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
         function drawWithoutProgram() { gl.drawArrays(gl.TRIANGLES, 0, 3); }
         </script>""",
+    # Loads a style and a script of its own.
+    "loads.html": """<!doctype html><link rel="stylesheet" href="loads.css">
+        <script src="loads.js"></script>""",
+    "loads.css": "body { margin: 0 }",
+    "loads.js": "window.loaded = true;",
     # Records the events a user's mouse and the URL fragment make.
     "events.html": """<!doctype html><style>html, body { margin: 0; height: 100% }</style>
         <script>
@@ -157,6 +163,15 @@ class Harness(unittest.TestCase):
             ["mouseup", 60, 40, 2, 0, True, 0],
             ["wheel", 50, 50, 0, 0, False, 120],
         ])
+        self.assertEqual(page.take_problems(), [])
+
+    def test_requests_are_recorded_once_asked_for(self):
+        page = self.open("halves.html")
+        self.assertEqual(page.requests, [])
+        page.send("Network.enable")
+        page.navigate(self.url("loads.html"), "window.loaded === true")
+        self.assertEqual([url.rsplit("/", 1)[-1] for url in page.requests],
+                         ["loads.html", "loads.css", "loads.js"])
         self.assertEqual(page.take_problems(), [])
 
     def test_a_crash_ends_the_wait_at_once(self):

@@ -1,6 +1,6 @@
 // Every processing option on every path (the file's mesh, one --object, several, --all) and every
 // target, through the real binary: applied where it is accepted, or refused with exit 2 and the
-// reason; the preview's facts on every path; an object without faces.
+// reason; the preview's facts and the viewer page on every path; an object without faces.
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -427,6 +427,86 @@ TEST(OptionPaths, PreviewFactsOnEveryPath) {
     }
 }
 
+// The faces and the vertices --list gives of an object ("#N 'NAME': F faces, V vertices, ...").
+std::vector<long> listedCounts(const std::string& listing, const std::string& object) {
+    const std::size_t line = listing.find(" " + object + " '");
+    const std::size_t at = listing.find("': ", line);
+    if (line == std::string::npos || at == std::string::npos) {
+        ADD_FAILURE() << object << " is not listed";
+        return {0, 0};
+    }
+    const char* p = listing.data() + at + 3;
+    long faces = 0;
+    long vertices = 0;
+    p = std::from_chars(p, listing.data() + listing.size(), faces).ptr + 8; // " faces, "
+    std::from_chars(p, listing.data() + listing.size(), vertices);
+    return {faces, vertices};
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string spanOf(const std::string& page, const std::string& id) {
+    const std::string start = "<span id=\"" + id + "\">";
+    const std::size_t at = page.find(start);
+    return at == std::string::npos
+               ? ""
+               : page.substr(at + start.size(),
+                             page.find('<', at + start.size()) - at - start.size());
+}
+
+// --html makes the page of every path's selection: its counts are those --list gives of the
+// chosen objects (the file's mesh is the last object), and its groups have the materials'
+// colours where the code has them (--all, --materials), white otherwise.
+TEST(OptionPaths, PageOnEveryPath) {
+    const TempDir folder;
+    writeFile(folder / "in.ase", readFile(kScene));
+    const std::string listing =
+        runProgram(TESSARIN_BINARY, {"--list", "in.ase"}, "", folder.path()).standardOutput;
+    const std::vector<std::vector<std::string>> chosen = {
+        {"#5"}, {"#5"}, {"#3", "#5"}, {"#1", "#2", "#3", "#4", "#5"}};
+    for (std::size_t i = 0; i < kPaths.size(); ++i) {
+        const Path& path = kPaths[i];
+        for (const std::vector<std::string>& materials :
+             std::vector<std::vector<std::string>>{{}, {"--materials"}, {"--no-materials"}}) {
+            SCOPED_TRACE(std::string(path.name) + (materials.empty() ? "" : ", " + materials[0]));
+            const std::vector<std::string> arguments =
+                joined(joined(path.arguments, materials), {"--html", "-", "in.ase"});
+            const ProcessResult page = runProgram(TESSARIN_BINARY, arguments, "", folder.path());
+            const bool refused =
+                !materials.empty() &&
+                (!path.objects ||
+                 (materials[0] == "--materials" ? path.arguments.size() == 2 : !path.materialsOn));
+            if (refused) {
+                EXPECT_EQ(page.exitCode, 2) << page.standardError;
+                continue;
+            }
+            ASSERT_EQ(page.exitCode, 0) << page.standardError;
+            long faces = 0;
+            long vertices = 0;
+            for (const std::string& object : chosen[i]) {
+                const std::vector<long> counts = listedCounts(listing, object);
+                faces += counts[0];
+                vertices += counts[1];
+            }
+            EXPECT_EQ(spanOf(page.standardOutput, "object-count"),
+                      std::to_string(chosen[i].size()));
+            EXPECT_EQ(spanOf(page.standardOutput, "vertex-count"), std::to_string(vertices));
+            EXPECT_EQ(spanOf(page.standardOutput, "triangle-count"), std::to_string(faces));
+            const bool coloured =
+                materials.empty() ? path.materialsOn : materials[0] == "--materials";
+            EXPECT_EQ(occurrences(page.standardOutput, "\"colour\":[") !=
+                          occurrences(page.standardOutput, "\"colour\":[1,1,1]"),
+                      coloured);
+        }
+    }
+}
+
 // Every rule of the command line, each refused with exit 2 and a line naming why.
 TEST(OptionPaths, EveryRefusalNamesItsReason) {
     struct Refusal {
@@ -477,6 +557,14 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
         {{"--animation", "--all", "--wrap", "w", "--center", "a.ase"}, "--center and --fit"},
         {{"--list", "--animation", "a.ase"}, "it takes no --animation"},
         {{"--preview", "p.png", "--all", "--animation", "a.ase"}, "--animation shapes the code"},
+        {{"--html", "p.html", "--all", "--animation", "a.ase"}, "--animation shapes the code"},
+        {{"--html", "p.html", "a.ase", "b.ase"}, "--html shows the mesh of one input, but 2"},
+        {{"-o", "-", "--html", "-", "a.ase"}, "-o - and --html - cannot both write to standard"},
+        {{"--html", "-", "--preview", "-", "a.ase"}, "--preview - and --html - cannot both"},
+        {{"--list", "--html", "p.html", "a.ase"}, "it takes no --html"},
+        {{"--html", "p.html", "--float", "a.ase"}, "--float shapes the code, which --html alone"},
+        {{"--html", "p.html", "--all", "--uv-transform", "a.ase"}, "--uv-transform shapes the"},
+        {{"--html", "p", "--preview", "q", "--flip-v", "a.ase"}, "--preview and --html alone do"},
         {{"-k", "2"}, "no input file"},
     };
     for (const Refusal& refusal : refusals) {

@@ -193,6 +193,15 @@ TEST_P(HostileScene, EveryObjectAloneIsItsClassicText) {
     }
 }
 
+// The viewer page of every hostile scene is sound, in every kind, of the plan's selection and of
+// every object.
+TEST_P(HostileScene, PagesAreSound) {
+    for (const OutputKind kind : kAllOutputKinds) {
+        EXPECT_EQ(findPageFault(GetParam().bytes, classicPlan(kind), TextSource::kDefaultChunkSize),
+                  "");
+    }
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -396,7 +405,7 @@ TEST(SceneMessages, ObjectWithoutFacesIsANoteAndAWarning) {
     EXPECT_EQ(all.standardOutput.find("[] = {\r\n\t};"), std::string::npos) << all.standardOutput;
 }
 
-// The fuzz seeds and the examples hold the scene property too.
+// The fuzz seeds and the examples hold the scene property too, and their pages are sound.
 TEST(HostileScene, SeedsAndExamplesKeepTheClassicReading) {
     for (const fs::path& folder : {fs::path(TESSARIN_EXAMPLES), fs::path(TESSARIN_FUZZ_CORPUS)}) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
@@ -405,6 +414,8 @@ TEST(HostileScene, SeedsAndExamplesKeepTheClassicReading) {
                                     std::istreambuf_iterator<char>()};
             for (const OutputKind kind : kAllOutputKinds) {
                 EXPECT_EQ(findSceneFault(bytes, planFor(bytes, kind), chunkSizeFor(bytes)), "")
+                    << entry.path();
+                EXPECT_EQ(findPageFault(bytes, planFor(bytes, kind), chunkSizeFor(bytes)), "")
                     << entry.path();
             }
         }

@@ -1,4 +1,5 @@
-// The normals the preview lights each corner with: those the kind's generated code sends.
+// The normals the code of a kind sends at each corner of a face, as the preview lights them and
+// the viewer page draws them.
 #pragma once
 
 #include "mesh/mesh.h"

@@ -1,5 +1,5 @@
-// The normals the preview lights each corner with: those the kind's generated code sends.
-#include "preview/shading_normals.h"
+// The normals the code of a kind sends at each corner: the preview and the viewer page light them.
+#include "mesh/shading_normals.h"
 
 #include "mesh/mesh_lookup.h"
 
