@@ -622,16 +622,13 @@ std::string unusedByListing(const GivenOptions& given) {
     return {};
 }
 
-// The options about the code's text, which a picture or a page alone does not use. The picture
-// and the page draw in the materials' colours, so both take the materials; neither draws a pose.
-constexpr std::string_view kCodeOnly[] = {"float", "flip-v", "lf", "uv-transform", "animation"};
-constexpr std::size_t kCodeOnlyBesideAPage = std::size(kCodeOnly);
+// The options about the code's text, which a picture or a page alone does not use. The
+// materials colour the picture and the page as they colour the code, so both take them.
+constexpr std::string_view kCodeOnly[] = {"float", "flip-v", "lf", "uv-transform"};
 
 std::string unusedWithoutCode(const GivenOptions& given) {
-    const auto codeOnly = std::begin(kCodeOnly);
-    const auto end = given.pages() ? codeOnly + kCodeOnlyBesideAPage : std::end(kCodeOnly);
     for (const std::string_view name : given.taken) {
-        if (std::find(codeOnly, end, name) != end) {
+        if (std::find(std::begin(kCodeOnly), std::end(kCodeOnly), name) != std::end(kCodeOnly)) {
             return "--" + std::string(name);
         }
     }
@@ -744,6 +741,9 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--animation writes the nodes and NAME_draw_at() of a unit, which needs --wrap NAME"); }},
     {[](const GivenOptions& g) { return g.animation && g.placement.any(); },
      [](const GivenOptions&) { return std::string("--animation poses the objects where the file's nodes place them, which --center and --fit would move them from: give one of them"); }},
+    // The picture and the page draw the rest pose only.
+    {[](const GivenOptions& g) { return g.animation && !g.writesCode(); },
+     [](const GivenOptions&) { return std::string("--animation poses the code, not the picture or the page, which draw the rest pose: add --wrap NAME for the code"); }},
     // A picture or a page alone writes no code: an option about the code's text would change
     // nothing.
     {[](const GivenOptions& g) { return !g.writesCode() && !unusedWithoutCode(g).empty(); },
@@ -767,7 +767,8 @@ Plan planOf(GivenOptions& given) {
     plan.select.animation = given.animation;
     plan.process.placement = given.placement;
     plan.process.uvTransform = given.uvTransform;
-    // The picture and the page draw the colours the code would, so they take the groups too.
+    // The groups shape the code, the page's colours and the picture's, which draws the colours
+    // the code would: a picture alone takes them too.
     plan.process.materials = given.materials();
     plan.process.refuseEmpty = !given.allowEmpty;
     plan.emit.kind = given.kind;

@@ -109,8 +109,8 @@ int conversionThreads(int asked, std::uint64_t inputBytes) {
 ColourRule colourRuleOf(const Plan& plan, const Selection& selection) {
     const bool alone = !selection.writtenAsScene() && plan.emit.writer.target == Target::Legacy &&
                        !plan.emit.writer.wrapped();
-    return {!selection.classic() && !alone,
-            plan.emit.kind == OutputKind::IndexedVertexArray && !plan.emit.splitsVertices()};
+    return {!selection.classic() && !alone, plan.emit.kind == OutputKind::IndexedVertexArray,
+            plan.emit.splitsVertices()};
 }
 
 CodeForm codeFormOf(const Plan& plan, const Selection& selection, int threads) {

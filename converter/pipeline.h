@@ -28,7 +28,7 @@ RunResult runPipeline(TextSource& source, const Plan& plan, SourceSink* code, So
 
 // How the selection's code colours it (what its picture is drawn in): the objects' vertex colours
 // on every path that chooses objects but one object alone without --wrap, which is the classic
-// code of its text; one colour a vertex in the indexed kind without split vertices.
+// code of its text; one colour a vertex in the indexed kind where its vertices are not split.
 ColourRule colourRuleOf(const Plan& plan, const Selection& selection);
 
 // The form of the selection's code, and its objects as the writers take them (pointing into the

@@ -535,6 +535,18 @@ std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t
             !fault.empty()) {
             return "--all: " + fault;
         }
+        // A buffer target's scene joined into one vertex array and one index array too.
+        if (every.emit.writer.target != Target::Legacy) {
+            every.emit.writer.mergeBuffers = true;
+            const ConvertedText merged = convertWithHeader(bytes, every, chunkSize);
+            for (const std::string* part : {&merged.code, &merged.header}) {
+                if (const std::string fault =
+                        findCharacterFault(*part, plan.emit.writer.lfLineEnds, true);
+                    !fault.empty()) {
+                    return "--all --merge: " + fault;
+                }
+            }
+        }
     }
     TextSource whole(bytes, chunkSize);
     const SceneText text = readSceneText(whole);

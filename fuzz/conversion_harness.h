@@ -70,11 +70,11 @@ std::string findTextCharacterFault(std::string_view output, bool lineFeeds, bool
 
 // Reads the bytes (in blocks of chunkSize) as a scene and converts every object (--all, with
 // materials and texture placement, and auto's normals unless the plan asks for others) with the
-// plan's code; checks that --list gives one line of no control bytes for each object, and that
-// each object chosen alone (by its name where that names it alone, else as #N) gives the classic
-// code of the text before the first object followed by its block, read as the program reads a
-// file, with the plan's normals mode where it needs no node (file, flat, smooth). Describes the
-// first fault; empty when there is none.
+// plan's code, and with --merge too where the plan writes a buffer target; checks that --list gives
+// one line of no control bytes for each object, and that each object chosen alone (by its name
+// where that names it alone, else as #N) gives the classic code of the text before the first object
+// followed by its block, read as the program reads a file, with the plan's normals mode where it
+// needs no node (file, flat, smooth). Describes the first fault; empty when there is none.
 std::string findSceneFault(std::string_view bytes, const Plan& plan, std::size_t chunkSize);
 
 // Reads the bytes as the plan selects and as a scene (--all, with materials), and checks the

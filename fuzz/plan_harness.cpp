@@ -9,6 +9,7 @@
 #include "converter/pipeline.h"
 #include "converter/run_messages.h"
 #include "fuzz/conversion_harness.h"
+#include "mesh/drawn_colours.h"
 #include "mesh/mesh_join.h"
 #include "preview/png_writer.h"
 #include "preview/preview_renderer.h"
@@ -209,10 +210,14 @@ std::string findPictureFault(const RunResult& result, const Plan& plan) {
                             ? Mesh{}
                             : joinedMesh(selection, plan.emit.kind, plan.emit.splitsVertices());
     const Mesh& drawn = selection.objects.size() == 1 ? selection.objects.front().mesh : joined;
+    // In the colours the code draws, as the shell's picture.
+    const std::vector<CornerColour> colours =
+        selectionCornerColours(selection, colourRuleOf(plan, selection));
     PreviewOptions options;
     options.viewWidth = std::min(plan.products.pictureSize, kLargestPicture);
     options.viewHeight = options.viewWidth;
     options.splitVertices = plan.emit.splitsVertices();
+    options.cornerColours = colours;
     const std::vector<std::uint8_t> png = encodePng(renderPreview(drawn, plan.emit.kind, options));
     constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (png.size() < kSignature.size() ||

@@ -51,7 +51,7 @@ std::vector<CornerColour> objectCornerColours(const SelectedObject& object,
     std::vector<CornerColour> colours;
     if (rule.vertexColours && mesh.hasColors()) {
         colours.resize(faces * kCornersPerFace);
-        if (rule.firstUsePerVertex) {
+        if (rule.indexed && !indexedSplitsVertices(mesh, rule.splitVertices)) {
             useFirstColours(mesh, colours);
             return colours;
         }

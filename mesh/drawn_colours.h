@@ -22,11 +22,13 @@ struct CornerColour {
 
 // How the code colours the selection: whether it writes the objects' vertex colours (every
 // scene object's code does, but one object's alone without a unit, which is the classic code of
-// its text), and whether it sends one colour per vertex, that of the vertex's first use (the
-// indexed kind without --split), rather than one per corner.
+// its text), and whether it is of the indexed kind and asked to split its vertices: an indexed
+// mesh whose vertices are not split (see indexedSplitsVertices) sends one colour a vertex, that
+// of the vertex's first use, rather than one a corner.
 struct ColourRule {
     bool vertexColours = false;
-    bool firstUsePerVertex = false;
+    bool indexed = false;
+    bool splitVertices = false;
 };
 
 // The vertex colour of a corner: the colour vertex its colour face names, zero where a list

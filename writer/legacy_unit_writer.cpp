@@ -63,12 +63,13 @@ ObjectRow legacyRow(const DrawnObject& object, std::string identifier, std::stri
     return row;
 }
 
-// The table's declarations where the unit's declarations go: into the header, or the unit.
-void putLegacyTableTypes(SourceSink& sink, const TableNames& names, const SourceSink* header,
+// The table's declarations where the unit's declarations go: into the header (which also
+// declares the table and the box the unit defines), or the unit. Animated records name their node.
+void putLegacyTableTypes(SourceSink& sink, const TableNames& names, bool inHeader,
                          const UnitMaterials& materials, bool materialsWritten, bool placed,
                          std::string_view wrapName, bool nodes) {
     putObjectRecordType(sink, names, TableStyle::Legacy, nodes);
-    if (header != nullptr) {
+    if (inHeader) {
         putObjectTableDeclarations(sink, names, materials, materialsWritten);
         putSceneBoxDeclarations(sink, wrapName, placed);
     }
@@ -158,7 +159,7 @@ void writeAlone(const DrawnObject& object, const CodeForm& form,
     if (header == nullptr) {
         code.putText("\n#include <cstddef>\n\n");
     }
-    putLegacyTableTypes(header != nullptr ? *header : code, names, header, materials,
+    putLegacyTableTypes(header != nullptr ? *header : code, names, header != nullptr, materials,
                         materialsWritten, placement.has_value(), writer.wrapName, animated);
     const std::vector<std::string> identifiers = objectIdentifiers(std::span(&object, 1), form);
     const ObjectRow row = legacyRow(object, identifiers.front(), writer.wrapName, counts,
@@ -204,7 +205,7 @@ void writeSceneUnit(std::span<const DrawnObject> objects, const CodeForm& form,
     const TableNames names = tableNamesOf(writer.wrapName, TableStyle::Legacy);
     const UnitMaterials materials = unitMaterialsOf(objects);
     const bool animated = form.animation != nullptr;
-    putLegacyTableTypes(declarations, names, header, materials, materialsWritten,
+    putLegacyTableTypes(declarations, names, header != nullptr, materials, materialsWritten,
                         placement.has_value(), writer.wrapName, animated);
     std::vector<ObjectRow> rows;
     rows.reserve(objects.size());

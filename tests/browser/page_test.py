@@ -319,7 +319,7 @@ class PageText(unittest.TestCase):
         path = self.page_of("two.ase", scene, ["--all"])
         listed = subprocess.run([TESSARIN, "--list", "two.ase"], cwd=folder,
                                 capture_output=True, text=True, check=True).stdout
-        faces = sum(int(n) for n in re.findall(r"': (\d+) faces", listed))
+        faces = sum(int(n) for n in re.findall(r"\): (\d+) faces", listed))
         vertices = sum(int(n) for n in re.findall(r"faces, (\d+) vertices", listed))
         viewer = Viewer(self.browser, path)
         counts = viewer.evaluate("document.getElementById('counts').textContent")

@@ -26,7 +26,7 @@ std::string triangle(const std::string& quotedName, const std::string& vertices,
 }
 
 const std::string kUtf8Name = "K\xC3\xB6rper \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
-const std::string kPunctuatedName = "say\"hi\"\\back?\?=";
+const std::string kPunctuatedName = R"(say"hi"\back??=)";
 
 // Four objects: a UTF-8 name in the second of two materials, with a node moved to (1, 2, 3);
 // quotes, backslashes and a trigraph without a material (a name written as one word, unquoted,
@@ -153,6 +153,8 @@ TEST(ObjectTable, EveryTargetListsItsObjectsAsTheFileNamesThem) {
          drawn,
          {"-std=c++17", "check.cpp", "scene.cpp", TESSARIN_GLES_LIBRARY},
          {"1 1", "1 1", "1 1", "1 1"}},
+        // Positions and the normals --all builds by default: 6 floats a vertex; the empty
+        // object has no normals to build, and in a merged unit takes the scene's one layout.
         {"data",
          {"--target", "data", "--wrap", "s", "-o", "scene.h"},
          "s::",
@@ -161,7 +163,7 @@ TEST(ObjectTable, EveryTargetListsItsObjectsAsTheFileNamesThem) {
          "        std::printf(\" %zu %d %zu %zu %zu\", o.floats_per_vertex, o.vertices != "
          "nullptr, o.index_size, o.first_index, o.base_vertex);\n",
          {"-std=c++17", "check.cpp"},
-         {"3 1 2 0 0", "3 1 2 0 0", "3 1 2 0 0", "3 1 2 0 0"}},
+         {"6 1 2 0 0", "6 1 2 0 0", "3 1 2 0 0", "6 1 2 0 0"}},
         {"gl33 --merge",
          {"--target", "gl33", "--merge", "--wrap", "s", "--header", "scene.h", "-o", "scene.cpp"},
          "s_",
@@ -178,7 +180,7 @@ TEST(ObjectTable, EveryTargetListsItsObjectsAsTheFileNamesThem) {
          "        std::printf(\" %zu %d %zu %zu %zu\", o.floats_per_vertex, o.vertices != "
          "nullptr, o.index_size, o.first_index, o.base_vertex);\n",
          {"-std=c++17", "check.cpp", "scene.cpp"},
-         {"3 1 2 0 0", "3 1 2 3 3", "3 1 2 6 6", "3 1 2 6 6"}},
+         {"6 1 2 0 0", "6 1 2 3 3", "6 1 2 6 6", "6 1 2 6 6"}},
         {"data --merge as bytes",
          {"--target", "data", "--merge", "--encoding", "bytes", "--wrap", "s", "-o", "scene.h"},
          "s::",
@@ -187,7 +189,7 @@ TEST(ObjectTable, EveryTargetListsItsObjectsAsTheFileNamesThem) {
          "        std::printf(\" %zu %d %zu %zu %zu\", o.floats_per_vertex, o.vertices != "
          "nullptr, o.index_size, o.first_index, o.base_vertex);\n",
          {"-std=c++17", "check.cpp"},
-         {"3 0 2 0 0", "3 0 2 3 3", "3 0 2 6 6", "3 0 2 6 6"}},
+         {"6 0 2 0 0", "6 0 2 3 3", "6 0 2 6 6", "6 0 2 6 6"}},
         {"data with a header",
          {"--target", "data", "--wrap", "s", "--header", "scene.h", "-o", "scene.cpp"},
          "s::",
@@ -196,7 +198,7 @@ TEST(ObjectTable, EveryTargetListsItsObjectsAsTheFileNamesThem) {
          "        std::printf(\" %zu %d %zu %zu %zu\", o.floats_per_vertex, o.vertices != "
          "nullptr, o.index_size, o.first_index, o.base_vertex);\n",
          {"-std=c++17", "check.cpp", "scene.cpp"},
-         {"3 1 2 0 0", "3 1 2 0 0", "3 1 2 0 0", "3 1 2 0 0"}},
+         {"6 1 2 0 0", "6 1 2 0 0", "3 1 2 0 0", "6 1 2 0 0"}},
     };
     const TempDir listing;
     writeFile(listing / "in.ase", tableScene());

@@ -427,10 +427,11 @@ TEST(OptionPaths, PreviewFactsOnEveryPath) {
     }
 }
 
-// The faces and the vertices --list gives of an object ("#N 'NAME': F faces, V vertices, ...").
+// The faces and the vertices --list gives of an object ("#N 'NAME' (identifier ID): F faces,
+// V vertices, ...").
 std::vector<long> listedCounts(const std::string& listing, const std::string& object) {
     const std::size_t line = listing.find(" " + object + " '");
-    const std::size_t at = listing.find("': ", line);
+    const std::size_t at = listing.find("): ", line);
     if (line == std::string::npos || at == std::string::npos) {
         ADD_FAILURE() << object << " is not listed";
         return {0, 0};
@@ -556,8 +557,8 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
         {{"--animation", "--all", "--wrap", "w", "--fit", "2", "a.ase"}, "--center and --fit"},
         {{"--animation", "--all", "--wrap", "w", "--center", "a.ase"}, "--center and --fit"},
         {{"--list", "--animation", "a.ase"}, "it takes no --animation"},
-        {{"--preview", "p.png", "--all", "--animation", "a.ase"}, "--animation shapes the code"},
-        {{"--html", "p.html", "--all", "--animation", "a.ase"}, "--animation shapes the code"},
+        {{"--preview", "p.png", "--all", "--animation", "a.ase"}, "--animation poses the code"},
+        {{"--html", "p.html", "--all", "--animation", "a.ase"}, "--animation poses the code"},
         {{"--html", "p.html", "a.ase", "b.ase"}, "--html shows the mesh of one input, but 2"},
         {{"-o", "-", "--html", "-", "a.ase"}, "-o - and --html - cannot both write to standard"},
         {{"--html", "-", "--preview", "-", "a.ase"}, "--preview - and --html - cannot both"},

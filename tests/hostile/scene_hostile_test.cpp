@@ -191,6 +191,13 @@ TEST_P(HostileScene, EveryObjectAloneIsItsClassicText) {
         request.emit.writer.floatNumbers = true;
         EXPECT_EQ(findSceneFault(GetParam().bytes, request, 7), "");
     }
+    // The buffer targets, whose scene is also joined with --merge.
+    for (const Target target : {Target::Gl33, Target::Gles3, Target::Data}) {
+        Plan request = classicPlan(OutputKind::IndexedVertexArray);
+        request.emit.writer.target = target;
+        request.emit.writer.wrapName = "drawHostile";
+        EXPECT_EQ(findSceneFault(GetParam().bytes, request, TextSource::kDefaultChunkSize), "");
+    }
 }
 
 // The viewer page of every hostile scene is sound, in every kind, of the plan's selection and of

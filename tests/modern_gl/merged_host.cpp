@@ -137,7 +137,7 @@ Pixels comparePair(const EglContext& context, const Pair& pair, GLuint normals) 
     const GLuint own = unitProgram(pair.mergedVertex, pair.mergedFragment);
     const Pixels apartOwn =
         drawWith(context, pair.name, pair.apartDraw, own, "tessarin_matrix", matrix);
-    const Pixels mergedOwn =
+    Pixels mergedOwn =
         drawWith(context, pair.name, pair.mergedDraw, own, "tessarin_matrix", matrix);
     require(mergedOwn == apartOwn, name + ": its shader pair's picture differs from the unit's "
                                           "without --merge");
@@ -219,17 +219,21 @@ void drawDataScene(const float* vertices, std::size_t vertexBytes, const void* i
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, gap, nullptr);
     if (normals) {
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, gap,
-                              reinterpret_cast<const void*>(normalOffset));
+        // GL takes a buffer offset as a pointer.
+        const auto* const normalsAt =
+            reinterpret_cast<const void*>(normalOffset); // NOLINT(performance-no-int-to-ptr)
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, gap, normalsAt);
     }
     for (std::size_t i = 0; i < count; ++i) {
         const Record& o = objects[i];
         require(o.vertices == vertices && o.indices == indices,
                 std::string(o.name) + ": not a range of the unit's one pair of arrays");
+        const auto* const firstIndexAt =
+            reinterpret_cast<const void*>( // NOLINT(performance-no-int-to-ptr)
+                o.first_index * o.index_size);
         glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(o.index_count),
                                  o.index_size == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                 reinterpret_cast<const void*>(o.first_index * o.index_size),
-                                 static_cast<GLint>(o.base_vertex));
+                                 firstIndexAt, static_cast<GLint>(o.base_vertex));
     }
     glBindVertexArray(static_cast<GLuint>(previous));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));

@@ -110,22 +110,22 @@ SelectedObject colouredTriangle() {
 TEST(SelectionColours, FollowWhatTheCodeWrites) {
     const SelectedObject painted = colouredTriangle();
     // Vertex colours where the code writes them; the material's group otherwise.
-    const std::vector<CornerColour> vertex = objectCornerColours(painted, {true, false});
+    const std::vector<CornerColour> vertex = objectCornerColours(painted, {true, false, false});
     ASSERT_EQ(vertex.size(), 3U);
     EXPECT_EQ(vertex[1].green, 1.0F);
     EXPECT_EQ(vertex[1].red, 0.0F);
     EXPECT_EQ(vertex[2].alpha, 1.0F);
-    const std::vector<CornerColour> group = objectCornerColours(painted, {false, false});
+    const std::vector<CornerColour> group = objectCornerColours(painted, {false, false, false});
     ASSERT_EQ(group.size(), 3U);
     EXPECT_EQ(group[2].blue, 0.0F);
     EXPECT_EQ(group[2].alpha, 0.5F);
     // Neither: no colour at all.
     SelectedObject bare = painted;
     bare.drawing.reset();
-    EXPECT_TRUE(objectCornerColours(bare, {false, false}).empty());
+    EXPECT_TRUE(objectCornerColours(bare, {false, false, false}).empty());
     bare.mesh.colorVertices.reset();
     bare.mesh.colorFaces.reset();
-    EXPECT_TRUE(objectCornerColours(bare, {true, false}).empty());
+    EXPECT_TRUE(objectCornerColours(bare, {true, false, false}).empty());
 
     // The indexed kind without split vertices sends each vertex's colour of its first use: a
     // second face naming vertex 0 through colour vertex 2 still draws it red.
@@ -134,8 +134,8 @@ TEST(SelectionColours, FollowWhatTheCodeWrites) {
     shared.mesh.faces->push_back({0, 2, 1, 0});
     shared.mesh.numColorFaces = 2;
     shared.mesh.colorFaces->push_back({2, 2, 2});
-    const std::vector<CornerColour> perCorner = objectCornerColours(shared, {true, false});
-    const std::vector<CornerColour> firstUse = objectCornerColours(shared, {true, true});
+    const std::vector<CornerColour> perCorner = objectCornerColours(shared, {true, true, true});
+    const std::vector<CornerColour> firstUse = objectCornerColours(shared, {true, true, false});
     ASSERT_EQ(firstUse.size(), 6U);
     EXPECT_EQ(perCorner[3].blue, 1.0F);
     EXPECT_EQ(firstUse[3].red, 1.0F);
@@ -146,13 +146,13 @@ TEST(SelectionColours, FollowWhatTheCodeWrites) {
     Selection selection;
     selection.form = Selection::Form::Scene;
     selection.objects = {bare, painted};
-    const std::vector<CornerColour> all = selectionCornerColours(selection, {true, false});
+    const std::vector<CornerColour> all = selectionCornerColours(selection, {true, false, false});
     ASSERT_EQ(all.size(), 6U);
     EXPECT_EQ(all[0].blue, 1.0F);
     EXPECT_EQ(all[0].red, 1.0F);
     EXPECT_EQ(all[5].red, 0.0F);
     selection.objects = {bare};
-    EXPECT_TRUE(selectionCornerColours(selection, {true, false}).empty());
+    EXPECT_TRUE(selectionCornerColours(selection, {true, false, false}).empty());
 }
 
 } // namespace
