@@ -741,9 +741,9 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--animation writes the nodes and NAME_draw_at() of a unit, which needs --wrap NAME"); }},
     {[](const GivenOptions& g) { return g.animation && g.placement.any(); },
      [](const GivenOptions&) { return std::string("--animation poses the objects where the file's nodes place them, which --center and --fit would move them from: give one of them"); }},
-    // The picture and the page draw the rest pose only.
-    {[](const GivenOptions& g) { return g.animation && !g.writesCode(); },
-     [](const GivenOptions&) { return std::string("--animation poses the code, not the picture or the page, which draw the rest pose: add --wrap NAME for the code"); }},
+    // The page plays the poses on its time slider; the picture draws the rest pose only.
+    {[](const GivenOptions& g) { return g.animation && !g.writesCode() && !g.pages(); },
+     [](const GivenOptions&) { return std::string("--animation poses the code and the page, not the picture, which draws the rest pose: add --wrap NAME for the code or --html PAGE for a page that plays it"); }},
     // A picture or a page alone writes no code: an option about the code's text would change
     // nothing.
     {[](const GivenOptions& g) { return !g.writesCode() && !unusedWithoutCode(g).empty(); },

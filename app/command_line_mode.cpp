@@ -121,7 +121,8 @@ What code to write:
                      write each matrix to the shader pair's mat4
                      tessarin_model; data units hold node_world and
                      object_transform in namespace NAME. Takes no --center
-                     or --fit
+                     or --fit. With --html PAGE (no --wrap needed) the page
+                     plays the poses on a time slider
 
 Which files to make (published together: all of them or none):
   -o, --output FILE  write the code of the one input to FILE;

@@ -75,10 +75,8 @@ void writeProducts(const Plan& plan, const RunResult& result, SourceSink* code,
     }
     const std::vector<DrawnObject> objects = drawnObjectsOf(result.selection);
     CodeForm form = codeFormOf(plan, result.selection, result.threads);
-    std::optional<UnitAnimation> animation;
-    if (result.selection.animation) {
-        animation.emplace(
-            UnitAnimation{result.selection.animation->nodes, result.selection.animation->motion});
+    const std::optional<UnitAnimation> animation = unitAnimationOf(result.selection);
+    if (animation) {
         form.animation = &*animation;
     }
     writeCode(objects, form, result.selection.placement, *code, header);
@@ -125,6 +123,13 @@ CodeForm codeFormOf(const Plan& plan, const Selection& selection, int threads) {
         form.writer.jobs.elementsPerRange = plan.run.elementsPerRange;
     }
     return form;
+}
+
+std::optional<UnitAnimation> unitAnimationOf(const Selection& selection) {
+    if (!selection.animation) {
+        return std::nullopt;
+    }
+    return UnitAnimation{selection.animation->nodes, selection.animation->motion};
 }
 
 std::vector<DrawnObject> drawnObjectsOf(const Selection& selection) {
