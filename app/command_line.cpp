@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include "converter/output_file.h"
+#include "mesh/index_optimisation.h"
 #include "mesh/placement.h"
 #include "preview/preview_renderer.h"
 #include "writer/function_name.h"
@@ -45,6 +46,8 @@ enum class OptionId {
     NoMaterials,
     UvTransform,
     Encoding,
+    Optimize,
+    Quantize,
     Merge,
     Jobs,
     Html,
@@ -56,6 +59,9 @@ struct OptionSpec {
     char shortName; // '\0' when it has none
     std::string_view longName;
     bool takesValue;
+    // The value is optional and only ever joined ("--optimize=overdraw"): the next argument
+    // after the bare option is never taken as its value.
+    bool valueOptional = false;
 };
 
 // clang-format off
@@ -80,6 +86,8 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::NoMaterials, '\0', "no-materials", false},
     {OptionId::UvTransform, '\0', "uv-transform", false},
     {OptionId::Encoding, '\0', "encoding", true},
+    {OptionId::Optimize, '\0', "optimize", true, true},
+    {OptionId::Quantize, '\0', "quantize", false},
     {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
     {OptionId::Html, '\0', "html", true},
@@ -90,7 +98,8 @@ constexpr OptionSpec kOptions[] = {
 std::vector<CommandLineOption> optionNames() {
     std::vector<CommandLineOption> names;
     for (const OptionSpec& option : kOptions) {
-        names.push_back({option.longName, option.shortName, option.takesValue});
+        names.push_back(
+            {option.longName, option.shortName, option.takesValue, option.valueOptional});
     }
     return names;
 }
@@ -123,6 +132,15 @@ std::string_view targetName(Target target) {
         }
     }
     return {};
+}
+
+// Whether a header's file name can stand between the quotes of the unit's #include as it is:
+// a control byte, a quote or a backslash would break the line or change the name it names.
+bool includableName(std::string_view name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20U || byte == 0x7FU || c == '"' || c == '\\';
+    });
 }
 
 // The name a unit includes its header by: the header's file name.
@@ -278,6 +296,8 @@ struct GivenOptions {
     bool noMaterialsAsked = false;
     bool uvTransform = false;
     bool encodingGiven = false;
+    std::optional<IndexOrder> indexOrder; // --optimize[=overdraw]
+    bool quantize = false;
     bool animation = false;
     // Every option taken, in the order given, by its long name ("--kind" for -k).
     std::vector<std::string_view> taken;
@@ -380,6 +400,10 @@ private:
         if (option.takesValue) {
             if (joinedValue) {
                 value = *joinedValue;
+            } else if (option.valueOptional) {
+                given_.taken.push_back(option.longName);
+                applyBare(option.id);
+                return;
             } else if (next_ < arguments_.size()) {
                 value = arguments_[next_++];
             } else {
@@ -465,6 +489,12 @@ private:
                 refuse("option " + quoted(spelling) + " needs a file name");
                 return;
             }
+            if (!includableName(fileNameOf(value))) {
+                refuse("option " + quoted(spelling) +
+                       " needs a file name the code can include: no control character, quote or "
+                       "backslash");
+                return;
+            }
             given_.header = value;
             given_.writer.headerName = fileNameOf(value);
             return;
@@ -495,6 +525,12 @@ private:
         case OptionId::Encoding:
             applyEncoding(value);
             return;
+        case OptionId::Optimize:
+            applyOptimize(value);
+            return;
+        case OptionId::Quantize:
+            given_.quantize = true;
+            return;
         case OptionId::Merge:
             given_.writer.mergeBuffers = true;
             return;
@@ -504,6 +540,23 @@ private:
         case OptionId::Animation:
             given_.animation = true;
             return;
+        }
+    }
+
+    // An option whose value is optional, given without one.
+    void applyBare(OptionId id) {
+        if (id == OptionId::Optimize) {
+            given_.indexOrder = IndexOrder::VertexCache;
+        }
+    }
+
+    // "--optimize=overdraw": the vertex cache order, then the overdraw order.
+    void applyOptimize(std::string_view value) {
+        if (value == "overdraw") {
+            given_.indexOrder = IndexOrder::VertexCacheAndOverdraw;
+        } else {
+            refuse("unknown order " + quoted(value) +
+                   " for --optimize (given alone: the vertex cache order): use overdraw");
         }
     }
 
@@ -603,13 +656,17 @@ bool buffers(const GivenOptions& given) {
     return given.writer.target != Target::Legacy;
 }
 
+bool optimizes(const GivenOptions& given) {
+    return given.indexOrder.has_value();
+}
+
 // The options --list does not use, by their long names (it takes only the inputs).
 constexpr std::string_view kNotForListing[] = {
     "kind",         "wrap",         "split",        "float",         "flip-v",
     "preview-size", "allow-empty",  "lf",           "force",         "center",
     "fit",          "target",       "header",       "world-normals", "normals",
-    "materials",    "no-materials", "uv-transform", "encoding",      "merge",
-    "jobs",         "html",         "animation"};
+    "materials",    "no-materials", "uv-transform", "encoding",      "optimize",
+    "quantize",     "merge",        "jobs",         "html",          "animation"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -624,7 +681,8 @@ std::string unusedByListing(const GivenOptions& given) {
 
 // The options about the code's text, which a picture or a page alone does not use. The
 // materials colour the picture and the page as they colour the code, so both take them.
-constexpr std::string_view kCodeOnly[] = {"float", "flip-v", "lf", "uv-transform"};
+constexpr std::string_view kCodeOnly[] = {"float",        "flip-v",   "lf",
+                                          "uv-transform", "optimize", "quantize"};
 
 std::string unusedWithoutCode(const GivenOptions& given) {
     for (const std::string_view name : given.taken) {
@@ -734,6 +792,25 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--uv-transform places the texture coordinates of the objects --object or --all choose"); }},
     {[](const GivenOptions& g) { return g.materialsAsked && g.objects.size() == 1 && !g.writer.wrapped(); },
      [](const GivenOptions&) { return std::string("--materials with one --object needs --wrap NAME: one object alone is written as the classic conversion of its text"); }},
+    // The GPU passes: the index order works on the indexed kind's vertices, one for each distinct
+    // corner, whose values do not depend on the order of the faces; packed vertices are a buffer
+    // target's, bound by type, and written as their numbers.
+    {[](const GivenOptions& g) { return optimizes(g) && !indexOptimisationAvailable(); },
+     [](const GivenOptions&) { return "--optimize needs " + std::string(kIndexPassLibrary) + ", which this build of the program was made without"; }},
+    {[](const GivenOptions& g) { return optimizes(g) && g.kind != OutputKind::IndexedVertexArray; },
+     [](const GivenOptions&) { return std::string("--optimize orders the indices of the indexed kind (--kind 3 or indexed)"); }},
+    {[](const GivenOptions& g) { return optimizes(g) && !buffers(g) && !g.writer.splitVertices; },
+     [](const GivenOptions&) { return std::string("--optimize with --target legacy needs --split: one vertex per file vertex takes the values of the vertex's first use, which a new order would change"); }},
+    {[](const GivenOptions& g) { return g.quantize && !buffers(g); },
+     [](const GivenOptions&) { return std::string("--quantize packs the vertices of --target gl33, gles3 or data"); }},
+    // One shader pair draws every object of a GL scene unit, and a merged unit's objects share
+    // one array: their decode constants would be the unit's, not each object's own.
+    {[](const GivenOptions& g) { return g.quantize && g.writer.mergeBuffers; },
+     [](const GivenOptions&) { return std::string("--quantize packs each object in its own box: it takes no --merge"); }},
+    {[](const GivenOptions& g) { return g.quantize && g.choosesObjects() && (g.writer.target == Target::Gl33 || g.writer.target == Target::Gles3); },
+     [](const GivenOptions& g) { return "--quantize packs each object in its own box, which the one shader pair of a " + targetSpelling(g) + " scene unit cannot decode: use it for the file's mesh, or with --target data"; }},
+    {[](const GivenOptions& g) { return g.quantize && g.writer.encoding == Encoding::Bytes; },
+     [](const GivenOptions&) { return std::string("--quantize writes its packed vertices as numbers: it takes no --encoding bytes"); }},
     // The animation moves the chosen objects of a unit from the places their nodes give them.
     {[](const GivenOptions& g) { return g.animation && !g.choosesObjects(); },
      [](const GivenOptions&) { return std::string("--animation moves the objects --object or --all choose"); }},
@@ -771,6 +848,8 @@ Plan planOf(GivenOptions& given) {
     // the code would: a picture alone takes them too.
     plan.process.materials = given.materials();
     plan.process.refuseEmpty = !given.allowEmpty;
+    plan.process.indexOrder = given.indexOrder;
+    plan.process.quantize = given.quantize;
     plan.emit.kind = given.kind;
     plan.emit.writer = given.writer;
     plan.products.code = code;

@@ -20,11 +20,13 @@ inline constexpr int kDefaultPreviewSize = 512;
 inline constexpr int kMaxJobs = 256;
 
 // One option of the command line as makePlan's table holds it: its long name (without "--"),
-// its one-letter name ('\0' when it has none), and whether a value follows it.
+// its one-letter name ('\0' when it has none), whether a value follows it, and whether that
+// value is optional, given only joined by '=' ("--optimize" or "--optimize=overdraw").
 struct CommandLineOption {
     std::string_view longName;
     char shortName;
     bool takesValue;
+    bool valueOptional;
 };
 
 // Every option makePlan takes, in the order of its table.

@@ -5,6 +5,7 @@
 #include "app/run_outputs.h"
 #include "converter/ase_converter.h"
 #include "converter/object_listing.h"
+#include "converter/pipeline.h"
 #include "reader/stored_text.h"
 
 #include <algorithm>
@@ -111,6 +112,18 @@ What code to write:
                        bytes  the exact bytes of the values in string
                               literals, which big meshes compile from in
                               seconds instead of minutes; kinds 2 and 3
+      --optimize[=overdraw]
+                     with kind 3: each object's triangles reordered for the
+                     GPU's vertex cache (=overdraw: then to draw front faces
+                     first) and its vertices numbered in first use, each
+                     material group on its own: the same triangles, fewer
+                     vertex shader runs; the legacy target needs --split.
+                     Needs a build with meshoptimizer
+      --quantize     with --target gl33, gles3 or data: vertices packed into
+                     16-bit positions in the object's box, octahedral normals,
+                     16-bit texture coordinates and 8-bit colours (16 bytes a
+                     vertex with all but colours), which the unit's shader
+                     pair or decode_vertex() turns back into floats
       --lf           end the lines of the code with LF instead of CR LF
       --animation    with --object or --all and --wrap NAME: the unit also
                      holds every node of the file and its tracks, the node
@@ -210,9 +223,11 @@ int listObjects(const Plan& plan) {
             continue;
         }
         TextSource source(file.get());
+        // The default threads of a conversion of this input (--list takes no --jobs).
+        const int threads = conversionThreads(0, source.remainingInputBytes());
         const StoredText scene(source);
         const std::optional<std::vector<std::string>> lines =
-            scene.readFailed() ? std::nullopt : objectListing(scene);
+            scene.readFailed() ? std::nullopt : objectListing(scene, threads);
         if (!lines) {
             messages.cannotRead(input);
             allListed = false;

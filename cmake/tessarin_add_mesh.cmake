@@ -22,8 +22,9 @@
 #          default) or bytes (the exact bytes of the values in string literals, which big meshes
 #          compile from in seconds; kinds 2 and 3)
 # OPTIONS  further options for tessarin, passed as they are: --split (with KIND indexed),
-#          --float, --flip-v, -j N (none is passed: a model of 4 MiB or more is converted with
-#          a thread a core, up to 8; a build that runs many conversions at once may pass -j 1)
+#          --float, --flip-v, --optimize[=overdraw] (KIND indexed), --quantize (API gl33, gles3
+#          or data), -j N (none is passed: a model of 4 MiB or more is converted with a thread
+#          a core, up to 8; a build that runs many conversions at once may pass -j 1)
 # OBJECT   the objects of a scene to convert, by node name or as #N (tessarin --object); two or
 #          more make a unit with void NAME_<object>() for each and void NAME() drawing them all
 # ALL      every object of the scene (tessarin --all), in the same form

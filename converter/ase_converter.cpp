@@ -248,6 +248,10 @@ bool AseConverter::reportOutcome() {
         discard();
         messages_.holdsNoMesh(inputPath_);
         return false;
+    case Outcome::NotPrepared:
+        discard();
+        messages_.line("Error: " + inputPath_ + ": " + result_.passProblem);
+        return false;
     case Outcome::NoObjects:
     case Outcome::NoSuchObject:
     case Outcome::SeveralNamed:

@@ -57,8 +57,10 @@ std::vector<std::string> objectListing(std::string_view text) {
     return objectListing(stored).value_or(std::vector<std::string>{});
 }
 
-std::optional<std::vector<std::string>> objectListing(const RawText& text) {
-    const SceneReader scene(text);
+std::optional<std::vector<std::string>> objectListing(const RawText& text, int threads) {
+    const SceneReader scene(text, threads);
+    ListJobs lists;
+    lists.threads = threads;
     const std::vector<Material> materials = scene.materials();
     std::vector<std::string> names;
     names.reserve(scene.objectCount());
@@ -68,7 +70,7 @@ std::optional<std::vector<std::string>> objectListing(const RawText& text) {
     const std::vector<std::string> identifiers = objectIdentifiers(names);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < scene.objectCount(); ++i) {
-        const SceneObject object = scene.read(i);
+        const SceneObject object = scene.read(i, lists);
         const Mesh& mesh = object.mesh;
         std::string line(1, '#');
         line += std::to_string(i + 1);

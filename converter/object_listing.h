@@ -15,7 +15,8 @@ namespace tessarin {
 // *MATERIAL_REF, and "#R, not in the material list" when it names none). Names are shown with
 // their control bytes as '?' (printableText).
 std::vector<std::string> objectListing(std::string_view text);
-// The same of a stored text; nullopt when reading it again failed.
-std::optional<std::vector<std::string>> objectListing(const RawText& text);
+// The same of a stored text, its words found and its long lists read on up to threads threads;
+// nullopt when reading it again failed.
+std::optional<std::vector<std::string>> objectListing(const RawText& text, int threads = 1);
 
 } // namespace tessarin

@@ -1,6 +1,7 @@
 // The pipeline: read, process, write, over one input.
 #include "converter/pipeline.h"
 
+#include "converter/gpu_passes.h"
 #include "converter/selection_reader.h"
 #include "mesh/selection_passes.h"
 #include "writer/code_writer.h"
@@ -68,8 +69,14 @@ ListJobs listJobsOf(const Plan& plan, int threads) {
     return lists;
 }
 
-void writeProducts(const Plan& plan, const RunResult& result, SourceSink* code,
-                   SourceSink* header) {
+bool gpuPassesOnIndexedForm(const Plan& plan) {
+    return plan.emit.writer.target != Target::Legacy &&
+           (plan.process.indexOrder.has_value() || plan.process.quantize);
+}
+
+// The code, after the GPU passes over the buffer targets' indexed form; a pass that fails writes
+// nothing.
+void writeProducts(const Plan& plan, RunResult& result, SourceSink* code, SourceSink* header) {
     if (code == nullptr) {
         return;
     }
@@ -79,7 +86,40 @@ void writeProducts(const Plan& plan, const RunResult& result, SourceSink* code,
     if (animation) {
         form.animation = &*animation;
     }
-    writeCode(objects, form, result.selection.placement, *code, header);
+    if (!gpuPassesOnIndexedForm(plan)) {
+        writeCode(objects, form, result.selection.placement, *code, header);
+        return;
+    }
+    std::vector<UnitMesh> meshes = buildIndexedForm(objects, form);
+    result.passProblem = prepareIndexedForm(meshes, objects, plan.process, result.threads);
+    if (!result.passProblem.empty()) {
+        result.outcome = Outcome::NotPrepared;
+        return;
+    }
+    if (form.writer.lfLineEnds) {
+        code->useLineFeeds();
+        if (header != nullptr) {
+            header->useLineFeeds();
+        }
+    }
+    writeIndexedUnit(meshes, form, result.selection.placement, *code, header);
+}
+
+// The split layout of the fixed-function target draws the faces in their order: the index
+// order reorders them. (The picture draws them so too, the same triangles.)
+bool orderLegacyFaces(const Plan& plan, RunResult& result) {
+    if (!plan.process.indexOrder || plan.emit.writer.target != Target::Legacy ||
+        !plan.emit.splitsVertices()) {
+        return true;
+    }
+    result.passProblem =
+        orderSplitFaces(result.selection, codeFormOf(plan, result.selection, result.threads),
+                        *plan.process.indexOrder, result.threads);
+    if (!result.passProblem.empty()) {
+        result.outcome = Outcome::NotPrepared;
+        return false;
+    }
+    return true;
 }
 
 void finishProducts(RunResult& result, SourceSink* code, SourceSink* header) {
@@ -165,7 +205,13 @@ RunResult runPipeline(TextSource& source, const Plan& plan, SourceSink* code, So
         result.outcome = Outcome::NoMesh;
         return result;
     }
+    if (!orderLegacyFaces(plan, result)) {
+        return result;
+    }
     writeProducts(plan, result, code, header);
+    if (result.outcome == Outcome::NotPrepared) {
+        return result;
+    }
     finishProducts(result, code, header);
     if (reservation && code != nullptr) {
         if (const std::optional<SourceSink::FilePlace> end = code->filePlace()) {

@@ -29,8 +29,10 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 }
 
 std::string numberText(float value) {
+    // A flat side's zero turned by the axis turn is -0, which reads as a fault: it is written 0.
+    const float shown = value == 0.0F ? 0.0F : value;
     std::array<char, 32> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), shown);
     return {text.data(), result.ptr};
 }
 

@@ -15,6 +15,7 @@ enum class Outcome {
     NoObjects,    // objects were to be chosen, and the file holds no geometry object
     NoSuchObject, // a name or number matches no object
     SeveralNamed, // a name matches several objects
+    NotPrepared,  // a GPU pass could not take an object's vertices (passProblem says why)
 };
 
 // The products of a run, as a failure names them.
@@ -24,6 +25,8 @@ struct RunResult {
     Outcome outcome = Outcome::Converted;
     // With the choice outcomes: what is wrong, in one line that lists the file's objects.
     std::string choiceProblem;
+    // With NotPrepared: the pass, the object and what stopped it, in one line.
+    std::string passProblem;
     // With ReadFailed or WriteFailed: the errno the system gave, or 0 when it gave none.
     int systemError = 0;
     Product failedProduct = Product::Code;

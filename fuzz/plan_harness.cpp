@@ -102,7 +102,13 @@ std::vector<std::string> drawnOption(unsigned char optionByte, unsigned char val
     } else {
         words.push_back("--" + std::string(option.longName));
     }
-    if (option.takesValue) {
+    if (option.valueOptional) {
+        // Bare for an even value byte, otherwise joined to a value: "--optimize=overdraw".
+        if ((valueByte & 1U) != 0) {
+            const std::vector<std::string>& values = valueWords();
+            words.back() += "=" + values[(valueByte >> 1U) % values.size()];
+        }
+    } else if (option.takesValue) {
         const std::vector<std::string>& values = valueWords();
         words.push_back(values[valueByte % values.size()]);
     }
@@ -167,6 +173,8 @@ std::string messagesOf(const std::string& input, const RunResult& result, const 
     const Messages messages(stream, MessageDetail::WithReasons);
     if (result.choiceFailed()) {
         messages.line("Error: " + input + ": " + result.choiceProblem);
+    } else if (result.outcome == Outcome::NotPrepared) {
+        messages.line("Error: " + input + ": " + result.passProblem);
     } else if (result.outcome != Outcome::ReadFailed) {
         printReadWarnings(input, result, plan, messages);
         if (result.converted()) {

@@ -64,6 +64,11 @@ std::vector<FaceGroup> groupFacesBySubMaterial(Mesh& mesh, std::size_t subMateri
         groups.push_back({0, 0, 0});
     }
     groups.back().faceCount += claimed - listed;
+    reorderFaces(mesh, order);
+    return groups;
+}
+
+void reorderFaces(Mesh& mesh, const std::vector<std::int64_t>& order) {
     reorder(mesh.faces, order);
     reorder(mesh.smoothingGroups, order);
     reorder(mesh.faceNormals, order);
@@ -71,7 +76,6 @@ std::vector<FaceGroup> groupFacesBySubMaterial(Mesh& mesh, std::size_t subMateri
     reorder(mesh.texFaces, order);
     reorder(mesh.colorFaces, order);
     reorder(mesh.faceMaterials, order);
-    return groups;
 }
 
 } // namespace tessarin

@@ -25,4 +25,10 @@ struct FaceGroup {
 // group. subMaterialCount 0 leaves the mesh as it is and gives one group of every face.
 std::vector<FaceGroup> groupFacesBySubMaterial(Mesh& mesh, std::size_t subMaterialCount);
 
+// Reorders the first order.size() faces and every array that holds an entry per face: face i of
+// the result is face order[i] (an entry an array lacks taken as a zero record, as every writer
+// reads it); entries beyond order.size() stay where they were. order is a permutation of
+// [0, order.size()).
+void reorderFaces(Mesh& mesh, const std::vector<std::int64_t>& order);
+
 } // namespace tessarin

@@ -98,31 +98,50 @@ bool slicesKeepLocality(std::span<const std::uint32_t> group, std::size_t sliceI
            kMostSharedAcrossSlices * static_cast<double>(inGroup);
 }
 
-// A run of indices ordered at once: for the vertex cache, then for overdraw where asked.
+// A run of indices ordered at once: for the vertex cache, then for overdraw where asked, with
+// the overdraw order's threshold.
 struct OrderWork {
     IndexRange range;
+    bool cache = true;
     bool overdraw = false;
+    float threshold = kOverdrawThreshold;
 };
 
-// The ranges to order. With the cache order alone, each group cut into runs of at most
-// kCacheSliceTriangles triangles, in order, where that keeps the group's locality, otherwise
-// the group whole. With the overdraw order, every group whole: it sorts a group's clusters of
-// triangles front to back as one, and slices of the cache order give it more clusters to
-// move, each a few cache misses more (on tori of 100k and 1M faces, up to 4 % in ACMR and 6 %
-// in overfetch).
-std::vector<OrderWork> orderWork(const IndexedTriangles& triangles, IndexOrder order) {
+// What the overdraw order may cost in cache misses on a group whose cache order was made on
+// slices: their order is already about 1 % off meshoptimizer's over the whole group, and 2 % more
+// keeps the result within 2 % of meshoptimizer's cache and overdraw orders (on a 1M-face torus,
+// ACMR 0.643 against 0.634, overdraw 1.011 against 1.000; with 1.05 it would be 0.660).
+constexpr float kSlicedOverdrawThreshold = 1.02F;
+
+// With the overdraw order, groups up to this many indices are ordered whole, as meshoptimizer
+// orders them, whose overdraw order takes a few milliseconds: slicing their cache order would
+// cost fetch (a 100k-face torus: overfetch 1.288 against 1.136) for little time.
+constexpr std::size_t kOverdrawSliceIndices = std::size_t{4} * kCacheSliceTriangles * kCorners;
+
+// The ranges to order, in two stages. First each group cut into runs of at most
+// kCacheSliceTriangles triangles, in order, where that keeps the group's locality (with the
+// overdraw order, a group of more than four such runs), otherwise the group whole: a whole group gets the cache order and, where asked, the overdraw order,
+// exactly as meshoptimizer gives them. Then, with the overdraw order, each sliced group whole
+// for overdraw alone: it sorts a group's clusters of triangles front to back as one, which
+// slices of it could not.
+struct OrderStages {
+    std::vector<OrderWork> first;
+    std::vector<OrderWork> then;
+};
+
+OrderStages orderWork(const IndexedTriangles& triangles, IndexOrder order) {
     const IndexRange whole{0, triangles.indices.size()};
     const std::span<const IndexRange> groups =
         triangles.groups.empty() ? std::span<const IndexRange>(&whole, 1) : triangles.groups;
     const bool overdraw = order == IndexOrder::VertexCacheAndOverdraw;
     constexpr std::size_t kSliceIndices = kCacheSliceTriangles * kCorners;
-    std::vector<OrderWork> work;
+    OrderStages stages;
     std::vector<std::uint32_t> sliceSeen;
     std::vector<std::uint32_t> groupSeen;
     std::uint32_t stamp = 0;
     for (const IndexRange& group : groups) {
         bool sliced = false;
-        if (!overdraw && group.count > kSliceIndices) {
+        if (group.count > (overdraw ? kOverdrawSliceIndices : kSliceIndices)) {
             if (sliceSeen.empty()) {
                 sliceSeen.assign(triangles.vertexCount, 0);
                 groupSeen.assign(triangles.vertexCount, 0);
@@ -131,16 +150,19 @@ std::vector<OrderWork> orderWork(const IndexedTriangles& triangles, IndexOrder o
                                         kSliceIndices, sliceSeen, groupSeen, stamp);
         }
         if (!sliced) {
-            work.push_back({group, overdraw});
+            stages.first.push_back({group, true, overdraw});
             continue;
         }
         for (std::size_t first = group.first; first < group.first + group.count;
              first += kSliceIndices) {
-            work.push_back(
-                {{first, std::min(kSliceIndices, group.first + group.count - first)}, false});
+            stages.first.push_back(
+                {{first, std::min(kSliceIndices, group.first + group.count - first)}, true, false});
+        }
+        if (overdraw) {
+            stages.then.push_back({group, false, true, kSlicedOverdrawThreshold});
         }
     }
-    return work;
+    return stages;
 }
 
 // A range's vertices numbered compactly for meshoptimizer, whose work and memory then follow
@@ -164,11 +186,13 @@ bool ordersInPlace(const IndexedTriangles& triangles, const OrderWork& work) {
 void orderInPlace(const IndexedTriangles& triangles, const OrderWork& work,
                   std::uint32_t* indices) {
     const std::size_t count = work.range.count;
-    meshopt_optimizeVertexCache(indices, indices, count, triangles.vertexCount);
+    if (work.cache) {
+        meshopt_optimizeVertexCache(indices, indices, count, triangles.vertexCount);
+    }
     if (work.overdraw) {
         meshopt_optimizeOverdraw(indices, indices, count, triangles.positions.data(),
                                  triangles.vertexCount, triangles.positionStride * sizeof(float),
-                                 kOverdrawThreshold);
+                                 work.threshold);
     }
 }
 
@@ -194,7 +218,10 @@ void orderRange(const IndexedTriangles& triangles, const OrderWork& work, std::u
         numbers.local[i] = number;
     }
     const std::size_t vertexCount = numbers.global.size();
-    meshopt_optimizeVertexCache(numbers.local.data(), numbers.local.data(), count, vertexCount);
+    if (work.cache) {
+        meshopt_optimizeVertexCache(numbers.local.data(), numbers.local.data(), count,
+                                    vertexCount);
+    }
     if (work.overdraw) {
         numbers.positions.resize(vertexCount * kCorners);
         for (std::size_t v = 0; v < vertexCount; ++v) {
@@ -204,7 +231,7 @@ void orderRange(const IndexedTriangles& triangles, const OrderWork& work, std::u
         }
         meshopt_optimizeOverdraw(numbers.local.data(), numbers.local.data(), count,
                                  numbers.positions.data(), vertexCount, kCorners * sizeof(float),
-                                 kOverdrawThreshold);
+                                 work.threshold);
     }
     for (std::size_t i = 0; i < count; ++i) {
         first[i] = numbers.global[numbers.local[i]];
@@ -267,7 +294,9 @@ OptimisedIndices optimiseIndices(const IndexedTriangles& triangles, IndexOrder o
         return result;
     }
     result.indices.assign(triangles.indices.begin(), triangles.indices.end());
-    orderOnThreads(triangles, orderWork(triangles, order), result.indices.data(), threads);
+    const OrderStages stages = orderWork(triangles, order);
+    orderOnThreads(triangles, stages.first, result.indices.data(), threads);
+    orderOnThreads(triangles, stages.then, result.indices.data(), threads);
     result.remap = numberInFirstUse(result.indices, triangles.vertexCount, threads);
     return result;
 }

@@ -62,9 +62,11 @@ struct OptimisedIndices {
 // The triangles the vertex cache order takes at once: a group of more is cut into consecutive
 // slices of this many triangles, each ordered on its own (on several threads where allowed),
 // where its triangles are listed in an order that keeps the slices' vertices apart (as a file
-// lists a surface's faces); a group in no such order is ordered whole. The overdraw order takes
-// every group whole. The result depends on the mesh alone, never on the number of threads; a
-// group ordered whole is ordered exactly as meshoptimizer orders it.
+// lists a surface's faces); a group in no such order is ordered whole. With the overdraw order
+// only groups of more than four slices are sliced, and the overdraw order then takes every
+// group whole (a sliced one with a threshold of 1.02, which keeps its cache misses within 2 % of
+// meshoptimizer's whole orders). The result depends on the mesh alone, never on
+// the number of threads; a group ordered whole is ordered exactly as meshoptimizer orders it.
 inline constexpr std::size_t kCacheSliceTriangles = 65536;
 
 // Orders each group's triangles for a 16-entry FIFO vertex cache (meshopt_optimizeVertexCache),

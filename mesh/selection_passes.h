@@ -2,10 +2,12 @@
 // the selection's form (the classic mesh, one object, several, every object).
 #pragma once
 
+#include "mesh/index_optimisation.h"
 #include "mesh/normals_pass.h"
 #include "mesh/placement.h"
 #include "mesh/selection.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,6 +22,11 @@ struct ProcessPlan {
     bool materials = false;                  // --materials (by default with --all)
     bool refuseEmpty = true;                 // not --allow-empty
     int threads = 1;                         // the run's, for passes over long lists
+    // The GPU passes, which work on the indexed form the writers number (the pipeline runs them
+    // after these passes): the triangles and vertices of kind 3 in this order (--optimize), and
+    // a buffer target's vertices packed into normalised integers (--quantize).
+    std::optional<IndexOrder> indexOrder;
+    bool quantize = false;
 };
 
 enum class PassOutcome {

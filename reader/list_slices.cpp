@@ -212,7 +212,7 @@ public:
         case ListInSlices::Shape::TexFaces:
             return parseTexFace(line);
         case ListInSlices::Shape::Faces:
-            return parseFace(line);
+            return parseFace(line, text);
         case ListInSlices::Shape::Normals:
             return parseNormalLine(line);
         }
@@ -249,7 +249,7 @@ private:
 
     // "*MESH_FACE", its number, "A:", a, "B:", b, "C:", c, words up to "*MESH_SMOOTHING", then
     // "*MESH_MTLID" and the material, or the group, one word and the material.
-    bool parseFace(std::int64_t entry) {
+    bool parseFace(std::int64_t entry, std::string_view text) {
         const std::size_t count = words_.count;
         std::size_t smoothing = 8;
         while (smoothing < count && word(smoothing) != kSmoothing) {
@@ -275,7 +275,26 @@ private:
         if (entry < std::ssize(list_.groups)) { // an array that could not be made stays empty
             list_.groups[static_cast<std::size_t>(entry)] = groups;
         }
+        if (!list_.materialIds.empty()) {
+            takeMaterialId(entry, smoothing, text);
+        }
         return true;
+    }
+
+    // The face's material id: the word after the line's one "*MESH_MTLID", which stands after
+    // the smoothing group (or in its place).
+    void takeMaterialId(std::int64_t entry, std::size_t smoothing, std::string_view text) {
+        const std::size_t id = word(smoothing + 1) == kMaterial ? smoothing + 1 : smoothing + 2;
+        bool one = word(id) == kMaterial && word(id + 1) != kMaterial &&
+                   text.find('"') == std::string_view::npos;
+        for (std::size_t i = 0; i < smoothing && one; ++i) {
+            one = word(i) != kMaterial;
+        }
+        if (one) {
+            list_.materialIds[static_cast<std::size_t>(entry)] = integer(id + 1);
+        } else {
+            list_.materialIdsOdd->store(true, std::memory_order_relaxed);
+        }
     }
 
     // Four lines a block: the face normal with its index, then the three corner normals.

@@ -4,6 +4,7 @@
 #include "mesh/mesh.h"
 #include "reader/text_source.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,11 @@ struct ListInSlices {
     std::span<MeshFace> faces;         // Faces
     std::span<SmoothingGroups> groups; // Faces: entry i's groups (none beyond its entries)
     std::span<CornerNormals> corners;  // Normals
+    // Faces, where not empty: entry i's material id, the value word after its "*MESH_MTLID".
+    // Where a face line holds no such word, more than one, or a quote (which would join words),
+    // the ids are not those of the text: materialIdsOdd (not null then) is set.
+    std::span<std::int32_t> materialIds;
+    std::atomic<bool>* materialIdsOdd = nullptr;
 };
 
 // Reads the entries of a list whose opening brace ends just before the raw offset from, when

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -87,6 +88,15 @@ template <typename T> std::optional<std::vector<T>> spareOf(std::int32_t count) 
         return std::vector<T>(static_cast<std::size_t>(std::max(count, 0)));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
+    }
+}
+
+// Zero-filled room for n face material ids; none when memory cannot be found for it.
+std::vector<std::int32_t> makeIds(std::size_t n) {
+    try {
+        return std::vector<std::int32_t>(n);
+    } catch (const std::bad_alloc&) {
+        return {};
     }
 }
 
@@ -402,6 +412,15 @@ void MeshReader::readFaceList() {
     list.shape = ListInSlices::Shape::Faces;
     list.faces = faces;
     list.groups = groups;
+    std::atomic<bool> idsOdd{false};
+    std::vector<std::int32_t> ids;
+    if (faceListIds_ != nullptr) {
+        *faceListIds_ = FaceListIds{};
+        ids = makeIds(faces.size());
+        list.materialIds = ids;
+        list.materialIdsOdd = &idsOdd;
+    }
+    const std::uint64_t begin = tokens_.rawPosition();
     if (tookInSlices(
             list, faces.size(),
             [&] {
@@ -409,8 +428,12 @@ void MeshReader::readFaceList() {
                 std::ranges::fill(groups, SmoothingGroups{0});
             },
             Spares::Normals)) {
+        if (!list.materialIds.empty() && !idsOdd) {
+            *faceListIds_ = FaceListIds{true, begin, tokens_.rawPosition(), std::move(ids)};
+        }
         return;
     }
+    ids = {};
     for (std::size_t i = 0; i < faces.size(); ++i) {
         MeshFace& face = faces[i];
         skipWords(3); // "*MESH_FACE", the face number, "A:"

@@ -26,6 +26,17 @@ void readMesh(TextSource& source, Mesh& mesh, ReadReport& report);
 // and the report are the same.
 void readMesh(TextSource& source, Mesh& mesh, ReadReport& report, const ListJobs& jobs);
 
+// The material ids of the last face list read in slices, when its every line holds one
+// "*MESH_MTLID" followed by its value and no quote: values[i] is face i's. The lines lie in
+// [begin, end) of the source's raw bytes (from just past the list's brace to just past its last
+// entry). known is false when that list was read word by word or has other lines.
+struct FaceListIds {
+    bool known = false;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    std::vector<std::int32_t> values;
+};
+
 // The keyword dispatch and the section readers behind readMesh.
 //
 // Limits of the mesh model, decided here so that no file can make a later step read or write
@@ -59,6 +70,8 @@ public:
     // From now on a long list whose text is plainly the common case is read in slices on
     // several threads, straight into its array; any other is read word by word.
     void readListsInSlices(const ListJobs& jobs) { jobs_ = jobs; }
+    // Keeps the material ids of each face list read in slices into ids (not owned; null: none).
+    void keepFaceListIds(FaceListIds* ids) { faceListIds_ = ids; }
     // How many lists were read in slices so far.
     int listsReadInSlices() const { return listsReadInSlices_; }
 
@@ -138,6 +151,7 @@ private:
     ListJobs jobs_;
     int listsReadInSlices_ = 0;
     SpareArrays spares_;
+    FaceListIds* faceListIds_ = nullptr;
     // The transform of the last object: waiting for its *NODE_TM, inside that block (depth of
     // its braces, the row being read and how many of its values came), or done with it.
     enum class TransformState { Waiting, Reading, Done };

@@ -336,21 +336,76 @@ void readObjectRecordsIn(WordCursor& words, SceneObject& object) {
     }
 }
 
-// The same, going only to the words the scan found in the block: every other word of the block
-// is one the loop above passes over. A material id whose value the scan read is taken as it is.
-void readObjectRecordsAt(WordCursor& words, std::span<const WordEvent> events,
-                         std::uint64_t blockBegin, SceneObject& object) {
-    bool named = false;
+// The records of a block read at the words the scan found in it, and the material ids, which
+// it counted between them.
+struct BlockRecords {
+    const RawText& text;
+    WordCursor& words;
+    std::uint64_t blockBegin = 0;
+    FaceListIds& faceList; // the face list's ids, at the text's offsets
+    int threads = 1;
     std::vector<std::int32_t> materialIds;
-    for (const WordEvent& event : events) {
-        const auto at = static_cast<std::size_t>(event.offset - blockBegin);
+    bool failed = false;
+};
+
+// Takes the material ids the scan counted (count of them) between the text's offsets from, a
+// word's start, and to, in text order, but those a field or an id before took: from the face
+// list's reading where they are exactly its lines' ids, otherwise from the text.
+void takeMaterialIds(BlockRecords& block, std::uint64_t from, std::uint64_t to,
+                     std::uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    WordCursor& words = block.words;
+    const std::uint64_t position = block.blockBegin + words.position();
+    FaceListIds& list = block.faceList;
+    if (list.known && count == list.values.size() && from < list.begin && list.end <= to &&
+        position <= list.begin) {
+        // The ids of the stretch are those of the face list's lines, one each.
+        if (block.materialIds.empty()) {
+            block.materialIds = std::move(list.values);
+        } else {
+            block.materialIds.insert(block.materialIds.end(), list.values.begin(),
+                                     list.values.end());
+        }
+        list = FaceListIds{};
+        return;
+    }
+    const MaterialIds found =
+        findMaterialIds(block.text, std::max(from, position), to, block.threads);
+    block.failed = block.failed || found.readFailed;
+    for (const MaterialIdWord& id : found.words) {
+        const auto at = static_cast<std::size_t>(id.offset - block.blockBegin);
+        if (at < words.position()) {
+            continue; // taken by a field or an id before
+        }
+        if (id.valueEnd != 0) {
+            block.materialIds.push_back(id.value);
+            words.seek(static_cast<std::size_t>(id.valueEnd - block.blockBegin));
+            continue;
+        }
+        words.seek(at);
+        words.next();
+        block.materialIds.push_back(words.integer());
+    }
+}
+
+// The same as readObjectRecordsIn, going only to the words the scan found in the block: every
+// other word of the block is one that loop passes over. trailingIds counts the material ids after
+// the block's last word found, to its end.
+void readObjectRecordsAt(BlockRecords& block, std::span<const WordEvent> events,
+                         std::uint64_t blockEnd, std::uint32_t trailingIds, SceneObject& object) {
+    WordCursor& words = block.words;
+    bool named = false;
+    // The ids counted before the block's own keyword are not the block's.
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        const WordEvent& event = events[k];
+        if (k > 0) {
+            takeMaterialIds(block, events[k - 1].offset, event.offset, event.materialIdsBefore);
+        }
+        const auto at = static_cast<std::size_t>(event.offset - block.blockBegin);
         if (at < words.position()) {
             continue; // taken by the field before
-        }
-        if (event.materialId && event.valueEnd != 0) {
-            materialIds.push_back(event.value);
-            words.seek(static_cast<std::size_t>(event.valueEnd - blockBegin));
-            continue;
         }
         if (event.kind == WordKind::OpenBrace || event.kind == WordKind::CloseBrace ||
             event.kind == WordKind::Geometry || event.kind == WordKind::OtherObject ||
@@ -371,13 +426,16 @@ void readObjectRecordsAt(WordCursor& words, std::span<const WordEvent> events,
         } else if (word == "*WIREFRAME_COLOR" && !object.wireframeColor) {
             object.wireframeColor = words.vec3();
         } else {
-            readMeshRecord(words, word, object, materialIds);
+            readMeshRecord(words, word, object, block.materialIds);
         }
     }
-    if (!materialIds.empty()) {
+    if (!events.empty()) {
+        takeMaterialIds(block, events.back().offset, blockEnd, trailingIds);
+    }
+    if (!block.materialIds.empty()) {
         const std::size_t faces = object.mesh.faces ? object.mesh.faces->size() : 0;
-        materialIds.resize(faces);
-        object.mesh.faceMaterials = std::move(materialIds);
+        block.materialIds.resize(faces);
+        object.mesh.faceMaterials = std::move(block.materialIds);
     }
 }
 
@@ -397,8 +455,6 @@ void readObjectRecords(std::string_view block, SceneObject& object) {
     WordCursor words(block);
     readObjectRecordsIn(words, object);
 }
-
-namespace {} // namespace
 
 SceneReader::SceneReader(std::string_view text) : memory_(std::in_place, text), text_(&*memory_) {
     scan();
@@ -549,8 +605,10 @@ void SceneReader::readPrefix() {
 // A count clamped inside the block is bounded by what the text source can tell of the rest,
 // which depends on where its blocks begin; such an object is read again from the joined text,
 // whose blocks begin where those of a file holding that text would. Either way the text is read
-// from where it is stored, never held whole.
-void SceneReader::readClassic(std::size_t index, SceneObject& object, const ListJobs& lists) const {
+// from where it is stored, never held whole. The face list's material ids are kept at the offsets
+// of the text (they are read at those of the part read), where the list lies in the block.
+void SceneReader::readClassic(std::size_t index, SceneObject& object, const ListJobs& lists,
+                              FaceListIds& faceList) const {
     const ObjectSpan& objectSpan = spans_[index];
     if (reusePrefix_ && hasExactBounds(objectSpan.begin, objectSpan.end)) {
         object.mesh = prefixMesh_;
@@ -558,30 +616,57 @@ void SceneReader::readClassic(std::size_t index, SceneObject& object, const List
         TextSource source(alone);
         MeshReader reader(source, object.mesh, prefixReport_);
         reader.readListsInSlices(lists);
+        reader.keepFaceListIds(&faceList);
         reader.readWords();
         failed_ = failed_ || source.readFailed();
         if (reader.report().clampedCounts == prefixReport_.clampedCounts) {
             reader.finish();
             object.report = reader.report();
+            faceList.begin += objectSpan.begin;
+            faceList.end += objectSpan.begin;
             return;
         }
         object.mesh = Mesh{};
+        faceList = FaceListIds{};
     }
     const JoinedText joined(*text_, {0, prefixEnd_}, {objectSpan.begin, objectSpan.end});
     TextSource source(joined);
-    readMesh(source, object.mesh, object.report, lists);
+    MeshReader reader(source, object.mesh);
+    reader.readListsInSlices(lists);
+    reader.keepFaceListIds(&faceList);
+    reader.readMesh();
+    object.report = reader.report();
     failed_ = failed_ || source.readFailed();
+    if (faceList.begin < prefixEnd_) {
+        faceList = FaceListIds{};
+    }
+    faceList.begin += objectSpan.begin - prefixEnd_;
+    faceList.end += objectSpan.begin - prefixEnd_;
 }
 
 SceneObject SceneReader::read(std::size_t index, const ListJobs& lists) const {
     SceneObject object;
-    readClassic(index, object, lists);
+    FaceListIds faceList;
+    readClassic(index, object, lists, faceList);
     const ObjectSpan& objectSpan = spans_[index];
     WordCursor words(*text_, objectSpan.begin, objectSpan.end);
-    readObjectRecordsAt(words, eventsIn(objectSpan.begin, objectSpan.end), objectSpan.begin,
-                        object);
-    failed_ = failed_ || words.failed();
+    BlockRecords records{*text_, words, objectSpan.begin, faceList, threads_, {}, false};
+    const std::span<const WordEvent> events = eventsIn(objectSpan.begin, objectSpan.end);
+    readObjectRecordsAt(records, events, objectSpan.end, trailingIds(objectSpan, events), object);
+    failed_ = failed_ || words.failed() || records.failed;
     return object;
+}
+
+// The material ids after the block's last word found: none after its closing brace; up to the
+// next object's keyword or the text's end for a block without one.
+std::uint32_t SceneReader::trailingIds(const ObjectSpan& objectSpan,
+                                       std::span<const WordEvent> events) const {
+    if (objectSpan.closed) {
+        return 0;
+    }
+    const std::vector<WordEvent>& all = events_->words;
+    const auto after = static_cast<std::size_t>(events.data() + events.size() - all.data());
+    return after < all.size() ? all[after].materialIdsBefore : events_->materialIdsAtEnd;
 }
 
 } // namespace tessarin

@@ -7,6 +7,7 @@
 #include "mesh/scene.h"
 #include "mesh/world_normals.h" // the turn of an object's normals by its node, for its callers
 #include "reader/list_slices.h"
+#include "reader/mesh_reader.h"
 #include "reader/stored_text.h"
 #include "reader/text_source.h"
 #include "reader/word_events.h"
@@ -90,7 +91,10 @@ private:
     void scan();
     void readPrefix();
     bool hasExactBounds(std::uint64_t begin, std::uint64_t end) const;
-    void readClassic(std::size_t index, SceneObject& object, const ListJobs& lists) const;
+    void readClassic(std::size_t index, SceneObject& object, const ListJobs& lists,
+                     FaceListIds& faceList) const;
+    std::uint32_t trailingIds(const ObjectSpan& objectSpan,
+                              std::span<const WordEvent> events) const;
 
     std::span<const WordEvent> eventsIn(std::uint64_t begin, std::uint64_t end) const;
 

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,7 +30,7 @@ struct Keyword {
     WordKind kind;
 };
 
-constexpr std::array<Keyword, 17> kKeywords{{
+constexpr std::array<Keyword, 16> kKeywords{{
     {"*GEOMOBJECT", WordKind::Geometry},
     {"*HELPEROBJECT", WordKind::OtherObject},
     {"*SHAPEOBJECT", WordKind::OtherObject},
@@ -43,7 +45,6 @@ constexpr std::array<Keyword, 17> kKeywords{{
     {"*MESH_NUMCVFACES", WordKind::MeshRecord},
     {"*MESH_NUMCFACES", WordKind::MeshRecord},
     {"*MESH_CFACELIST", WordKind::MeshRecord},
-    {"*MESH_MTLID", WordKind::MeshRecord},
     {"*MATERIAL_LIST", WordKind::MaterialList},
     {"*WIREFRAME_COLOR", WordKind::Wireframe},
 }};
@@ -52,6 +53,11 @@ constexpr std::string_view kMaterialId = "*MESH_MTLID";
 
 // Ctrl-Z: a text ends at the first one.
 constexpr char kEndOfText = 26;
+
+// Adds one to a count of material ids, which stays at its largest value.
+void countMaterialId(std::uint32_t& count) {
+    count += count < UINT32_MAX ? 1U : 0U;
+}
 
 // The keyword a word led by '*' is, or null. Most such words of a file are the mesh lists' own
 // (*MESH_VERTEX, *MESH_FACE, *MESH_SMOOTHING, ...), told apart by a byte or two before any
@@ -76,35 +82,71 @@ const Keyword* keywordOf(std::string_view word) {
     return nullptr;
 }
 
-bool isCandidate(char c) {
-    return c == '"' || c == '*' || c == '{' || c == '}';
-}
+// Bytes a scan may read past the end of the text it is given (their values do not matter).
+constexpr std::size_t kReadableAfter = 64;
 
-// The first byte of [p, stop) that can start a quote, a keyword or a brace, or stop.
-const char* nextCandidate(const char* p, const char* stop) {
+// Bit i is set when byte i of the 64 at p can start a quote, a keyword or a brace: '"', '*',
+// '{', '}', and the two bytes that share their bits with those ('y' and DEL), which the scan then
+// passes over. (c | 8) == '*' holds exactly for '"' and '*'; (c | 6) == DEL for 'y', '{', '}'
+// and DEL.
+std::uint64_t candidateBits(const char* p) {
+    std::uint64_t bits = 0;
 #if defined(__SSE2__)
-    constexpr std::ptrdiff_t kLane = 16;
-    const __m128i quote = _mm_set1_epi8('"');
+    constexpr std::size_t kLane = 16;
+    const __m128i eight = _mm_set1_epi8(8);
+    const __m128i six = _mm_set1_epi8(6);
     const __m128i star = _mm_set1_epi8('*');
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    while (stop - p >= kLane) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, star)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close)));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) {
-            return p + std::countr_zero(mask);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + lane * kLane));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, eight), star),
+                                          _mm_cmpeq_epi8(_mm_or_si128(bytes, six), del));
+        bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))}
+                << (lane * kLane);
+    }
+#else
+    for (std::size_t i = 0; i < 64; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if ((c | 8U) == '*' || (c | 6U) == 0x7FU) {
+            bits |= std::uint64_t{1} << i;
         }
-        p += kLane;
     }
 #endif
-    while (p < stop && !isCandidate(*p)) {
-        ++p;
-    }
-    return p;
+    return bits;
 }
+
+// The candidates of a run of text, 64 bytes at a time: the run's bytes [0, size) and
+// kReadableAfter more may be read.
+class Candidates {
+public:
+    Candidates(const char* p, std::size_t size) : p_(p), size_(size) {}
+
+    // The first candidate at or after i, or the run's size.
+    std::size_t from(std::size_t i) {
+        while (i < size_) {
+            const std::size_t window = i & ~std::size_t{63};
+            if (window != window_) {
+                window_ = window;
+                bits_ = candidateBits(p_ + window);
+                if (size_ - window < 64) {
+                    bits_ &= (std::uint64_t{1} << (size_ - window)) - 1;
+                }
+            }
+            const std::uint64_t ahead = bits_ & (~std::uint64_t{0} << (i - window));
+            if (ahead != 0) {
+                return window + static_cast<std::size_t>(std::countr_zero(ahead));
+            }
+            i = window + 64;
+        }
+        return size_;
+    }
+
+private:
+    const char* p_;
+    std::size_t size_;
+    std::size_t window_ = SIZE_MAX;
+    std::uint64_t bits_ = 0;
+};
 
 bool isBlankBefore(char c) {
     return c == ' ' || c == '\t' || c == '\n';
@@ -116,18 +158,61 @@ bool isBlankAt(const char* p, std::size_t i, std::size_t size) {
     return c == ' ' || c == '\t' || c == '\n' || (c == '\r' && i + 1 < size && p[i + 1] == '\n');
 }
 
-// The words of one run of whole lines [p, p + size), at raw offset base, into out. A word ends
+// What the scan of a slice finds: its words, the material ids after the last of them, and, where
+// they are asked for, the material id words themselves.
+struct Found {
+    std::vector<WordEvent> words;
+    std::uint32_t trailingIds = 0;
+    bool listIds = false;
+    std::vector<MaterialIdWord> ids;
+};
+
+// A material id word at i of the run, whose word ends at end: counted, or listed with its value.
+void takeMaterialId(const char* p, std::size_t size, std::uint64_t base, std::size_t i,
+                    std::size_t end, Found& found) {
+    if (!found.listIds) {
+        countMaterialId(found.trailingIds);
+        return;
+    }
+    MaterialIdWord id{base + i, 0, 0};
+    // The value word, when it follows on the same line without a quote.
+    std::size_t from = end;
+    while (from < size && (p[from] == ' ' || p[from] == '\t')) {
+        ++from;
+    }
+    std::size_t to = from;
+    while (to < size && !isBlankAt(p, to, size) && p[to] != '"') {
+        ++to;
+    }
+    if (to > from && (to >= size || isBlankAt(p, to, size))) {
+        id.value = parseInteger(std::string_view(p + from, to - from));
+        id.valueEnd = base + to;
+    }
+    found.ids.push_back(id);
+}
+
+void putWord(std::uint64_t offset, WordKind kind, Found& found) {
+    found.words.push_back({offset, found.trailingIds, kind});
+    found.trailingIds = 0;
+}
+
+// The words of one run of whole lines [p, p + size), at raw offset base, into found. A word ends
 // inside the run, since every line does; whether the run ends the text tells only whether a
 // brace at its very end stands alone.
-void scanLines(const char* p, std::size_t size, std::uint64_t base, std::vector<WordEvent>& out) {
+void scanLines(const char* p, std::size_t size, std::uint64_t base, Found& found) {
+    Candidates candidates(p, size);
     std::size_t i = 0;
     while (i < size) {
         // The next byte that can start a quote, a keyword or a brace.
-        i = static_cast<std::size_t>(nextCandidate(p + i, p + size) - p);
+        i = candidates.from(i);
         if (i >= size) {
             return;
         }
         const char c = p[i];
+        if (c == 'y' || c == '\x7f') {
+            ++i;
+            continue;
+        }
         if (c == '"') {
             // A quoted part of a word runs to its closing quote or to the line's end.
             ++i;
@@ -146,19 +231,18 @@ void scanLines(const char* p, std::size_t size, std::uint64_t base, std::vector<
         }
         if (c == '{' || c == '}') {
             if (i + 1 >= size || isBlankAt(p, i + 1, size)) {
-                out.push_back(
-                    {base + i, 0, 0, c == '{' ? WordKind::OpenBrace : WordKind::CloseBrace, false});
+                putWord(base + i, c == '{' ? WordKind::OpenBrace : WordKind::CloseBrace, found);
             }
             ++i;
             continue;
         }
         // The mesh lists' own words (*MESH_VERTEX, *MESH_FACE, *MESH_SMOOTHING, ...), most of
-        // the words led by '*', are no keyword of these: passed over by their first bytes, which
-        // hold no quote.
+        // the words led by '*', are no keyword of these: passed over by their first bytes, when
+        // those hold no quote.
         constexpr std::string_view kMesh = "*MESH_";
         if (size - i > kMesh.size() && std::string_view(p + i, kMesh.size()) == kMesh &&
             p[i + kMesh.size()] != 'N' && p[i + kMesh.size()] != 'C' &&
-            p[i + kMesh.size()] != 'M') {
+            p[i + kMesh.size()] != 'M' && p[i + kMesh.size()] != '"') {
             i += kMesh.size() + 1;
             continue;
         }
@@ -172,35 +256,23 @@ void scanLines(const char* p, std::size_t size, std::uint64_t base, std::vector<
             continue;
         }
         const std::string_view word(p + i, end - i);
-        if (const Keyword* keyword = keywordOf(word)) {
-            WordEvent event{base + i, 0, 0, keyword->kind, word == kMaterialId};
-            if (event.materialId) {
-                // The value word, when it follows on the same line without a quote.
-                std::size_t from = end;
-                while (from < size && (p[from] == ' ' || p[from] == '\t')) {
-                    ++from;
-                }
-                std::size_t to = from;
-                while (to < size && !isBlankAt(p, to, size) && p[to] != '"') {
-                    ++to;
-                }
-                if (to > from && (to >= size || isBlankAt(p, to, size))) {
-                    event.value = parseInteger(std::string_view(p + from, to - from));
-                    event.valueEnd = base + to;
-                }
-            }
-            out.push_back(event);
+        if (word == kMaterialId) {
+            takeMaterialId(p, size, base, i, end, found);
+        } else if (const Keyword* keyword = keywordOf(word)) {
+            putWord(base + i, keyword->kind, found);
         }
         i = end;
     }
 }
 
-// The first line start at or after offset (0, or just past an LF), or the text's end.
+// The first line start at or after offset (0, or just past an LF), or the text's end. Lines are
+// short: a little is read at first, more for a longer one.
 std::uint64_t lineStartFrom(const RawText& text, std::uint64_t offset, bool& failed) {
     if (offset == 0) {
         return 0;
     }
-    std::vector<char> chunk(kChunkBytes);
+    constexpr std::size_t kFirstLook = 4096;
+    std::vector<char> chunk(kFirstLook);
     for (std::uint64_t at = offset - 1; at < text.size();) {
         const std::optional<std::size_t> read = text.readAt(at, chunk.data(), chunk.size());
         if (!read || *read == 0) {
@@ -213,13 +285,14 @@ std::uint64_t lineStartFrom(const RawText& text, std::uint64_t offset, bool& fai
                    1;
         }
         at += *read;
+        chunk.resize(std::min(chunk.size() * 2, kChunkBytes));
     }
     return text.size();
 }
 
 struct SliceResult {
     std::optional<std::uint64_t> endOfText; // the first Ctrl-Z of the slice
-    std::vector<WordEvent> words;
+    Found found;
     std::vector<std::pair<std::uint64_t, bool>> pages; // page, holds a CR
     bool failed = false;
 };
@@ -239,16 +312,23 @@ void markCrPages(const char* p, std::size_t size, std::uint64_t base,
     }
 }
 
-// Reads [begin, end) chunk by chunk, each cut after its last LF, and scans the lines.
-SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t end) {
+// Reads [begin, end) chunk by chunk into buffer, each chunk cut after its last LF, and scans the
+// lines; listIds lists the material ids instead of counting them (and leaves the pages with a CR
+// unmarked).
+SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t end, bool listIds,
+                      std::vector<char>& buffer) {
     SliceResult result;
+    result.found.listIds = listIds;
     // No more than the slice holds, so that a small text takes little memory.
-    std::vector<char> buffer(
-        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, end - begin + 1)));
+    std::size_t capacity =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, end - begin + 1));
+    if (buffer.size() < capacity + kReadableAfter) {
+        buffer.resize(capacity + kReadableAfter);
+    }
+    capacity = buffer.size() - kReadableAfter;
     std::uint64_t at = begin;
     while (at < end) {
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(end - at, buffer.size()));
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, capacity));
         const std::optional<std::size_t> read = text.readAt(at, buffer.data(), wanted);
         if (!read || *read == 0) {
             result.failed = true;
@@ -259,8 +339,10 @@ SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t en
             // The text ends here: the slice's words end with it.
             const auto kept =
                 static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.data());
-            scanLines(buffer.data(), kept, at, result.words);
-            markCrPages(buffer.data(), kept, at, result.pages);
+            scanLines(buffer.data(), kept, at, result.found);
+            if (!listIds) {
+                markCrPages(buffer.data(), kept, at, result.pages);
+            }
             result.endOfText = at + kept;
             return result;
         }
@@ -270,15 +352,56 @@ SliceResult scanSlice(const RawText& text, std::uint64_t begin, std::uint64_t en
             lines = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
             if (lines == 0) {
                 // A line longer than the buffer: read it whole.
-                buffer.resize(buffer.size() * 2);
+                capacity *= 2;
+                buffer.resize(capacity + kReadableAfter);
                 continue;
             }
         }
-        scanLines(buffer.data(), lines, at, result.words);
-        markCrPages(buffer.data(), lines, at, result.pages);
+        scanLines(buffer.data(), lines, at, result.found);
+        if (!listIds) {
+            markCrPages(buffer.data(), lines, at, result.pages);
+        }
         at += lines;
     }
     return result;
+}
+
+// The slices of [begin, end) that threads (up to threads, where the text allows concurrent
+// reads) scan each alone, cut at line starts, and what each found.
+std::vector<SliceResult> scanOnThreads(const RawText& text, std::uint64_t begin, std::uint64_t end,
+                                       int threads, bool listIds, bool& failed) {
+    const std::uint64_t usable =
+        text.concurrentReads() ? static_cast<std::uint64_t>(std::max(threads, 1)) : 1;
+    // Several slices a thread, taken as the threads come free, so that a slower slice or thread
+    // holds up none of the others.
+    constexpr std::uint64_t kSlicesPerThread = 8;
+    const std::uint64_t slices = std::max<std::uint64_t>(
+        1, std::min<std::uint64_t>(usable * kSlicesPerThread, (end - begin) / kLeastSliceBytes));
+    std::vector<std::uint64_t> starts(static_cast<std::size_t>(slices) + 1, end);
+    starts[0] = begin;
+    for (std::uint64_t k = 1; k < slices; ++k) {
+        starts[static_cast<std::size_t>(k)] =
+            std::clamp(lineStartFrom(text, begin + (end - begin) / slices * k, failed),
+                       starts[static_cast<std::size_t>(k - 1)], end);
+    }
+    std::vector<SliceResult> results(static_cast<std::size_t>(slices));
+    std::atomic<std::uint64_t> next{0};
+    const auto scanSlices = [&] {
+        std::vector<char> buffer; // the thread's, from slice to slice
+        for (std::uint64_t k = next++; k < slices; k = next++) {
+            const auto at = static_cast<std::size_t>(k);
+            results[at] = scanSlice(text, starts[at], starts[at + 1], listIds, buffer);
+        }
+    };
+    std::vector<std::thread> helpers =
+        startThreads(static_cast<std::size_t>(std::min(usable, slices) - 1), scanSlices);
+    scanSlices();
+    joinAll(helpers);
+    return results;
+}
+
+std::uint32_t addIds(std::uint32_t a, std::uint32_t b) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{a} + b, UINT32_MAX));
 }
 
 } // namespace
@@ -288,33 +411,24 @@ WordEvents findWordEvents(const RawText& text, int threads) {
     const std::uint64_t size = text.size();
     const std::uint64_t pageBytes = std::uint64_t{1} << WordEvents::kPageShift;
     events.pagesWithCr.assign(static_cast<std::size_t>((size + pageBytes - 1) / pageBytes), false);
-    const std::uint64_t usable =
-        text.concurrentReads() ? static_cast<std::uint64_t>(std::max(threads, 1)) : 1;
-    const std::uint64_t slices =
-        std::max<std::uint64_t>(1, std::min<std::uint64_t>(usable, size / kLeastSliceBytes));
-    std::vector<std::uint64_t> starts(static_cast<std::size_t>(slices) + 1, size);
-    starts[0] = 0;
-    for (std::uint64_t k = 1; k < slices; ++k) {
-        starts[static_cast<std::size_t>(k)] =
-            std::max(starts[static_cast<std::size_t>(k - 1)],
-                     lineStartFrom(text, size / slices * k, events.readFailed));
-    }
-    std::vector<SliceResult> results(static_cast<std::size_t>(slices));
-    forRangesOnThreads(static_cast<std::int64_t>(slices), static_cast<int>(slices), 1,
-                       [&](std::int64_t first, std::int64_t last) {
-                           for (std::int64_t k = first; k < last; ++k) {
-                               const auto at = static_cast<std::size_t>(k);
-                               results[at] = scanSlice(text, starts[at], starts[at + 1]);
-                           }
-                       });
+    const std::vector<SliceResult> results =
+        scanOnThreads(text, 0, size, threads, false, events.readFailed);
     std::size_t total = 0;
     for (const SliceResult& result : results) {
-        total += result.words.size();
+        total += result.found.words.size();
     }
     events.words.reserve(total);
     events.textEnd = size;
+    std::uint32_t ids = 0; // of the slices before, after their last word
     for (const SliceResult& result : results) {
-        events.words.insert(events.words.end(), result.words.begin(), result.words.end());
+        const std::vector<WordEvent>& words = result.found.words;
+        if (!words.empty()) {
+            events.words.insert(events.words.end(), words.begin(), words.end());
+            WordEvent& first = events.words[events.words.size() - words.size()];
+            first.materialIdsBefore = addIds(first.materialIdsBefore, ids);
+            ids = 0;
+        }
+        ids = addIds(ids, result.found.trailingIds);
         events.readFailed = events.readFailed || result.failed;
         for (const auto& [page, cr] : result.pages) {
             if (cr) {
@@ -327,7 +441,26 @@ WordEvents findWordEvents(const RawText& text, int threads) {
             break;
         }
     }
+    events.materialIdsAtEnd = ids;
     return events;
+}
+
+MaterialIds findMaterialIds(const RawText& text, std::uint64_t begin, std::uint64_t end,
+                            int threads) {
+    MaterialIds found;
+    if (begin >= end) {
+        return found;
+    }
+    const std::vector<SliceResult> results =
+        scanOnThreads(text, begin, end, threads, true, found.readFailed);
+    for (const SliceResult& result : results) {
+        found.words.insert(found.words.end(), result.found.ids.begin(), result.found.ids.end());
+        found.readFailed = found.readFailed || result.failed;
+        if (result.endOfText) {
+            break;
+        }
+    }
+    return found;
 }
 
 bool holdsCr(const RawText& text, const WordEvents& events, std::uint64_t begin,

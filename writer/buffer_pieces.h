@@ -9,10 +9,12 @@
 #include "writer/material_constants.h"
 #include "writer/object_table.h"
 #include "writer/source_sink.h"
+#include "writer/vertex_quantisation.h"
 #include "writer/writer_options.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,9 @@ struct UnitMesh {
     // The most vertices one index counts among, where that is fewer than all of them (the joined
     // buffers of a merged unit, whose indices count from each object's base vertex); 0: all.
     std::size_t indexedSpan = 0;
+    // --quantize: the vertices packed, in their order; the unit holds these bytes in place of
+    // the floats (which the box and the counts still come from).
+    std::optional<QuantisedVertices> packed{};
 
     // The colour reaches the shader at location 3: the vertices' own, or each group's.
     bool colorInput() const { return vertices.format.colors || material != nullptr; }

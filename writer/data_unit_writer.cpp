@@ -4,6 +4,7 @@
 
 #include "writer/animated_unit.h"
 #include "writer/byte_literals.h"
+#include "writer/packed_pieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,10 @@ void putDataBytePieces(SourceSink& sink, const UnitMesh& mesh, bool separate) {
 
 void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate,
                          const WriterOptions& options) {
+    if (mesh.packed) {
+        putPackedDataDeclarations(sink, mesh, separate);
+        return;
+    }
     const InterleavedVertices& v = mesh.vertices;
     const VertexFormat& format = v.format;
     const std::string_view qualifiers = "inline constexpr std::size_t ";
@@ -96,6 +101,10 @@ void putDataDeclarations(SourceSink& sink, const UnitMesh& mesh, bool separate,
 
 void putDataArrays(SourceSink& sink, const UnitMesh& mesh, bool separate,
                    const WriterOptions& options) {
+    if (mesh.packed) {
+        putPackedDataArrays(sink, mesh, separate, options.jobs);
+        return;
+    }
     if (options.byteArrays()) {
         putDataBytePieces(sink, mesh, separate);
         return;
@@ -145,9 +154,12 @@ void putObjectList(SourceSink& sink, const std::vector<UnitMesh>& meshes, bool m
     sink.putText("};\n");
 }
 
-// The standard headers of a data unit; an animated one's poses need <cmath> too.
-std::string includesOf(const CodeForm& form) {
-    return std::string(form.animation != nullptr ? "#include <cmath>\n" : "") +
+// The standard headers of a data unit; an animated one's poses and decode_vertex() of packed
+// vertices take <cmath> too.
+std::string includesOf(const std::vector<UnitMesh>& meshes, const CodeForm& form) {
+    const bool packed = std::any_of(meshes.begin(), meshes.end(),
+                                    [](const UnitMesh& mesh) { return mesh.packed.has_value(); });
+    return std::string(form.animation != nullptr || packed ? "#include <cmath>\n" : "") +
            "#include <cstddef>\n#include <cstdint>\n\n";
 }
 
@@ -182,8 +194,12 @@ void putDataTable(SourceSink& sink, const std::vector<UnitMesh>& meshes,
             row.firstIndex = merged->ranges[k].firstIndex;
             row.baseVertex = merged->ranges[k].baseVertex;
         }
+        // Packed vertices are bytes, which decode_vertex() of the object's namespace reads.
+        if (arrays.packed) {
+            row.floatsPerVertex = 0;
+        }
         if (!options.byteArrays()) {
-            row.vertices = scope + "vertices";
+            row.vertices = arrays.packed ? std::string() : scope + "vertices";
             if (arrays.vertices.indexed) {
                 row.indices = scope + "indices";
             }
@@ -239,7 +255,7 @@ void writeMergedDataUnit(const std::vector<UnitMesh>& meshes, const MergedVertic
                               " holds one vertex array and one index\n// array for every object "
                               "of the scene, with their layout and box, a namespace per object "
                               "with\n// its range of them, and the list of the objects.\n";
-    const std::string includes = includesOf(form);
+    const std::string includes = includesOf(meshes, form);
     const bool separate = header != nullptr;
     SourceSink& declarations = separate ? *header : unit;
     unit.putText(title);
@@ -302,7 +318,7 @@ void writeDataUnit(const std::vector<UnitMesh>& meshes, const CodeForm& form, So
         (scene ? " holds a namespace per object of the scene (its vertices,\n"
                  "// layout and box) and the list of the objects.\n"
                : std::string(" holds the vertices, the layout and the box.\n"));
-    const std::string includes = includesOf(form);
+    const std::string includes = includesOf(meshes, form);
     unit.putText(title);
     if (header == nullptr) {
         // An include guard, as #pragma once warns in a file compiled on its own.

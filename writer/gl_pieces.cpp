@@ -4,6 +4,7 @@
 
 #include "writer/byte_literals.h"
 #include "writer/object_table.h"
+#include "writer/packed_pieces.h"
 
 #include <string>
 
@@ -86,8 +87,13 @@ void putGlData(SourceSink& sink, const UnitMesh& mesh, const WriterOptions& opti
         sink.putText("static GLuint " + n + "_buffers[2] = {0, 0};\n\n");
         return;
     }
-    sink.putText("static const float " + n + "_vertices[] = {\n");
-    putFloatElements(sink, mesh.vertices, options.jobs);
+    if (mesh.packed) {
+        sink.putText("static const unsigned char " + n + "_vertices[] = {\n");
+        putPackedElements(sink, *mesh.packed, options.jobs);
+    } else {
+        sink.putText("static const float " + n + "_vertices[] = {\n");
+        putFloatElements(sink, mesh.vertices, options.jobs);
+    }
     sink.putText("};\n");
     if (mesh.vertices.indexed) {
         sink.putText(std::string("static const ") +
@@ -127,6 +133,11 @@ void putGlMake(SourceSink& sink, const UnitMesh& mesh, const WriterOptions& opti
             sink.putText("\tglBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof " + n + "_indices, " + n +
                          "_indices, GL_STATIC_DRAW);\n");
         }
+    }
+    if (mesh.packed) {
+        putPackedAttributes(sink, mesh.packed->layout);
+        sink.putText("\tglBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));\n}\n\n");
+        return;
     }
     const std::size_t stride = format.stride();
     putAttribute(sink, 0, VertexFormat::kPositionFloats, stride, 0);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <thread>
 #include <unordered_map>
 
 namespace tessarin {
@@ -100,92 +102,33 @@ void computeBounds(InterleavedVertices& out) {
 // Corners of one face range a thread formats or numbers at a time.
 constexpr std::int64_t kCornersPerRange = std::int64_t{1} << 16;
 
-// Two words at a time, each step mixed (the threads' shares and table slots take its low and
-// high bits); the numbers do not depend on it, only how fast equal records meet.
-std::uint64_t hashOf(const RecordKey& key) {
-    std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
-    for (std::size_t i = 0; i < key.size(); i += 2) {
-        hash ^= key[i] | (std::uint64_t{key[i + 1]} << 32U);
-        hash *= 0xBF58476D1CE4E5B9ULL;
-        hash ^= hash >> 31U;
+// The bits of a record's floats, two words at a time, each pair multiplied by a constant of its
+// own and the sum mixed (a table slot takes the low bits, the tag and the share the high ones);
+// the numbers do not depend on it, only how fast equal records meet.
+std::uint64_t hashOf(const float* record, std::size_t floats) {
+    constexpr std::array<std::uint64_t, kMostFloats / 2> kFactors = {
+        0x9E3779B97F4A7C15ULL, 0xBF58476D1CE4E5B9ULL, 0x94D049BB133111EBULL,
+        0xD6E8FEB86659FD93ULL, 0xA0761D6478BD642FULL, 0xE7037ED1A0B428DBULL};
+    std::uint64_t sum = floats;
+    for (std::size_t i = 0; i < floats; i += 2) {
+        const std::uint64_t low = std::bit_cast<std::uint32_t>(record[i]);
+        const std::uint64_t high = i + 1 < floats ? std::bit_cast<std::uint32_t>(record[i + 1]) : 0;
+        sum += (low | (high << 32U)) * kFactors[i / 2];
     }
-    return hash;
+    sum ^= sum >> 32U;
+    sum *= 0xBF58476D1CE4E5B9ULL;
+    return sum ^ (sum >> 29U);
 }
 
-// The first corner of each record value among the corners given in order: an open table of
-// hash tags and corners, a hit's record compared with the corner's own (remade, not stored).
-class FirstCorners {
-public:
-    FirstCorners(const RecordMaker& maker, std::size_t expected) : maker_(maker) {
-        std::size_t capacity = 16;
-        while (capacity < expected) {
-            capacity *= 2;
-        }
-        slots_.assign(capacity, Slot{});
-    }
-
-    // The first corner given before (or this one) whose record equals corner's.
-    std::uint32_t firstOf(std::uint32_t corner, std::uint64_t hash) {
-        if ((used_ + 1) * 2 > slots_.size()) {
-            grow();
-        }
-        std::array<float, kMostFloats> record{};
-        makeRecord(maker_, corner, record);
-        const RecordKey key = keyOf(record);
-        const auto tag = static_cast<std::uint32_t>(hash >> 32U);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots_[at];
-            if (slot.corner == kEmpty) {
-                slot = {tag, corner, static_cast<std::uint32_t>(hash)};
-                ++used_;
-                return corner;
-            }
-            if (slot.tag == tag && keyOfCorner(slot.corner) == key) {
-                return slot.corner;
-            }
+// Records compared by bits, as the single pass's keys are.
+bool sameBits(const float* a, const float* b, std::size_t floats) {
+    for (std::size_t i = 0; i < floats; ++i) {
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) {
+            return false;
         }
     }
-
-private:
-    static constexpr std::uint32_t kEmpty = UINT32_MAX;
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::uint32_t corner = kEmpty;
-        std::uint32_t low = 0; // the hash's low half, where the slot is sought
-    };
-
-    RecordKey keyOfCorner(std::uint32_t corner) const {
-        std::array<float, kMostFloats> record{};
-        makeRecord(maker_, corner, record);
-        return keyOf(record);
-    }
-
-    void grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.corner == kEmpty) {
-                continue;
-            }
-            std::size_t at = slot.low & mask;
-            while (slots_[at].corner != kEmpty) {
-                at = (at + 1) & mask;
-            }
-            slots_[at] = slot;
-        }
-    }
-
-    static void makeRecord(const RecordMaker& maker, std::int64_t corner,
-                           std::array<float, kMostFloats>& record) {
-        maker.make(corner / kCornersPerFace, static_cast<int>(corner % kCornersPerFace), record);
-    }
-
-    const RecordMaker& maker_;
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-};
+    return true;
+}
 
 // One pass, in face order: the single-threaded path, and the rule the parallel one follows.
 void interleaveInOrder(const RecordMaker& maker, std::int64_t faceCount, bool indexed,
@@ -215,139 +158,320 @@ void makeRecord(const RecordMaker& maker, std::int64_t corner,
     maker.make(corner / kCornersPerFace, static_cast<int>(corner % kCornersPerFace), record);
 }
 
-// The same records and numbers on several threads. Each corner's key is hashed; each thread owns
-// the keys of one share of the hashes and, walking the corners in order, notes for each of its
-// corners the first corner with an equal key. A vertex is numbered by how many first corners
-// come before its own, so the numbers are those of the walk in face order.
-void interleaveOnThreads(const RecordMaker& maker, std::int64_t faceCount, bool indexed,
-                         const TextJobs& jobs, InterleavedVertices& out) {
+// An open table of hash tags and record numbers over records kept elsewhere: records(n) gives
+// record n's floats, hashes(n) its hash.
+class RecordTable {
+public:
+    // Empty, with room for expected records before it grows.
+    void reset(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, Slot{});
+        used_ = 0;
+    }
+
+    // The number of the record equal to record (by bits) among those added so far; next, added,
+    // when there is none.
+    template <typename Records, typename Hashes>
+    std::pair<std::uint32_t, bool> find(const float* record, std::size_t floatsPerVertex,
+                                        std::uint64_t hash, std::uint32_t next, Records records,
+                                        Hashes hashes) {
+        if ((used_ + 1) * 2 > slots_.size()) {
+            grow(hashes);
+        }
+        const auto tag = static_cast<std::uint32_t>(hash >> 32U);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.number == kEmpty) {
+                slot = {tag, next};
+                ++used_;
+                return {next, true};
+            }
+            if (slot.tag == tag && sameBits(records(slot.number), record, floatsPerVertex)) {
+                return {slot.number, false};
+            }
+        }
+    }
+
+    void release() { slots_ = {}; }
+
+private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t number = kEmpty;
+    };
+
+    template <typename Hashes> void grow(Hashes hashes) {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.number == kEmpty) {
+                continue;
+            }
+            std::size_t at = static_cast<std::size_t>(hashes(slot.number)) & mask;
+            while (slots_[at].number != kEmpty) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// Runs work(item, table) for every item of [0, count) on up to threads threads, each with a
+// table of its own that it keeps from item to item.
+template <typename Work> void forEachWithTable(std::int64_t count, int threads, Work work) {
+    std::atomic<std::int64_t> next{0};
+    const auto take = [&] {
+        RecordTable table;
+        for (std::int64_t item = next++; item < count; item = next++) {
+            work(item, table);
+        }
+    };
+    const auto helpers = static_cast<std::size_t>(
+        std::max<std::int64_t>(0, std::min<std::int64_t>(threads, count) - 1));
+    std::vector<std::thread> workers = startThreads(helpers, take);
+    take();
+    joinAll(workers);
+}
+
+// The records of the corners, one per corner, made in ranges on several threads.
+void interleaveEveryCorner(const RecordMaker& maker, std::int64_t corners, std::int64_t perRange,
+                           int threads, InterleavedVertices& out) {
     const std::size_t floatsPerVertex = out.format.floatsPerVertex();
-    const std::int64_t corners = faceCount * kCornersPerFace;
-    const std::int64_t perRange =
-        jobs.elementsPerRange > 0 ? jobs.elementsPerRange : kCornersPerRange;
-    const auto count = static_cast<std::size_t>(corners);
-    if (!indexed) {
-        out.floats.resize(count * floatsPerVertex);
-        forRangesOnThreads(
-            corners, jobs.threads, perRange, [&](std::int64_t first, std::int64_t end) {
-                std::array<float, kMostFloats> record{};
-                for (std::int64_t corner = first; corner < end; ++corner) {
-                    makeRecord(maker, corner, record);
-                    std::copy_n(record.begin(), floatsPerVertex,
-                                out.floats.begin() +
-                                    static_cast<std::ptrdiff_t>(static_cast<std::size_t>(corner) *
-                                                                floatsPerVertex));
-                }
-            });
-        return;
-    }
-    // Each corner's hash, and how many corners of each range fall to each share.
-    const auto shares = static_cast<std::size_t>(jobs.threads);
-    const std::int64_t ranges = (corners + perRange - 1) / perRange;
-    std::vector<std::uint64_t> hashes(count);
-    std::vector<std::uint32_t> counts(static_cast<std::size_t>(ranges) * shares, 0);
-    forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
+    out.floats.resize(static_cast<std::size_t>(corners) * floatsPerVertex);
+    forRangesOnThreads(corners, threads, perRange, [&](std::int64_t first, std::int64_t end) {
         std::array<float, kMostFloats> record{};
-        for (std::int64_t range = begin; range < end; ++range) {
-            const std::int64_t stop = std::min(corners, (range + 1) * perRange);
-            std::uint32_t* const rangeCounts =
-                counts.data() + static_cast<std::size_t>(range) * shares;
-            for (std::int64_t corner = range * perRange; corner < stop; ++corner) {
-                makeRecord(maker, corner, record);
-                const std::uint64_t hash = hashOf(keyOf(record));
-                hashes[static_cast<std::size_t>(corner)] = hash;
-                ++rangeCounts[hash % shares];
-            }
-        }
-    });
-    // The corners of each share, in corner order: each range's go after the earlier ranges'.
-    std::vector<std::size_t> shareStart(shares + 1, 0);
-    std::vector<std::size_t> offsets(counts.size());
-    for (std::size_t share = 0; share < shares; ++share) {
-        std::size_t at = shareStart[share];
-        for (std::size_t range = 0; range < static_cast<std::size_t>(ranges); ++range) {
-            offsets[range * shares + share] = at;
-            at += counts[range * shares + share];
-        }
-        shareStart[share + 1] = at;
-    }
-    std::vector<std::uint32_t> members(count);
-    forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t range = begin; range < end; ++range) {
-            const std::int64_t stop = std::min(corners, (range + 1) * perRange);
-            std::size_t* const at = offsets.data() + static_cast<std::size_t>(range) * shares;
-            for (std::int64_t corner = range * perRange; corner < stop; ++corner) {
-                const std::size_t share = hashes[static_cast<std::size_t>(corner)] % shares;
-                members[at[share]++] = static_cast<std::uint32_t>(corner);
-            }
-        }
-    });
-    // first[c]: the first corner whose key equals corner c's.
-    std::vector<std::uint32_t> first(count);
-    forRangesOnThreads(
-        jobs.threads, jobs.threads, 1, [&](std::int64_t shareBegin, std::int64_t shareEnd) {
-            for (auto share = static_cast<std::size_t>(shareBegin);
-                 share < static_cast<std::size_t>(shareEnd); ++share) {
-                FirstCorners seen(maker, (shareStart[share + 1] - shareStart[share]) / 2);
-                for (std::size_t k = shareStart[share]; k < shareStart[share + 1]; ++k) {
-                    const std::uint32_t corner = members[k];
-                    first[corner] = seen.firstOf(corner, hashes[corner] / shares);
-                }
-            }
-        });
-    hashes = {};
-    members = {};
-    // The number of each range's first vertex: the first corners before the range.
-    std::vector<std::uint32_t> rangeStart(static_cast<std::size_t>(ranges) + 1, 0);
-    forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t range = begin; range < end; ++range) {
-            std::uint32_t firsts = 0;
-            const std::int64_t stop = std::min(corners, (range + 1) * perRange);
-            for (std::int64_t corner = range * perRange; corner < stop; ++corner) {
-                firsts +=
-                    first[static_cast<std::size_t>(corner)] == static_cast<std::uint32_t>(corner)
-                        ? 1U
-                        : 0U;
-            }
-            rangeStart[static_cast<std::size_t>(range) + 1] = firsts;
-        }
-    });
-    for (std::size_t range = 1; range < rangeStart.size(); ++range) {
-        rangeStart[range] += rangeStart[range - 1];
-    }
-    out.indices.resize(count);
-    out.floats.resize(static_cast<std::size_t>(rangeStart.back()) * floatsPerVertex);
-    // A first corner's number is written before any later corner reads it: number it in a pass of
-    // its own, then look the others up.
-    forRangesOnThreads(ranges, jobs.threads, 1, [&](std::int64_t begin, std::int64_t end) {
-        std::array<float, kMostFloats> record{};
-        for (std::int64_t range = begin; range < end; ++range) {
-            std::uint32_t number = rangeStart[static_cast<std::size_t>(range)];
-            const std::int64_t stop = std::min(corners, (range + 1) * perRange);
-            for (std::int64_t corner = range * perRange; corner < stop; ++corner) {
-                const auto at = static_cast<std::size_t>(corner);
-                if (first[at] != static_cast<std::uint32_t>(corner)) {
-                    continue;
-                }
-                out.indices[at] = number;
-                makeRecord(maker, corner, record);
-                std::copy_n(record.begin(), floatsPerVertex,
-                            out.floats.begin() +
-                                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(number) *
-                                                            floatsPerVertex));
-                ++number;
-            }
-        }
-    });
-    forRangesOnThreads(corners, jobs.threads, perRange, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t corner = begin; corner < end; ++corner) {
-            const auto at = static_cast<std::size_t>(corner);
-            if (first[at] != static_cast<std::uint32_t>(corner)) {
-                out.indices[at] = out.indices[first[at]];
-            }
+        for (std::int64_t corner = first; corner < end; ++corner) {
+            makeRecord(maker, corner, record);
+            std::copy_n(record.begin(), floatsPerVertex,
+                        out.floats.begin() +
+                            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(corner) *
+                                                        floatsPerVertex));
         }
     });
 }
+
+// The shared records and their numbers on several threads, each record made once per corner.
+// First each range of corners numbers its own distinct records in order of first use (its faces
+// are read once, and its records stay in the cache). Then the records the ranges list are told
+// apart across the ranges: those of each share of the hashes by one thread, in range order, so
+// the first range to list a record keeps it. Numbered in that order, the kept records are
+// numbered as the walk in face order numbers them.
+class SharedRecords {
+public:
+    SharedRecords(const RecordMaker& maker, std::int64_t corners, std::int64_t perRange,
+                  int threads, InterleavedVertices& out)
+        : maker_(maker), out_(out), floatsPerVertex_(out.format.floatsPerVertex()),
+          corners_(corners), perRange_(perRange), threads_(threads),
+          shares_(static_cast<std::size_t>(threads)),
+          ranges_(static_cast<std::size_t>((corners + perRange - 1) / perRange)) {}
+
+    void numberAll() {
+        numberWithinRanges();
+        listInShares();
+        keepFirsts();
+        placeKept();
+        renumberCorners();
+    }
+
+private:
+    // The distinct records of one range in order of first use, with their hashes, and how many
+    // of them fall to each share.
+    struct RangeRecords {
+        std::vector<float> floats;
+        std::vector<std::uint64_t> hashes;
+        std::vector<std::uint32_t> perShare;
+    };
+
+    std::size_t shareOf(std::uint64_t hash) const {
+        return static_cast<std::size_t>((hash >> 40U) % shares_);
+    }
+    std::int64_t firstCorner(std::size_t range) const {
+        return static_cast<std::int64_t>(range) * perRange_;
+    }
+    std::int64_t endCorner(std::size_t range) const {
+        return std::min(corners_, firstCorner(range) + perRange_);
+    }
+    // Listed record g: record g - base_[r] of range r.
+    std::size_t rangeOf(std::size_t g) const {
+        return static_cast<std::size_t>(std::upper_bound(base_.begin(), base_.end(), g) -
+                                        base_.begin() - 1);
+    }
+    const float* listedRecord(std::size_t g) const {
+        const std::size_t range = rangeOf(g);
+        return local_[range].floats.data() + (g - base_[range]) * floatsPerVertex_;
+    }
+    std::uint64_t listedHash(std::size_t g) const {
+        const std::size_t range = rangeOf(g);
+        return local_[range].hashes[g - base_[range]];
+    }
+    template <typename Work> void forEachRange(Work work) const {
+        forRangesOnThreads(static_cast<std::int64_t>(ranges_), threads_, 1,
+                           [&](std::int64_t begin, std::int64_t end) {
+                               for (auto range = static_cast<std::size_t>(begin);
+                                    range < static_cast<std::size_t>(end); ++range) {
+                                   work(range);
+                               }
+                           });
+    }
+
+    // At each corner, its record's number within its range.
+    void numberWithinRanges() {
+        out_.indices.resize(static_cast<std::size_t>(corners_));
+        local_.resize(ranges_);
+        forEachWithTable(static_cast<std::int64_t>(ranges_), threads_,
+                         [&](std::int64_t rangeIndex, RecordTable& table) {
+                             numberRange(static_cast<std::size_t>(rangeIndex), table);
+                         });
+        base_.assign(ranges_ + 1, 0);
+        for (std::size_t range = 0; range < ranges_; ++range) {
+            base_[range + 1] = base_[range] + local_[range].hashes.size();
+        }
+    }
+
+    void numberRange(std::size_t range, RecordTable& table) {
+        RangeRecords& list = local_[range];
+        const std::int64_t first = firstCorner(range);
+        const std::int64_t end = endCorner(range);
+        const auto expected = static_cast<std::size_t>(end - first) / 4;
+        table.reset(expected);
+        list.floats.reserve(expected * floatsPerVertex_);
+        list.hashes.reserve(expected);
+        list.perShare.assign(shares_, 0);
+        const auto records = [&](std::uint32_t n) {
+            return list.floats.data() + static_cast<std::size_t>(n) * floatsPerVertex_;
+        };
+        const auto hashes = [&](std::uint32_t n) { return list.hashes[n]; };
+        std::array<float, kMostFloats> record{};
+        for (std::int64_t corner = first; corner < end; ++corner) {
+            makeRecord(maker_, corner, record);
+            const std::uint64_t hash = hashOf(record.data(), floatsPerVertex_);
+            const auto next = static_cast<std::uint32_t>(list.hashes.size());
+            const auto [number, added] =
+                table.find(record.data(), floatsPerVertex_, hash, next, records, hashes);
+            if (added) {
+                list.floats.insert(list.floats.end(), record.begin(),
+                                   record.begin() + static_cast<std::ptrdiff_t>(floatsPerVertex_));
+                list.hashes.push_back(hash);
+                ++list.perShare[shareOf(hash)];
+            }
+            out_.indices[static_cast<std::size_t>(corner)] = number;
+        }
+    }
+
+    // The listed records of each share, in range order.
+    void listInShares() {
+        shareStart_.assign(shares_ + 1, 0);
+        for (std::size_t share = 0; share < shares_; ++share) {
+            std::size_t at = shareStart_[share];
+            for (RangeRecords& list : local_) {
+                const std::uint32_t n = list.perShare[share];
+                list.perShare[share] = static_cast<std::uint32_t>(at - shareStart_[share]);
+                at += n;
+            }
+            shareStart_[share + 1] = at;
+        }
+        members_.resize(base_.back());
+        forEachRange([&](std::size_t range) {
+            RangeRecords& list = local_[range];
+            for (std::size_t n = 0; n < list.hashes.size(); ++n) {
+                const std::size_t share = shareOf(list.hashes[n]);
+                members_[shareStart_[share] + list.perShare[share]++] =
+                    static_cast<std::uint32_t>(base_[range] + n);
+            }
+        });
+    }
+
+    // first_[g]: the first listed record equal to listed record g.
+    void keepFirsts() {
+        first_.resize(base_.back());
+        forEachWithTable(static_cast<std::int64_t>(shares_), threads_,
+                         [&](std::int64_t shareIndex, RecordTable& table) {
+                             const auto share = static_cast<std::size_t>(shareIndex);
+                             table.reset(shareStart_[share + 1] - shareStart_[share]);
+                             const auto records = [&](std::uint32_t g) { return listedRecord(g); };
+                             const auto hashes = [&](std::uint32_t g) { return listedHash(g); };
+                             for (std::size_t k = shareStart_[share]; k < shareStart_[share + 1];
+                                  ++k) {
+                                 const std::uint32_t g = members_[k];
+                                 first_[g] = table
+                                                 .find(listedRecord(g), floatsPerVertex_,
+                                                       listedHash(g), g, records, hashes)
+                                                 .first;
+                             }
+                             table.release();
+                         });
+        members_ = {};
+    }
+
+    // Each kept record at its number: the records kept before it.
+    void placeKept() {
+        std::vector<std::uint32_t> keptBefore(ranges_ + 1, 0);
+        forEachRange([&](std::size_t range) {
+            std::uint32_t kept = 0;
+            for (std::size_t g = base_[range]; g < base_[range + 1]; ++g) {
+                kept += first_[g] == g ? 1U : 0U;
+            }
+            keptBefore[range + 1] = kept;
+        });
+        for (std::size_t range = 1; range < keptBefore.size(); ++range) {
+            keptBefore[range] += keptBefore[range - 1];
+        }
+        numbers_.resize(base_.back());
+        out_.floats.resize(static_cast<std::size_t>(keptBefore.back()) * floatsPerVertex_);
+        forEachRange([&](std::size_t range) {
+            std::uint32_t number = keptBefore[range];
+            const RangeRecords& list = local_[range];
+            for (std::size_t g = base_[range]; g < base_[range + 1]; ++g) {
+                if (first_[g] != g) {
+                    continue;
+                }
+                numbers_[g] = number;
+                std::copy_n(
+                    list.floats.data() + (g - base_[range]) * floatsPerVertex_, floatsPerVertex_,
+                    out_.floats.begin() + static_cast<std::ptrdiff_t>(
+                                              static_cast<std::size_t>(number) * floatsPerVertex_));
+                ++number;
+            }
+        });
+        local_ = {};
+    }
+
+    // Each corner's number within its range becomes the number of the record kept for it.
+    void renumberCorners() {
+        forEachRange([&](std::size_t range) {
+            const std::size_t base = base_[range];
+            for (auto corner = static_cast<std::size_t>(firstCorner(range));
+                 corner < static_cast<std::size_t>(endCorner(range)); ++corner) {
+                std::uint32_t& index = out_.indices[corner];
+                index = numbers_[first_[base + index]];
+            }
+        });
+    }
+
+    const RecordMaker& maker_;
+    InterleavedVertices& out_;
+    std::size_t floatsPerVertex_;
+    std::int64_t corners_;
+    std::int64_t perRange_;
+    int threads_;
+    std::size_t shares_;
+    std::size_t ranges_;
+    std::vector<RangeRecords> local_;
+    std::vector<std::size_t> base_;       // of each range's records among the listed ones
+    std::vector<std::size_t> shareStart_; // of each share's records in members_
+    std::vector<std::uint32_t> members_;
+    std::vector<std::uint32_t> first_;
+    std::vector<std::uint32_t> numbers_;
+};
 
 } // namespace
 
@@ -363,10 +487,14 @@ InterleavedVertices interleaveVertices(const Mesh& mesh, bool indexed, bool flip
     const RecordMaker maker(mesh, out.format, flipV);
     const std::int64_t perRange =
         jobs.elementsPerRange > 0 ? jobs.elementsPerRange : kCornersPerRange;
+    const std::int64_t corners = faceCount * kCornersPerFace;
     // The parallel numbers name corners in 32 bits.
-    if (jobs.parallel() && faceCount * kCornersPerFace > perRange &&
-        faceCount * kCornersPerFace < std::int64_t{UINT32_MAX}) {
-        interleaveOnThreads(maker, faceCount, indexed, jobs, out);
+    if (jobs.parallel() && corners > perRange && corners < std::int64_t{UINT32_MAX}) {
+        if (indexed) {
+            SharedRecords(maker, corners, perRange, jobs.threads, out).numberAll();
+        } else {
+            interleaveEveryCorner(maker, corners, perRange, jobs.threads, out);
+        }
     } else {
         interleaveInOrder(maker, faceCount, indexed, out);
     }

@@ -1,13 +1,21 @@
 // The minimal shader pair of a GL unit, for the attributes its vertices hold.
 #include "writer/shader_source.h"
 
+#include "writer/dequantisation_text.h"
+
 #include <string>
 
 namespace tessarin {
 
 ShaderInputs shaderInputsOf(const UnitMesh& mesh) {
     const VertexFormat& format = mesh.vertices.format;
-    return {format.normals, format.texCoords, mesh.colorInput(), false, false};
+    return {format.normals,
+            format.texCoords,
+            mesh.colorInput(),
+            false,
+            false,
+            false,
+            mesh.packed ? &mesh.packed->layout : nullptr};
 }
 
 ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes) {
@@ -33,10 +41,63 @@ void putShaderLine(SourceSink& sink, std::string_view line) {
     sink.putText("\\n\"\n");
 }
 
+namespace {
+
+// The inputs and outputs of a packed mesh's vertex shader: the packed inputs, what decodes them
+// and the outputs; main() then opens with the statements that define the float inputs' names.
+void putPackedInterface(SourceSink& sink, const ShaderInputs& inputs,
+                        const ShaderDequantisation& dequantisation) {
+    for (const std::string& line : dequantisation.declarations) {
+        putShaderLine(sink, line);
+    }
+    // A material's colour without vertex colours is the constant value of attribute 3.
+    if (inputs.colors && !inputs.packed->format.colors) {
+        putShaderLine(sink, "layout(location = 3) in vec4 color;");
+    }
+    if (inputs.normals) {
+        putShaderLine(sink, "out vec3 v_normal;");
+    }
+    if (inputs.texCoords) {
+        putShaderLine(sink, "out vec2 v_texcoord;");
+    }
+    if (inputs.colors) {
+        putShaderLine(sink, "out vec4 v_color;");
+    }
+}
+
+void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
+                   const ShaderDequantisation& dequantisation) {
+    putShaderLine(sink, "uniform mat4 tessarin_matrix;");
+    putShaderLine(sink, "void main() {");
+    for (const std::string& line : dequantisation.statements) {
+        putShaderLine(sink, line);
+    }
+    if (inputs.normals) {
+        putShaderLine(sink, "    v_normal = normal;");
+    }
+    if (inputs.texCoords) {
+        putShaderLine(sink, "    v_texcoord = texcoord;");
+    }
+    if (inputs.colors) {
+        putShaderLine(sink, "    v_color = color;");
+    }
+    putShaderLine(sink, "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
+    putShaderLine(sink, "}");
+    sink.putText("\t;\n");
+}
+
+} // namespace
+
 void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
                      const ShaderInputs& inputs) {
     sink.putText("const char* const " + std::string(name) + "_vertex_shader =\n");
     putShaderLine(sink, api.glslVersion);
+    if (inputs.packed != nullptr) {
+        const ShaderDequantisation dequantisation = shaderDequantisation(*inputs.packed);
+        putPackedInterface(sink, inputs, dequantisation);
+        putPackedMain(sink, inputs, dequantisation);
+        return;
+    }
     putShaderLine(sink, "layout(location = 0) in vec3 position;");
     if (inputs.normals) {
         putShaderLine(sink, "layout(location = 1) in vec3 normal;");

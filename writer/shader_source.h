@@ -41,6 +41,8 @@ struct ShaderInputs {
     // The positions and normals are placed by uniform mat4 tessarin_model before
     // tessarin_matrix (an animated unit's objects, each posed by NAME_draw_at).
     bool model = false;
+    // One mesh's packed vertices (--quantize), which the vertex shader decodes; null: floats.
+    const QuantisedLayout* packed = nullptr;
 };
 ShaderInputs shaderInputsOf(const UnitMesh& mesh);
 ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes);

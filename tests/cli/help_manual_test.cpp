@@ -64,12 +64,18 @@ std::set<std::string> optionsIn(const std::string& text) {
 }
 
 // An option's heading: its names separated by ", ", then after one space its value's name in
-// capitals (with a file ending, as in "FILE.h"); whatever follows is its description.
+// capitals (with a file ending, as in "FILE.h"), or joined to the name an optional value in
+// brackets ("--optimize[=overdraw]"); whatever follows is its description.
 void addHeading(const std::string& heading, OptionEntries& entries) {
     std::set<std::string> names;
     std::size_t at = 0;
     while (at < heading.size() && heading[at] == '-') {
-        const std::size_t end = heading.find_first_of(", ", at);
+        const std::size_t end = heading.find_first_of(", [", at);
+        if (end != std::string::npos && heading[end] == '[') {
+            entries[heading.substr(at, end - at)] =
+                heading.substr(end, heading.find(']', end) + 1 - end);
+            return;
+        }
         names.insert(heading.substr(at, end - at));
         at = end;
         if (at != std::string::npos && heading.compare(at, 2, ", ") == 0) {
@@ -147,6 +153,7 @@ TEST(HelpAndManual, HeadingsGiveNamesAndValues) {
         {"--uv-transform with --object", {{"--uv-transform", ""}}},
         {"--materials, --no-materials", {{"--materials", ""}, {"--no-materials", ""}}},
         {"--world-normals", {{"--world-normals", ""}}},
+        {"--optimize[=overdraw] with", {{"--optimize", "[=overdraw]"}}},
         {"--list         print each file's objects", {{"--list", ""}}},
     };
     for (const auto& [heading, expected] : cases) {

@@ -427,6 +427,41 @@ TEST(OptionPaths, PreviewFactsOnEveryPath) {
     }
 }
 
+// The GPU options on every path: --optimize with kind 3 in every target (the fixed-function
+// layout split), --quantize on the buffer targets, each refused elsewhere; a packed unit's
+// vertices are bound or declared as bytes.
+TEST(OptionPaths, GpuOptionsApplyOnEveryPathAndTarget) {
+    for (const Path& path : kPaths) {
+        for (const TargetForm& target : kTargets) {
+            SCOPED_TRACE(std::string(path.name) + ", " + target.name);
+            const std::vector<std::string> base =
+                joined({"-k", "3"}, joined(path.arguments, target.arguments));
+            const bool legacy = target.arguments.size() < 3;
+            const Outcome plain = run(legacy ? joined(base, {"--split"}) : base);
+            ASSERT_EQ(plain.exitCode, 0) << plain.standardError;
+            for (const char* order : {"--optimize", "--optimize=overdraw"}) {
+                const Outcome optimized = run(joined(base, {order}));
+                EXPECT_EQ(optimized.exitCode, legacy ? 2 : 0) << optimized.standardError;
+                const Outcome split = run(joined(base, {"--split", order}));
+                EXPECT_EQ(split.exitCode, 0) << split.standardError;
+                // The same arrays' sizes: only the order and the numbers may change.
+                EXPECT_EQ(split.code.size(), plain.code.size()) << order;
+            }
+            // A GL scene unit's one shader pair cannot decode each object in its own box.
+            const bool data = std::string(target.name) == "data";
+            const bool packs = !legacy && (data || !path.objects);
+            const Outcome packed = run(joined(base, {"--quantize"}));
+            EXPECT_EQ(packed.exitCode, packs ? 0 : 2) << packed.standardError;
+            EXPECT_EQ(packed.made, packs);
+            if (packs) {
+                EXPECT_NE(packed.code.find(data ? "inline constexpr bool quantized = true;"
+                                                : ", GL_UNSIGNED_SHORT, GL_TRUE, "),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
 // The faces and the vertices --list gives of an object ("#N 'NAME' (identifier ID): F faces,
 // V vertices, ...").
 std::vector<long> listedCounts(const std::string& listing, const std::string& object) {
@@ -567,6 +602,23 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
         {{"--html", "p.html", "--all", "--uv-transform", "a.ase"}, "--uv-transform shapes the"},
         {{"--html", "p", "--preview", "q", "--flip-v", "a.ase"}, "--preview and --html alone do"},
         {{"-k", "2"}, "no input file"},
+        {{"-k", "2", "--target", "gl33", "--wrap", "w", "--optimize", "a.ase"},
+         "--optimize orders the indices of the indexed kind"},
+        {{"-k", "3", "--optimize", "a.ase"}, "--optimize with --target legacy needs --split"},
+        {{"-k", "3", "--target", "gl33", "--wrap", "w", "--optimize=cache", "a.ase"},
+         "unknown order 'cache' for --optimize (given alone: the vertex cache order): use "
+         "overdraw"},
+        {{"-k", "3", "--split", "--optimize=overdraw", "--preview", "p.png", "a.ase"},
+         "--optimize shapes the code"},
+        {{"--list", "--optimize", "a.ase"}, "it takes no --optimize"},
+        {{"-k", "3", "--wrap", "w", "--quantize", "a.ase"},
+         "--quantize packs the vertices of --target gl33, gles3 or data"},
+        {{"--target", "data", "--wrap", "w", "--encoding", "bytes", "--quantize", "a.ase"},
+         "it takes no --encoding bytes"},
+        {{"--target", "data", "--wrap", "w", "--all", "--merge", "--quantize", "a.ase"},
+         "--quantize packs each object in its own box: it takes no --merge"},
+        {{"--target", "gles3", "--wrap", "w", "--object", "x", "--quantize", "a.ase"},
+         "the one shader pair of a --target gles3 scene unit cannot decode"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.reason);

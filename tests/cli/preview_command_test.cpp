@@ -416,6 +416,21 @@ TEST(PreviewCommand, PictureOpensInAnIndependentDecoderWithTheRenderedPixels) {
     EXPECT_GT(coverageOf(decoded.rgba).covered, 2 * 20 * 20) << "both views show the ball";
 }
 
+TEST(PreviewCommand, BoxOfAFlatModelHasNoNegativeZero) {
+    const TempDir folder;
+    writeFile(folder / "flat.ase", "*MESH {\n*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n"
+                                   "*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n"
+                                   "*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 0 1\n}\n"
+                                   "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2\n}\n}\n");
+    const ProcessResult result =
+        runProgram(TESSARIN_BINARY, {"--preview", "flat.png", "flat.ase"}, "", folder.path());
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_NE(result.standardError.find(
+                  "Bounding box of flat.ase after the axis turn: x 0 to 1, y 0 to 1, z 0 to 0\n"),
+              std::string::npos)
+        << result.standardError;
+}
+
 std::string negated(const std::string& number) {
     return number.starts_with('-') ? number.substr(1) : "-" + number;
 }

@@ -191,6 +191,8 @@ TEST(SceneConversion, ObjectsAreFoundByTheirBlocks) {
          {true}},
         {"*GEOMOBJECT { *NODE_NAME \"open\"\n*LIGHTOBJECT { }", {"open"}, {false}},
         {"*GEOMOBJECT { *NODE_NAME \"no end quote\n}", {"no end quote"}, {true}},
+        // A quote right after a mesh list's keyword prefix starts a quoted part as anywhere.
+        {"*GEOMOBJECT {\n*MESH_\"x } y\"\n*NODE_NAME \"late\"\n}", {"late"}, {true}},
         {"no objects at all", {}, {}},
     };
     for (const Case& c : cases) {
@@ -273,6 +275,94 @@ TEST(SceneConversion, RecordsBesideTheMesh) {
     ASSERT_EQ(materials.size(), 1U);
     EXPECT_EQ(materials[0].name, "Red { brace");
     EXPECT_EQ(materials[0].diffuse.x, 1.0F);
+}
+
+// An object of four faces with material ids 3, 1, 4, 1 and a node transform, followed by another
+// object.
+std::string idsScene() {
+    std::string text = kHeader + "*GEOMOBJECT {\n*NODE_NAME \"Ids\"\n*NODE_TM {\n"
+                                 "*TM_ROW0 1 0 0\n}\n*MESH {\n*MESH_NUMVERTEX 3\n*MESH_NUMFACES 4\n"
+                                 "*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n"
+                                 "*MESH_VERTEX 2 0 1 0\n}\n*MESH_FACE_LIST {\n";
+    for (const int id : {3, 1, 4, 1}) {
+        text += "*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID " +
+                std::to_string(id) + "\n";
+    }
+    return text + "}\n}\n*MATERIAL_REF 0\n}\n" + triangleObject("Next", 2);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The face material ids are every "*MESH_MTLID" of the block, in order: read from the face list
+// where its lines are read in slices, they are those a reading of the block word by word gives,
+// wherever else ids, quotes and braces stand.
+TEST(SceneConversion, FaceMaterialIdsAreThoseOfTheBlockWordByWord) {
+    const std::string scene = idsScene();
+    const std::string line2 = "CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 1\n*MESH_FACE 0: A: 0 B: 1 C: "
+                              "2 AB: 1";
+    const std::string listEnd = "}\n}\n*MATERIAL_REF 0";
+    struct Case {
+        const char* label;
+        std::string text;
+    };
+    std::string crlf;
+    for (const char c : scene) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    // Without the first face's id, so that the id after the face list is one of the faces'.
+    const std::string unclosed = replaced(replaced(scene, listEnd + "\n}\n", "}\n*MESH_MTLID 5\n"),
+                                          "*MESH_MTLID 3", "*MESH_MTLIX 3");
+    const std::vector<Case> cases = {
+        {"plain", scene},
+        {"CR LF lines", crlf},
+        {"id before the list",
+         replaced(scene, "*MESH_FACE_LIST", "*MESH_MTLID 9\n*MESH_FACE_LIST")},
+        {"id after the list", replaced(scene, listEnd, "*MESH_MTLID 8\n" + listEnd)},
+        {"two ids on a line",
+         replaced(scene, "AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 4",
+                  "*MESH_MTLID 7 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 4")},
+        {"id word as the value", replaced(scene, "*MESH_MTLID 4", "*MESH_MTLID *MESH_MTLID")},
+        // The quote runs to the line's end and takes the line's id with it; the id after the
+        // list makes up the count.
+        {"quote in a line",
+         replaced(replaced(scene, "AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 4",
+                           "AB: \"1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 4"),
+                  listEnd, "*MESH_MTLID 8\n" + listEnd)},
+        // A brace inside the list splits its ids between two stretches; ids after the list make
+        // up the count of the second.
+        {"brace in a line",
+         replaced(replaced(scene, line2, line2.substr(0, line2.size() - 5) + "{ 1"), listEnd,
+                  "*MESH_MTLID 8\n*MESH_MTLID 6\n" + listEnd)},
+        {"id inside the node's block", replaced(scene, "*TM_ROW0", "*MESH_MTLID 6\n*TM_ROW0")},
+        // The node's block takes every word up to the object's closing brace, ids too.
+        {"node's block left open", replaced(scene, "*TM_ROW0 1 0 0\n}\n", "*TM_ROW0 1 0 0\n")},
+        {"value on the next line", replaced(scene, listEnd, "*MESH_MTLID\n5\n" + listEnd)},
+        {"block left open before the next", unclosed},
+        {"block left open to the end",
+         unclosed.substr(0, unclosed.find("*GEOMOBJECT {\n*NODE_NAME \"Next"))},
+        {"second face list", replaced(scene, "*MATERIAL_REF 0",
+                                      "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 "
+                                      "CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 2\n}\n*MATERIAL_REF 0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const SceneReader reader(c.text);
+        ASSERT_GE(reader.objectCount(), 1U);
+        for (std::size_t i = 0; i < reader.objectCount(); ++i) {
+            SceneObject expected;
+            expected.mesh.faces = reader.read(i).mesh.faces;
+            readObjectRecords(reader.block(i), expected);
+            for (const ListJobs& jobs : {ListJobs{}, ListJobs{2, 7, 1}, ListJobs{3, 4096, 1}}) {
+                const SceneObject object = reader.read(i, jobs);
+                EXPECT_EQ(object.mesh.faceMaterials, expected.mesh.faceMaterials)
+                    << "object " << i + 1 << ", " << jobs.threads << " threads";
+            }
+        }
+    }
 }
 
 TEST(SceneConversion, MaterialsWithSubMaterialsAndBitmap) {

@@ -109,6 +109,11 @@ const GpuMesh& slicedTorus() {
     return mesh;
 }
 
+const GpuMesh& largeTorus() {
+    static const GpuMesh mesh = torus(600, 250, "torus of 300k faces");
+    return mesh;
+}
+
 const GpuMesh& shuffledTorus() {
     static const GpuMesh mesh = [] {
         GpuMesh shuffled = torus(200, 200, "torus of 80k faces, shuffled");

@@ -23,6 +23,9 @@ const std::vector<GpuMesh>& realMeshes();
 
 // A torus of 100,000 faces in file order: more triangles than one cache slice.
 const GpuMesh& slicedTorus();
+// A torus of 300,000 faces in file order: more triangles than four cache slices, so that the
+// overdraw order too runs on its slices' cache order.
+const GpuMesh& largeTorus();
 // A torus of 80,000 faces whose triangles are listed in a shuffled order (fixed seed).
 const GpuMesh& shuffledTorus();
 

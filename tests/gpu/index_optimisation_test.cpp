@@ -156,10 +156,10 @@ TEST_P(IndexPassOrder, RealMeshesDrawTheSameTrianglesAsWellOrderedAsMeshoptimize
     }
 }
 
-// The 100k-face torus is cut into slices; the shuffled one shares too many vertices across
-// slices and is ordered whole.
+// The 100k-face torus is cut into slices for the cache order, the 300k-face one for the overdraw
+// order too; the shuffled one shares too many vertices across slices and is ordered whole.
 TEST_P(IndexPassOrder, LargeMeshesInAnyOrderStayWithinTwoPercentOfMeshoptimizer) {
-    for (const GpuMesh* mesh : {&slicedTorus(), &shuffledTorus()}) {
+    for (const GpuMesh* mesh : {&slicedTorus(), &largeTorus(), &shuffledTorus()}) {
         SCOPED_TRACE(mesh->name);
         const OptimisedIndices result = optimiseIndices(trianglesOf(*mesh), GetParam(), 4);
         expectSameTriangles(*mesh, result);

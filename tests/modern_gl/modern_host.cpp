@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "gpu_unit_headers.inc"
 #include "unit_headers.inc"
 
 namespace tessarin::modern {
@@ -52,6 +53,7 @@ struct Unit {
      n##_bounds_max},
 constexpr Unit kUnits[] = {
 #include "units.inc"
+#include "gpu_units.inc"
 };
 #undef TESSARIN_UNIT
 // NOLINTEND(bugprone-macro-parentheses)

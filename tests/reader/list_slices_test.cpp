@@ -219,6 +219,52 @@ INSTANTIATE_TEST_SUITE_P(Table, ListSlices, testing::ValuesIn(sliceCases()),
                              return param.param.name;
                          });
 
+// The material ids a face list read in slices keeps, for the scene reader: those of its lines
+// where every line holds one "*MESH_MTLID" followed by its value and no quote, with where the
+// lines lie; none where a line is otherwise or the list is read word by word.
+TEST(FaceListIds, KeptWhereEveryFaceLineHoldsOneIdAndNoQuote) {
+    const std::string strip = stripText(40);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"Plain", strip, true},
+        {"PlainCrLf", stripText(40, "\r\n"), true},
+        {"TwoIdsOnALine", replacedOnce(strip, "AB: 0 BC: 1", "*MESH_MTLID 0 BC: 1"), false},
+        {"IdWordAsTheValue", replacedOnce(strip, "*MESH_MTLID 2", "*MESH_MTLID *MESH_MTLID"),
+         false},
+        {"OtherWordForTheId", replacedOnce(strip, "*MESH_MTLID 2", "*MESH_MTLIX 2"), false},
+        {"QuoteInALine", replacedOnce(strip, "AB:    1", "AB:   \"1"), false},
+        {"ReadWordByWord",
+         replacedOnce(strip, "CA:    0\t *MESH_SMOOTHING 5", "CA:    0\t *MESH_SMOOTHNG 5"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSource source(c.text, 1000);
+        Mesh mesh;
+        MeshReader reader(source, mesh);
+        reader.readListsInSlices(ListJobs{3, 61, 1});
+        FaceListIds ids;
+        ids.known = !c.kept; // set by the reading either way
+        reader.keepFaceListIds(&ids);
+        reader.readMesh();
+        ASSERT_EQ(ids.known, c.kept);
+        if (!c.kept) {
+            continue;
+        }
+        ASSERT_EQ(ids.values.size(), 40U);
+        for (std::size_t i = 0; i < ids.values.size(); ++i) {
+            EXPECT_EQ(ids.values[i], i % 2 == 0 ? static_cast<std::int32_t>(i % 3) : 0) << i;
+        }
+        EXPECT_EQ(c.text.substr(ids.begin - 1, 1), "{");
+        const std::size_t lastLine = c.text.rfind("*MESH_FACE ", ids.end);
+        EXPECT_EQ(c.text.substr(lastLine, ids.end - lastLine).substr(0, 14), "*MESH_FACE 39:");
+        EXPECT_EQ(c.text.substr(ids.end - 13, 13), "*MESH_MTLID 0");
+    }
+}
+
 // The examples and files read from their descriptors (the path the program takes): the slices
 // give the same mesh, and where the example's lists are plain, they are taken in slices.
 TEST(ListSlicesOnFiles, ReadEveryExampleAsTheWordByWordReaderDoes) {

@@ -3,10 +3,13 @@
 // object followed by the object's block, whether the prefix's reading is reused or not.
 #include "reader/scene_reader.h"
 #include "tests/reader/reader_test_support.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarin::test {
@@ -51,6 +54,53 @@ TEST(SceneObjects, ReadEverySmoothingGroupAsTheClassicReadingOfTheirText) {
     const SceneReader scene(scenes[0]);
     EXPECT_EQ(*scene.read(0).mesh.smoothingGroups, (std::vector<SmoothingGroups>{0b11U, 0}));
     EXPECT_EQ(*scene.read(2).mesh.smoothingGroups, (std::vector<SmoothingGroups>{0b10100U, 0}));
+}
+
+// The blocks, their closing and the names that the walk over every word finds, in the text up
+// to its first Ctrl-Z.
+void expectBlocksOfTheWalk(const SceneReader& scene, std::string_view text) {
+    const std::string_view ended = text.substr(0, text.find('\x1a'));
+    const std::vector<ObjectSpan> spans = findObjects(ended);
+    ASSERT_EQ(scene.objectCount(), spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(scene.span(i).begin, spans[i].begin) << i;
+        EXPECT_EQ(scene.span(i).end, spans[i].end) << i;
+        EXPECT_EQ(scene.span(i).closed, spans[i].closed) << i;
+        EXPECT_EQ(scene.name(i),
+                  nodeNameOf(ended.substr(spans[i].begin, spans[i].end - spans[i].begin)))
+            << i;
+    }
+}
+
+// The scan takes 64 bytes at a time: the texts are shifted to every place in its windows, and
+// hold what it must tell apart at their edges: quotes, braces in and out of them, words led by
+// '*' and "*MESH_", and the bytes that share a candidate's bits ('y', DEL).
+TEST(SceneObjects, ScanFindsTheBlocksOfTheWalkOverEveryWord) {
+    std::vector<std::string> texts = {
+        triangleObject("A", "1") + "*GEOMOBJECT {\n*NODE_NAME \"y{ }y\x7f\"\ny}\n{y\n}\n}\n",
+        "*GEOMOBJECT { *MESH_\"a } b\"\n*NODE_NAME late\n}*GEOMOBJECT{\n*MESH_}\n*MESH_*\n}\n",
+        "*GEOMOBJECT {\n\"}\n}\n*GEOMOBJECT {\n*NODE_NAME\t\"open\n} *HELPEROBJECT {\n}\n",
+        exampleText("scene.ase"),
+    };
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(TESSARIN_FUZZ_CORPUS)) {
+        texts.push_back(readFile(entry.path()));
+    }
+    for (const std::string& text : texts) {
+        for (std::size_t shift = 0; shift < 64; shift += 5) {
+            SCOPED_TRACE(text.substr(0, 30) + "... shifted by " + std::to_string(shift));
+            const std::string shifted = std::string(shift, ' ') + text;
+            expectBlocksOfTheWalk(SceneReader(shifted), shifted);
+        }
+    }
+    // A text long enough for slices on several threads, objects across their edges.
+    std::string large;
+    while (large.size() < (std::size_t{5} << 20)) {
+        large +=
+            texts[large.size() % 3] + triangleObject("Part " + std::to_string(large.size()), "2");
+    }
+    const StoredText stored(large);
+    expectBlocksOfTheWalk(SceneReader(stored, 3), large);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace tessarin::test {
@@ -150,6 +152,67 @@ TEST(InterleavedVertices, NoFacesOrNoVerticesGiveNoRecords) {
     EXPECT_EQ(v.vertexCount(), 0U);
     EXPECT_EQ(v.boundsMin.x, 0);
     EXPECT_EQ(v.boundsMax.x, 0);
+}
+
+// Records that repeat everywhere: positions shared by many file vertices (so equal records
+// come from different indices), a few normals and texture vertices, signed zeros and a NaN
+// (told apart by bits), and corners outside the lists (zero records), over many faces.
+Mesh repeatingMesh(std::int32_t faces) {
+    Mesh mesh;
+    mesh.numFaces = faces;
+    mesh.numVertices = 40;
+    mesh.numTexVertices = 5;
+    mesh.numTexFaces = faces;
+    std::vector<Vec3f>& vertices = mesh.vertices.emplace();
+    for (int i = 0; i < 40; ++i) {
+        vertices.push_back({static_cast<float>(i % 7), static_cast<float>(i % 3), 0});
+    }
+    vertices[5].y = -0.0F;
+    mesh.texVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-0.0F, 1, 0}, {0.5F, 0.5F, 0}};
+    const Vec3f normals[] = {{0, 0, 1},
+                             {0, 1, 0},
+                             {0, 0, -0.0F},
+                             {1, 0, 0},
+                             {std::numeric_limits<float>::quiet_NaN(), 0, 1}};
+    std::vector<MeshFace>& faceList = mesh.faces.emplace();
+    std::vector<CornerNormals>& corners = mesh.cornerNormals.emplace();
+    std::vector<TexFace>& texFaces = mesh.texFaces.emplace();
+    mesh.faceNormals.emplace(static_cast<std::size_t>(faces));
+    for (std::int32_t f = 0; f < faces; ++f) {
+        // Every 97th face names a vertex outside the list, every 89th a texture vertex.
+        faceList.push_back(
+            {(f * 7) % 40, (f * 13 + 1) % 40, f % 97 == 0 ? 40 + f : (f * 3) % 40, 1});
+        corners.push_back({normals[f % 5], normals[(f / 5) % 5], normals[(f / 3) % 2]});
+        texFaces.push_back({f % 5, (f / 7) % 5, f % 89 == 0 ? -1 : (f / 2) % 5});
+    }
+    return mesh;
+}
+
+// On several threads, with ranges of any size, the records and numbers are those of one
+// thread: every record once, numbered in order of first use.
+TEST(InterleavedVertices, ThreadsGiveTheRecordsAndNumbersOfOneThread) {
+    const Mesh mesh = repeatingMesh(3001);
+    for (const bool indexed : {true, false}) {
+        const InterleavedVertices single = interleaveVertices(mesh, indexed, true);
+        if (indexed) {
+            // The mesh repeats its records, and some of them only far apart.
+            ASSERT_LT(single.vertexCount(), 1000U);
+            ASSERT_GT(single.vertexCount(), 100U);
+        }
+        for (const int threads : {2, 3, 8}) {
+            for (const std::int64_t perRange : {1, 2, 7, 1000, 0}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, ranges of " +
+                             std::to_string(perRange) + (indexed ? ", indexed" : ""));
+                const InterleavedVertices shared =
+                    interleaveVertices(mesh, indexed, true, TextJobs{threads, perRange});
+                ASSERT_EQ(shared.indices, single.indices);
+                ASSERT_EQ(shared.floats.size(), single.floats.size());
+                EXPECT_EQ(std::memcmp(shared.floats.data(), single.floats.data(),
+                                      single.floats.size() * sizeof(float)),
+                          0);
+            }
+        }
+    }
 }
 
 } // namespace

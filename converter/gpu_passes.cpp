@@ -1,0 +1,193 @@
+// The index order and the packing over each object's vertices as its code numbers them.
+#include "converter/gpu_passes.h"
+
+#include "converter/message_text.h"
+#include "mesh/face_groups.h"
+#include "mesh/mesh_lookup.h"
+#include "mesh/triangle_order.h"
+#include "writer/split_vertices.h"
+#include "writer/vertex_quantisation.h"
+
+#include <algorithm>
+
+namespace tessarin {
+namespace {
+
+std::string objectText(std::string_view name) {
+    return name.empty() ? std::string("the mesh") : "object '" + printableText(name) + "'";
+}
+
+std::string_view indexProblemText(IndexProblem problem) {
+    switch (problem) {
+    case IndexProblem::None:
+        return {};
+    case IndexProblem::LibraryMissing:
+        return "this build was made without meshoptimizer";
+    case IndexProblem::TooManyVertices:
+        return "it has more vertices than 32-bit indices number";
+    case IndexProblem::NotTriangles:
+    case IndexProblem::GroupsNotInOrder:
+    case IndexProblem::IndexOutOfRange:
+    case IndexProblem::PositionsMissing:
+        break;
+    }
+    return "its triangles are not a list the order takes";
+}
+
+std::string_view quantisationProblemText(QuantisationProblem problem) {
+    switch (problem) {
+    case QuantisationProblem::None:
+        return {};
+    case QuantisationProblem::NotFinite:
+        return "a position, normal, texture coordinate or colour is not finite";
+    case QuantisationProblem::RangeTooLarge:
+        return "a range of its values is wider than the largest float";
+    case QuantisationProblem::RecordsUneven:
+        break;
+    }
+    return "its vertices are not whole records";
+}
+
+// The material groups as index ranges of the triangles drawn, clamped to them and covering
+// them all (the faces a count claims beyond the list are drawn as nothing).
+std::vector<IndexRange> groupRanges(const ObjectMaterial* material, std::size_t indexCount) {
+    std::vector<IndexRange> ranges;
+    if (material == nullptr) {
+        return ranges;
+    }
+    std::size_t end = 0;
+    for (const DrawGroup& group : material->groups) {
+        const CornerRange corners = cornerRange(group, static_cast<std::int64_t>(indexCount));
+        const auto first = static_cast<std::size_t>(corners.first);
+        if (corners.count > 0 && first == end) {
+            ranges.push_back({first, static_cast<std::size_t>(corners.count)});
+            end += ranges.back().count;
+        }
+    }
+    if (end < indexCount) {
+        ranges.push_back({end, indexCount - end});
+    }
+    return ranges;
+}
+
+std::string orderIndexedMesh(UnitMesh& mesh, IndexOrder order, int threads) {
+    InterleavedVertices& vertices = mesh.vertices;
+    if (!vertices.indexed) {
+        return {};
+    }
+    const std::size_t floatsPerVertex = vertices.format.floatsPerVertex();
+    const std::vector<IndexRange> groups = groupRanges(mesh.material, vertices.indices.size());
+    IndexedTriangles triangles;
+    triangles.indices = vertices.indices;
+    triangles.vertexCount = vertices.vertexCount();
+    triangles.groups = groups;
+    triangles.positions = vertices.floats;
+    triangles.positionStride = floatsPerVertex;
+    OptimisedIndices result = optimiseIndices(triangles, order, threads);
+    if (!result.ok()) {
+        return std::string(indexProblemText(result.problem));
+    }
+    vertices.floats =
+        remapVertexRecords(std::span<const float>(vertices.floats), floatsPerVertex, result.remap);
+    vertices.indices = std::move(result.indices);
+    return {};
+}
+
+std::string packMesh(UnitMesh& mesh, int threads) {
+    QuantisedVertices packed =
+        quantiseVertices(mesh.vertices.floats, mesh.vertices.format, threads);
+    if (!packed.ok()) {
+        return std::string(quantisationProblemText(packed.problem));
+    }
+    mesh.packed = std::move(packed);
+    return {};
+}
+
+// The split layout's indices of the listed faces drawn, and each output vertex's position.
+struct SplitTriangles {
+    std::vector<std::uint32_t> indices;
+    std::vector<float> positions;
+    std::size_t vertexCount = 0;
+};
+
+SplitTriangles splitTrianglesOf(const Mesh& mesh, std::int64_t listedFaces, bool keyColors) {
+    const SplitVertices split(mesh, elementCount(mesh.numFaces), keyColors);
+    SplitTriangles triangles;
+    triangles.vertexCount = static_cast<std::size_t>(split.count());
+    triangles.indices.reserve(static_cast<std::size_t>(listedFaces) * kCornersPerFace);
+    for (std::int64_t face = 0; face < listedFaces; ++face) {
+        for (int corner = 0; corner < kCornersPerFace; ++corner) {
+            triangles.indices.push_back(static_cast<std::uint32_t>(split.vertexOf(face, corner)));
+        }
+    }
+    triangles.positions.reserve(triangles.vertexCount * 3);
+    for (std::int64_t vertex = 0; vertex < split.count(); ++vertex) {
+        const Vec3f position = entryOrZero(mesh.vertices, split.key(vertex).vertex);
+        triangles.positions.insert(triangles.positions.end(), {position.x, position.y, position.z});
+    }
+    return triangles;
+}
+
+std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder order,
+                             int threads) {
+    Mesh& mesh = object.mesh;
+    const auto listedFaces = static_cast<std::int64_t>(boundedCount(mesh.numFaces, mesh.faces));
+    if (listedFaces == 0) {
+        return {};
+    }
+    const SplitTriangles split = splitTrianglesOf(mesh, listedFaces, keyColors);
+    const std::vector<IndexRange> groups =
+        groupRanges(object.drawing ? &*object.drawing : nullptr, split.indices.size());
+    IndexedTriangles triangles;
+    triangles.indices = split.indices;
+    triangles.vertexCount = split.vertexCount;
+    triangles.groups = groups;
+    triangles.positions = split.positions;
+    const OptimisedIndices result = optimiseIndices(triangles, order, threads);
+    if (!result.ok()) {
+        return std::string(indexProblemText(result.problem));
+    }
+    const std::vector<std::int64_t> faceOrder =
+        reorderedTriangles(split.indices, result.indices, result.remap);
+    if (faceOrder.empty()) {
+        return "its reordered triangles could not be matched to its faces";
+    }
+    reorderFaces(mesh, faceOrder);
+    return {};
+}
+
+} // namespace
+
+std::string prepareIndexedForm(std::vector<UnitMesh>& meshes, std::span<const DrawnObject> objects,
+                               const ProcessPlan& process, int threads) {
+    for (std::size_t k = 0; k < meshes.size(); ++k) {
+        const std::string_view name = k < objects.size() ? objects[k].name : std::string_view{};
+        if (process.indexOrder) {
+            if (std::string problem = orderIndexedMesh(meshes[k], *process.indexOrder, threads);
+                !problem.empty()) {
+                return "--optimize cannot order " + objectText(name) + ": " + problem;
+            }
+        }
+        if (process.quantize) {
+            if (std::string problem = packMesh(meshes[k], threads); !problem.empty()) {
+                return "--quantize cannot pack " + objectText(name) + ": " + problem;
+            }
+        }
+    }
+    return {};
+}
+
+std::string orderSplitFaces(Selection& selection, const CodeForm& form, IndexOrder order,
+                            int threads) {
+    for (SelectedObject& object : selection.objects) {
+        // The colours key the split vertices where the code writes them.
+        const bool keyColors = object.vertexColors && (form.scene || form.writer.wrapped());
+        if (std::string problem = orderObjectFaces(object, keyColors, order, threads);
+            !problem.empty()) {
+            return "--optimize cannot order " + objectText(object.name) + ": " + problem;
+        }
+    }
+    return {};
+}
+
+} // namespace tessarin
