@@ -2,6 +2,7 @@
 // shader pair.
 #include "writer/gl_merged_writer.h"
 
+#include "writer/animated_unit.h"
 #include "writer/gl_pieces.h"
 #include "writer/material_constants.h"
 #include "writer/object_table.h"
@@ -152,11 +153,17 @@ void writeGlMergedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices
     declarations.putText("// " + n + "() draws every object above in turn; " + n +
                          "_release() deletes the vertex array and\n// buffers they share.\nvoid " +
                          n + "();\nvoid " + n + "_release();\n\n");
-    const ShaderInputs inputs = shaderInputsOf(meshes);
+    ShaderInputs inputs = shaderInputsOf(meshes);
+    inputs.model = form.animation != nullptr;
     const UnitMaterials materials = unitMaterialsOf(meshMaterials(meshes));
     const std::vector<ObjectRow> rows = mergedRows(meshes, materials, n + "_release");
     putSceneGlTable(declarations, n, inputs, rows, materials, materialsWritten, header != nullptr,
                     placement.has_value());
+    const std::vector<std::int32_t> nodes = meshNodesOf(meshes);
+    const std::optional<AnimationSource> animation = animationSourceOf(form, nodes);
+    if (animation) {
+        putGlAnimationPart(declarations, header != nullptr, api, n, *animation);
+    }
     if (header != nullptr) {
         putIncludeOfHeader(unit, options);
     }
@@ -181,6 +188,10 @@ void writeGlMergedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices
         putPlacementConstants(unit, n, *placement);
     } else {
         putSceneBox(unit, n, sceneBox(rows));
+    }
+    if (animation) {
+        const TableNames names = tableNamesOf(n, TableStyle::Gl);
+        putGlAnimationEnd(unit, n, *animation, {names.objects, names.objectCount});
     }
 }
 
