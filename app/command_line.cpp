@@ -50,7 +50,8 @@ enum class OptionId {
     Quantize,
     Merge,
     Jobs,
-    Html
+    Html,
+    Animation
 };
 
 struct OptionSpec {
@@ -90,6 +91,7 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::Merge, '\0', "merge", false},
     {OptionId::Jobs, 'j', "jobs", true},
     {OptionId::Html, '\0', "html", true},
+    {OptionId::Animation, '\0', "animation", false},
 };
 // clang-format on
 
@@ -296,6 +298,7 @@ struct GivenOptions {
     bool encodingGiven = false;
     std::optional<IndexOrder> indexOrder; // --optimize[=overdraw]
     bool quantize = false;
+    bool animation = false;
     // Every option taken, in the order given, by its long name ("--kind" for -k).
     std::vector<std::string_view> taken;
 
@@ -534,6 +537,9 @@ private:
         case OptionId::Jobs:
             applyJobs(value);
             return;
+        case OptionId::Animation:
+            given_.animation = true;
+            return;
         }
     }
 
@@ -660,7 +666,7 @@ constexpr std::string_view kNotForListing[] = {
     "preview-size", "allow-empty",  "lf",           "force",         "center",
     "fit",          "target",       "header",       "world-normals", "normals",
     "materials",    "no-materials", "uv-transform", "encoding",      "optimize",
-    "quantize",     "merge",        "jobs",         "html"};
+    "quantize",     "merge",        "jobs",         "html",          "animation"};
 
 // The first option given that --list does not use, as "--name"; empty when none was.
 std::string unusedByListing(const GivenOptions& given) {
@@ -801,6 +807,16 @@ const Rule kRules[] = {
     // one array: their decode constants would be the unit's, not each object's own.
     {[](const GivenOptions& g) { return g.quantize && g.writer.encoding == Encoding::Bytes; },
      [](const GivenOptions&) { return std::string("--quantize writes its packed vertices as numbers: it takes no --encoding bytes"); }},
+    // The animation moves the chosen objects of a unit from the places their nodes give them.
+    {[](const GivenOptions& g) { return g.animation && !g.choosesObjects(); },
+     [](const GivenOptions&) { return std::string("--animation moves the objects --object or --all choose"); }},
+    {[](const GivenOptions& g) { return g.animation && g.writesCode() && !g.writer.wrapped(); },
+     [](const GivenOptions&) { return std::string("--animation writes the nodes and NAME_draw_at() of a unit, which needs --wrap NAME"); }},
+    {[](const GivenOptions& g) { return g.animation && g.placement.any(); },
+     [](const GivenOptions&) { return std::string("--animation poses the objects where the file's nodes place them, which --center and --fit would move them from: give one of them"); }},
+    // The page plays the poses on its time slider; the picture draws the rest pose only.
+    {[](const GivenOptions& g) { return g.animation && !g.writesCode() && !g.pages(); },
+     [](const GivenOptions&) { return std::string("--animation poses the code and the page, not the picture, which draws the rest pose: add --wrap NAME for the code or --html PAGE for a page that plays it"); }},
     // A picture or a page alone writes no code: an option about the code's text would change
     // nothing.
     {[](const GivenOptions& g) { return !g.writesCode() && !unusedWithoutCode(g).empty(); },
@@ -821,6 +837,7 @@ Plan planOf(GivenOptions& given) {
         plan.select.objects = std::move(given.objects);
     }
     const bool code = given.writesCode();
+    plan.select.animation = given.animation;
     plan.process.placement = given.placement;
     plan.process.uvTransform = given.uvTransform;
     // The groups shape the code, the page's colours and the picture's, which draws the colours

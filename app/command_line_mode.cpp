@@ -125,6 +125,17 @@ What code to write:
                      vertex with all but colours), which the unit's shader
                      pair or decode_vertex() turns back into floats
       --lf           end the lines of the code with LF instead of CR LF
+      --animation    with --object or --all and --wrap NAME: the unit also
+                     holds every node of the file and its tracks, the node
+                     and object matrices at a time in seconds
+                     (NAME_node_world, NAME_object_transform) and
+                     NAME_draw_at(seconds) drawing each object posed; gl33
+                     and gles3 take NAME_draw_at(seconds, location) and
+                     write each matrix to the shader pair's mat4
+                     tessarin_model; data units hold node_world and
+                     object_transform in namespace NAME. Takes no --center
+                     or --fit. With --html PAGE (no --wrap needed) the page
+                     plays the poses on a time slider
 
 Which files to make (published together: all of them or none):
   -o, --output FILE  write the code of the one input to FILE;

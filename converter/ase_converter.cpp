@@ -211,8 +211,12 @@ bool AseConverter::makePage() {
         std::fflush(stdout);
     }
     const std::vector<DrawnObject> objects = drawnObjectsOf(result_.selection);
-    const PageForm form{codeFormOf(plan_, result_.selection, result_.threads),
-                        fileNameOf(inputPath_), result_.selection.classic()};
+    PageForm form{codeFormOf(plan_, result_.selection, result_.threads), fileNameOf(inputPath_),
+                  result_.selection.classic()};
+    const std::optional<UnitAnimation> animation = unitAnimationOf(result_.selection);
+    if (animation) {
+        form.code.animation = &*animation;
+    }
     SourceSink sink(page->descriptor());
     writePage(objects, form, sink);
     if (!sink.finish()) {

@@ -81,7 +81,11 @@ void writeProducts(const Plan& plan, RunResult& result, SourceSink* code, Source
         return;
     }
     const std::vector<DrawnObject> objects = drawnObjectsOf(result.selection);
-    const CodeForm form = codeFormOf(plan, result.selection, result.threads);
+    CodeForm form = codeFormOf(plan, result.selection, result.threads);
+    const std::optional<UnitAnimation> animation = unitAnimationOf(result.selection);
+    if (animation) {
+        form.animation = &*animation;
+    }
     if (!gpuPassesOnIndexedForm(plan)) {
         writeCode(objects, form, result.selection.placement, *code, header);
         return;
@@ -171,13 +175,20 @@ CodeForm codeFormOf(const Plan& plan, const Selection& selection, int threads) {
     return form;
 }
 
+std::optional<UnitAnimation> unitAnimationOf(const Selection& selection) {
+    if (!selection.animation) {
+        return std::nullopt;
+    }
+    return UnitAnimation{selection.animation->nodes, selection.animation->motion};
+}
+
 std::vector<DrawnObject> drawnObjectsOf(const Selection& selection) {
     std::vector<DrawnObject> objects;
     objects.reserve(selection.objects.size());
     for (const SelectedObject& object : selection.objects) {
         objects.push_back({object.name, object.mesh, object.vertexColors,
                            object.drawing ? &*object.drawing : nullptr,
-                           object.transform ? &*object.transform : nullptr});
+                           object.transform ? &*object.transform : nullptr, object.node});
     }
     return objects;
 }

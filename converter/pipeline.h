@@ -11,6 +11,7 @@
 #include "writer/source_sink.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tessarin {
@@ -35,5 +36,8 @@ ColourRule colourRuleOf(const Plan& plan, const Selection& selection);
 // selection).
 CodeForm codeFormOf(const Plan& plan, const Selection& selection, int threads);
 std::vector<DrawnObject> drawnObjectsOf(const Selection& selection);
+// The animation a unit or a page is written from (--animation), which refers to the selection's;
+// none without one.
+std::optional<UnitAnimation> unitAnimationOf(const Selection& selection);
 
 } // namespace tessarin

@@ -22,6 +22,9 @@ struct SelectPlan {
     enum class Mode { Classic, Objects, All };
     Mode mode = Mode::Classic;
     std::vector<std::string> objects;
+    // The file's nodes and their tracks are read with the objects (--animation), each object
+    // knowing its node.
+    bool animation = false;
 
     bool choosesObjects() const { return mode != Mode::Classic; }
 };

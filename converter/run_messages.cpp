@@ -7,6 +7,7 @@
 #include "mesh/mesh_lookup.h"
 #include "mesh/object_materials.h"
 #include "mesh/sent_normals.h"
+#include "reader/animation_reader.h"
 
 #include <array>
 #include <charconv>
@@ -98,6 +99,13 @@ void printReadWarnings(const std::string& input, const RunResult& result, const 
         return;
     }
     printObjectWarnings(input, result.selection, plan, messages);
+    if (result.selection.animation) {
+        for (const AnimationWarning& warning : result.selection.animation->nodes.warnings) {
+            // The node names come from the file: shown without control characters.
+            messages.line(joined(
+                {"Warning: ", input, ": ", printableText(describeAnimationWarning(warning))}));
+        }
+    }
 }
 
 void printNormalsNote(const std::string& input, const RunResult& result, const Messages& messages) {

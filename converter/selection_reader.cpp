@@ -2,7 +2,9 @@
 #include "converter/selection_reader.h"
 
 #include "converter/message_text.h"
+#include "mesh/animation_pose.h"
 #include "mesh/object_materials.h"
+#include "reader/animation_reader.h"
 #include "reader/mesh_reader.h"
 #include "reader/stored_text.h"
 
@@ -95,6 +97,19 @@ void readClassic(TextSource& source, const ListJobs& lists, RunResult& result) {
     result.selection.objects.push_back(std::move(object));
 }
 
+// Every node of the file and its tracks; each chosen object learns its node (the geometry nodes
+// are the scene reader's objects, one for one, in file order).
+void readNodes(const StoredText& text, Selection& selection) {
+    SelectionAnimation& animation = selection.animation.emplace();
+    animation.nodes = readAnimation(text);
+    const std::vector<std::int32_t> objectNodes = geometryNodes(animation.nodes);
+    for (SelectedObject& object : selection.objects) {
+        if (object.position < objectNodes.size()) {
+            object.node = objectNodes[object.position];
+        }
+    }
+}
+
 void readObjects(TextSource& source, const SelectPlan& select, const ListJobs& lists,
                  RunResult& result) {
     const StoredText text(source);
@@ -128,6 +143,9 @@ void readObjects(TextSource& source, const SelectPlan& select, const ListJobs& l
         object.wireframeColor = read.wireframeColor;
         object.vertexColors = true;
         selection.objects.push_back(std::move(object));
+    }
+    if (select.animation) {
+        readNodes(text, selection);
     }
     if (scene.readFailed()) {
         result.outcome = Outcome::ReadFailed;

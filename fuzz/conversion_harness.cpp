@@ -703,7 +703,11 @@ std::string findPageTextFault(std::string_view page) {
 
 std::string findPageFault(const RunResult& result, const Plan& plan, std::string_view title) {
     const std::vector<DrawnObject> objects = drawnObjectsOf(result.selection);
-    const CodeForm form = codeFormOf(plan, result.selection, result.threads);
+    CodeForm form = codeFormOf(plan, result.selection, result.threads);
+    const std::optional<UnitAnimation> animation = unitAnimationOf(result.selection);
+    if (animation) {
+        form.animation = &*animation;
+    }
     if (std::string fault = findPageMeshFault(buildPageScene(objects, form)); !fault.empty()) {
         return fault;
     }

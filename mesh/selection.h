@@ -2,6 +2,8 @@
 // file's mesh as the classic reading sees it, or the objects chosen from a scene.
 #pragma once
 
+#include "mesh/animation.h"
+#include "mesh/animation_pose.h"
 #include "mesh/draw_groups.h"
 #include "mesh/mesh.h"
 #include "mesh/normals_pass.h"
@@ -33,6 +35,15 @@ struct SelectedObject {
     std::optional<ObjectMaterial> drawing;
     // What the normals pass did to its normals.
     NormalsOutcome normals = NormalsOutcome::AsGiven;
+    // Its node among the selection's animation nodes (--animation), -1 otherwise.
+    std::int32_t node = -1;
+};
+
+// The file's nodes and tracks as read (--animation), and their motion as the animation pass
+// prepares it for the writers.
+struct SelectionAnimation {
+    SceneAnimation nodes;
+    MotionTable motion;
 };
 
 struct Selection {
@@ -44,6 +55,8 @@ struct Selection {
     std::vector<SelectedObject> objects;
     // Set by the placement pass (--center, --fit): what was done to every chosen object.
     std::optional<Placement> placement;
+    // Read with the objects on --animation: every node of the file, whichever objects were chosen.
+    std::optional<SelectionAnimation> animation;
 
     bool classic() const { return form == Form::Classic; }
     // The objects are written as a scene (object blocks, a scene unit), not as one mesh alone.

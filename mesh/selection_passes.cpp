@@ -70,17 +70,28 @@ PassOutcome placeSelection(Selection& selection, const ProcessPlan& plan) {
     return PassOutcome::Done;
 }
 
+// The tracks made into the table the generated poses are computed from (cppcheck takes the
+// optional's member, which this fills, for a read).
+// cppcheck-suppress constParameter
+PassOutcome prepareAnimation(Selection& selection, const ProcessPlan& /*plan*/) {
+    if (selection.animation) {
+        selection.animation->motion = prepareMotion(selection.animation->nodes);
+    }
+    return PassOutcome::Done;
+}
+
 // Every pass takes the selection to change; this one only looks.
 // cppcheck-suppress constParameter
 PassOutcome checkNotEmpty(Selection& selection, const ProcessPlan& plan) {
     return plan.refuseEmpty && !selection.hasFaces() ? PassOutcome::NoMesh : PassOutcome::Done;
 }
 
-constexpr std::array<SelectionPass, 5> kPasses{{
+constexpr std::array<SelectionPass, 6> kPasses{{
     {"normals", chooseNormals},
     {"texture placement", placeTextures},
     {"material groups", groupByMaterial},
     {"placement", placeSelection},
+    {"animation", prepareAnimation},
     {"empty check", checkNotEmpty},
 }};
 

@@ -41,7 +41,8 @@ struct SelectionPass {
 };
 
 // The passes in the order they run: normals (per object, before anything joins or moves the
-// meshes), texture placement, material groups, placement over the whole selection, the empty check.
+// meshes), texture placement, material groups, placement over the whole selection, the animation's
+// motion table, the empty check.
 std::span<const SelectionPass> selectionPasses();
 
 // Runs every pass in order; the first outcome other than Done stops them.

@@ -144,7 +144,7 @@ inline const float* shape_of(const track_record& track, int key) {
 }
 
 inline double segment_parameter(const track_record& track, const place& at) {
-	if (track.interpolation != 2 || track.key_count < 2) {
+	if (!cubic_tracks || track.interpolation != 2 || track.key_count < 2) {
 		return at.s;
 	}
 	const float* const a = shape_of(track, at.index);
@@ -162,7 +162,7 @@ inline void vector_at(const track_record& track, int stride, const place& at, do
 		return;
 	}
 	const float* const b = a + stride;
-	if (track.interpolation == 2) {
+	if (cubic_tracks && track.interpolation == 2) {
 		const float* const shape_a = shape_of(track, at.index);
 		const float* const shape_b = shape_a + 10;
 		for (int i = 0; i < 3; ++i) {
@@ -196,7 +196,7 @@ inline void quat_at(const track_record& track, int stride, int offset, const pla
 	double qb[4];
 	quat_from(a, qa);
 	quat_from(a + stride, qb);
-	if (!cubic) {
+	if (!cubic_tracks || !cubic) {
 		slerp(qa, qb, s, out);
 		return;
 	}
@@ -273,8 +273,8 @@ inline void local_at(const node_motion& node, double ticks, double* local) {
 	if (node.tracks[1] >= 0) {
 		const track_record& track = tracks[node.tracks[1]];
 		const place at = place_in(track, ticks);
-		quat_at(track, 4, 0, at, segment_parameter(track, at), track.interpolation == 2,
-		        rotation);
+		quat_at(track, 4, 0, at, segment_parameter(track, at),
+		        cubic_tracks && track.interpolation == 2, rotation);
 	}
 	if (node.tracks[2] >= 0) {
 		const track_record& track = tracks[node.tracks[2]];
@@ -604,6 +604,11 @@ void putMotion(SourceSink& sink, const AnimationSource& source, std::string_view
     putList(sink, motion.keyValues.size(), 8,
             [&](std::size_t i) { sink.putFloat(motion.keyValues[i]); });
     sink.putText(";\n");
+    // Without cubic tracks the steps that read shapes fold away, so that no compiler sees them
+    // index the one zeroed entry of an empty table.
+    sink.putText(storage);
+    sink.putText(motion.keyShapes.empty() ? "bool cubic_tracks = false;\n"
+                                          : "bool cubic_tracks = true;\n");
     open("float", "key_shapes", motion.keyShapes.size());
     putList(sink, motion.keyShapes.size(), kMotionShapeCount,
             [&](std::size_t i) { sink.putFloat(motion.keyShapes[i]); });

@@ -185,6 +185,7 @@ ObjectRow bufferRow(const UnitMesh& mesh, int material) {
     if (mesh.transform != nullptr) {
         row.transform = restMatrix(*mesh.transform);
     }
+    row.node = mesh.node;
     return row;
 }
 

@@ -13,6 +13,7 @@
 #include "writer/writer_options.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ struct UnitMesh {
     std::string_view nodeName;
     std::string identifier;
     const NodeTransform* transform = nullptr;
+    std::int32_t node = -1; // among the unit's animation nodes (--animation)
     // The most vertices one index counts among, where that is fewer than all of them (the joined
     // buffers of a merged unit, whose indices count from each object's base vertex); 0: all.
     std::size_t indexedSpan = 0;

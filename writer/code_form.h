@@ -2,6 +2,8 @@
 // form of the code (a fragment or a unit, its kind, target and options).
 #pragma once
 
+#include "mesh/animation.h"
+#include "mesh/animation_pose.h"
 #include "mesh/draw_groups.h"
 #include "mesh/mesh.h"
 #include "mesh/scene.h"
@@ -22,6 +24,15 @@ struct DrawnObject {
     const ObjectMaterial* material = nullptr;
     // Its node's transform (*NODE_TM), or null where the file gives none.
     const NodeTransform* transform = nullptr;
+    // Its node among the unit's animation nodes (--animation), -1 without one.
+    std::int32_t node = -1;
+};
+
+// What an animated unit (--animation) is written from: every node of the file with its tracks,
+// and their motion prepared for evaluation. Both outlive the writing.
+struct UnitAnimation {
+    const SceneAnimation& nodes;
+    const MotionTable& motion;
 };
 
 struct CodeForm {
@@ -33,6 +44,8 @@ struct CodeForm {
     // The objects were chosen from a scene (--object, --all), not the file's mesh: a unit holds
     // their table and the box around them.
     bool chosenObjects = false;
+    // The unit holds the nodes, their poses and NAME_draw_at (--animation), or null.
+    const UnitAnimation* animation = nullptr;
 };
 
 } // namespace tessarin

@@ -38,7 +38,7 @@ std::vector<UnitMesh> buildIndexedForm(std::span<const DrawnObject> objects, con
         meshes.push_back(
             {unitMeshName(identifiers[k], form),
              interleaveVertices(object.mesh, indexed, form.writer.flipV, form.writer.jobs),
-             object.material, object.name, identifiers[k], object.transform});
+             object.material, object.name, identifiers[k], object.transform, object.node});
     }
     return meshes;
 }

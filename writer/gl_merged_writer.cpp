@@ -2,6 +2,7 @@
 // shader pair.
 #include "writer/gl_merged_writer.h"
 
+#include "writer/animated_unit.h"
 #include "writer/gl_pieces.h"
 #include "writer/material_constants.h"
 #include "writer/object_table.h"
@@ -156,6 +157,7 @@ void writeGlMergedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices
                          "_release() deletes the vertex array and\n// buffers they share.\nvoid " +
                          n + "();\nvoid " + n + "_release();\n\n");
     ShaderInputs inputs = shaderInputsOf(meshes);
+    inputs.model = form.animation != nullptr;
     // The objects share the joined array's one packed layout.
     inputs.packedByObject = merged.buffers.packed.has_value();
     inputs.packedColors = inputs.packedByObject && merged.buffers.vertices.format.colors;
@@ -163,6 +165,11 @@ void writeGlMergedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices
     const std::vector<ObjectRow> rows = mergedRows(meshes, materials, n + "_release");
     putSceneGlTable(declarations, n, inputs, rows, materials, materialsWritten, header != nullptr,
                     placement.has_value());
+    const std::vector<std::int32_t> nodes = meshNodesOf(meshes);
+    const std::optional<AnimationSource> animation = animationSourceOf(form, nodes);
+    if (animation) {
+        putGlAnimationPart(declarations, header != nullptr, api, n, *animation);
+    }
     if (header != nullptr) {
         putIncludeOfHeader(unit, options);
     }
@@ -187,6 +194,10 @@ void writeGlMergedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices
         putPlacementConstants(unit, n, *placement);
     } else {
         putSceneBox(unit, n, sceneBox(rows));
+    }
+    if (animation) {
+        const TableNames names = tableNamesOf(n, TableStyle::Gl);
+        putGlAnimationEnd(unit, n, *animation, {names.objects, names.objectCount});
     }
 }
 

@@ -25,6 +25,10 @@ void putShaderDeclarations(SourceSink& sink, const std::string& n, const ShaderI
                            std::string_view subject) {
     sink.putText("// A minimal shader pair for " + std::string(subject) +
                  ", with the uniforms\n//   mat4 tessarin_matrix: model to clip space\n");
+    if (inputs.model) {
+        sink.putText("//   mat4 tessarin_model: the object's pose, applied first (the identity "
+                     "draws it at rest)\n");
+    }
     if (inputs.normals) {
         sink.putText("//   vec3 tessarin_light: towards the light, in the mesh's coordinates (+z "
                      "when zero)\n");
@@ -262,8 +266,9 @@ void putSceneGlTable(SourceSink& sink, const std::string& n, const ShaderInputs&
                      bool materialsWritten, bool header, bool placed) {
     putShaderDeclarations(sink, n, inputs, "every object");
     const TableNames names = tableNamesOf(n, TableStyle::Gl);
-    putObjectRecordType(sink, names, TableStyle::Gl);
-    putObjectTable(sink, names, TableStyle::Gl, rows, materials, materialsWritten);
+    // The records of an animated unit name their nodes, as its shader pair takes the pose.
+    putObjectRecordType(sink, names, TableStyle::Gl, inputs.model);
+    putObjectTable(sink, names, TableStyle::Gl, rows, materials, materialsWritten, inputs.model);
     if (header) {
         putSceneBoxDeclarations(sink, n, placed);
     }

@@ -3,6 +3,7 @@
 
 #include "mesh/bounding_box.h"
 #include "mesh/mesh_lookup.h"
+#include "writer/animated_unit.h"
 #include "writer/byte_literals.h"
 #include "writer/display_list_writer.h"
 #include "writer/indexed_array_writer.h"
@@ -58,15 +59,16 @@ ObjectRow legacyRow(const DrawnObject& object, std::string identifier, std::stri
     if (object.transform != nullptr) {
         row.transform = restMatrix(*object.transform);
     }
+    row.node = object.node;
     return row;
 }
 
 // The table's declarations where the unit's declarations go: into the header (which also
-// declares the table and the box the unit defines), or the unit.
+// declares the table and the box the unit defines), or the unit. Animated records name their node.
 void putLegacyTableTypes(SourceSink& sink, const TableNames& names, bool inHeader,
                          const UnitMaterials& materials, bool materialsWritten, bool placed,
-                         std::string_view wrapName) {
-    putObjectRecordType(sink, names, TableStyle::Legacy);
+                         std::string_view wrapName, bool nodes) {
+    putObjectRecordType(sink, names, TableStyle::Legacy, nodes);
     if (inHeader) {
         putObjectTableDeclarations(sink, names, materials, materialsWritten);
         putSceneBoxDeclarations(sink, wrapName, placed);
@@ -78,14 +80,14 @@ void putLegacyTableTypes(SourceSink& sink, const TableNames& names, bool inHeade
 // table.
 void putLegacyTable(SourceSink& code, const std::string& wrapName, const TableNames& names,
                     std::span<const ObjectRow> rows, const UnitMaterials& materials,
-                    bool materialsWritten, const std::optional<Placement>& placement) {
+                    bool materialsWritten, const std::optional<Placement>& placement, bool nodes) {
     if (placement) {
         putPlacementConstants(code, wrapName, *placement);
     } else {
         putSceneBox(code, wrapName, sceneBox(rows));
     }
     code.putText("\n");
-    putObjectTable(code, names, TableStyle::Legacy, rows, materials, materialsWritten);
+    putObjectTable(code, names, TableStyle::Legacy, rows, materials, materialsWritten, nodes);
 }
 
 LayoutOptions layoutOf(const DrawnObject& object, const WriterOptions& writer) {
@@ -129,6 +131,7 @@ void writeAlone(const DrawnObject& object, const CodeForm& form,
     // One object without --wrap is the classic code of its text, which has no colours.
     options.vertexColors = object.vertexColors && writer.wrapped();
     const bool table = writer.wrapped() && form.chosenObjects;
+    const bool animated = form.animation != nullptr;
     if (header != nullptr) {
         writeHeader(writer, *header, table);
     }
@@ -157,12 +160,12 @@ void writeAlone(const DrawnObject& object, const CodeForm& form,
         code.putText("\n#include <cstddef>\n\n");
     }
     putLegacyTableTypes(header != nullptr ? *header : code, names, header != nullptr, materials,
-                        materialsWritten, placement.has_value(), writer.wrapName);
+                        materialsWritten, placement.has_value(), writer.wrapName, animated);
     const std::vector<std::string> identifiers = objectIdentifiers(std::span(&object, 1), form);
     const ObjectRow row = legacyRow(object, identifiers.front(), writer.wrapName, counts,
                                     materials.objectMaterial[0]);
     putLegacyTable(code, writer.wrapName, names, std::span(&row, 1), materials, materialsWritten,
-                   placement);
+                   placement, animated);
 }
 
 void writeSceneFragment(std::span<const DrawnObject> objects, const CodeForm& form,
@@ -201,8 +204,9 @@ void writeSceneUnit(std::span<const DrawnObject> objects, const CodeForm& form,
     }
     const TableNames names = tableNamesOf(writer.wrapName, TableStyle::Legacy);
     const UnitMaterials materials = unitMaterialsOf(objects);
+    const bool animated = form.animation != nullptr;
     putLegacyTableTypes(declarations, names, header != nullptr, materials, materialsWritten,
-                        placement.has_value(), writer.wrapName);
+                        placement.has_value(), writer.wrapName, animated);
     std::vector<ObjectRow> rows;
     rows.reserve(objects.size());
     for (std::size_t k = 0; k < objects.size(); ++k) {
@@ -220,7 +224,22 @@ void writeSceneUnit(std::span<const DrawnObject> objects, const CodeForm& form,
         }
     }
     putSceneFunction(code, writer.wrapName, functions);
-    putLegacyTable(code, writer.wrapName, names, rows, materials, materialsWritten, placement);
+    putLegacyTable(code, writer.wrapName, names, rows, materials, materialsWritten, placement,
+                   animated);
+}
+
+// After the unit and its table: the nodes, their poses and NAME_draw_at walking the table.
+void writeLegacyAnimation(std::span<const DrawnObject> objects, const CodeForm& form,
+                          SourceSink& code, SourceSink* header) {
+    const std::string& wrapName = form.writer.wrapName;
+    const TableNames names = tableNamesOf(wrapName, TableStyle::Legacy);
+    const std::vector<std::int32_t> objectNodes = objectNodesOf(objects);
+    const AnimationSource source{form.animation->nodes, form.animation->motion, objectNodes};
+    if (header != nullptr) {
+        putLegacyAnimationDeclarations(*header, wrapName);
+    }
+    putLegacyAnimation(code, header != nullptr, wrapName, source,
+                       {names.objects, names.objectCount});
 }
 
 } // namespace
@@ -228,14 +247,18 @@ void writeSceneUnit(std::span<const DrawnObject> objects, const CodeForm& form,
 void writeLegacyCode(std::span<const DrawnObject> objects, const CodeForm& form,
                      const std::optional<Placement>& placement, SourceSink& code,
                      SourceSink* header) {
-    if (!form.scene) {
-        if (!objects.empty()) {
-            writeAlone(objects.front(), form, placement, code, header);
-        }
-    } else if (form.writer.wrapped()) {
-        writeSceneUnit(objects, form, placement, code, header);
-    } else {
+    if (form.scene && !form.writer.wrapped()) {
         writeSceneFragment(objects, form, code);
+        return;
+    }
+    if (form.scene) {
+        writeSceneUnit(objects, form, placement, code, header);
+    } else if (!objects.empty()) {
+        writeAlone(objects.front(), form, placement, code, header);
+    }
+    // Only a unit of chosen objects is animated: it has their table.
+    if (form.animation != nullptr && form.writer.wrapped() && form.chosenObjects) {
+        writeLegacyAnimation(objects, form, code, header);
     }
 }
 

@@ -91,7 +91,7 @@ void putPointer(SourceSink& sink, const std::string& name, std::string_view pref
     sink.putText(name);
 }
 
-void putRow(SourceSink& sink, const ObjectRow& row, TableStyle style) {
+void putRow(SourceSink& sink, const ObjectRow& row, TableStyle style, bool nodes) {
     sink.putText("\t{");
     sink.putText(escapedStringLiteral(row.name));
     sink.putText(", \"");
@@ -131,6 +131,10 @@ void putRow(SourceSink& sink, const ObjectRow& row, TableStyle style) {
         putSize(sink, row.firstIndex);
         sink.putText(", ");
         putSize(sink, row.baseVertex);
+    }
+    if (nodes) {
+        sink.putText(", ");
+        sink.putInt64(row.node);
     }
     sink.putText("},\n");
 }
@@ -208,7 +212,7 @@ TableNames tableNamesOf(std::string_view wrapName, TableStyle style) {
         prefixed(wrapName, style, "materials"),     prefixed(wrapName, style, "material_record")};
 }
 
-void putObjectRecordType(SourceSink& sink, const TableNames& names, TableStyle style) {
+void putObjectRecordType(SourceSink& sink, const TableNames& names, TableStyle style, bool nodes) {
     sink.putText(kRecordComment);
     sink.putText(style == TableStyle::Data ? kDataFields : kGlFields);
     sink.putText(kCommonFields);
@@ -216,6 +220,10 @@ void putObjectRecordType(SourceSink& sink, const TableNames& names, TableStyle s
     sink.putText(names.recordType);
     sink.putText(" {\n");
     sink.putText(style == TableStyle::Data ? kDataRecordFields : kGlRecordFields);
+    if (nodes) {
+        sink.putText("\t// The object's node: an index into the unit's nodes, which pose it.\n"
+                     "\tint node;\n");
+    }
     sink.putText("};\n");
 }
 
@@ -233,7 +241,7 @@ void putObjectTableDeclarations(SourceSink& sink, const TableNames& names,
 
 void putObjectTable(SourceSink& sink, const TableNames& names, TableStyle style,
                     std::span<const ObjectRow> rows, const UnitMaterials& materials,
-                    bool materialsWritten) {
+                    bool materialsWritten, bool nodes) {
     const std::string_view start = definitionStart(style);
     // A data unit's list of the objects has their count already.
     if (style != TableStyle::Data) {
@@ -245,7 +253,7 @@ void putObjectTable(SourceSink& sink, const TableNames& names, TableStyle style,
     sink.putText(start);
     sink.putText(names.recordType + " " + names.objects + "[] = {\n");
     for (const ObjectRow& row : rows) {
-        putRow(sink, row, style);
+        putRow(sink, row, style, nodes);
     }
     sink.putText("};\n");
     if (!materialsWritten) {

@@ -11,6 +11,7 @@
 #include "writer/source_sink.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@ struct ObjectRow {
     BoundingBox box; // of the positions drawn; empty without any (written as zeros)
     int material = -1;
     Matrix4f transform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::int32_t node = -1; // among the unit's nodes, written in an animated unit's table
 };
 
 // How a unit writes its table: the fixed-function units as definitions with external linkage
@@ -73,14 +75,16 @@ TableNames tableNamesOf(std::string_view wrapName, TableStyle style);
 // materials is not empty, materialsWritten true: the unit has a material record type) for a
 // header: in a fixed-function unit's header extern declarations; the other styles define them
 // where their declarations stand, so this writes the record type alone.
-void putObjectRecordType(SourceSink& sink, const TableNames& names, TableStyle style);
+// An animated unit's record (nodes) ends with the object's node, an index into its nodes.
+void putObjectRecordType(SourceSink& sink, const TableNames& names, TableStyle style,
+                         bool nodes = false);
 void putObjectTableDeclarations(SourceSink& sink, const TableNames& names,
                                 const UnitMaterials& materials, bool materialsWritten);
 
 // The table's definitions: the count, the records in order, the material records.
 void putObjectTable(SourceSink& sink, const TableNames& names, TableStyle style,
                     std::span<const ObjectRow> rows, const UnitMaterials& materials,
-                    bool materialsWritten);
+                    bool materialsWritten, bool nodes = false);
 
 // The scene's box of a fixed-function or GL unit, as the placement's constants name theirs
 // (NAME_boundsMin, NAME_boundsMax), for a unit that was not placed; and its declaration, with

@@ -3,12 +3,14 @@
 #include "writer/page_writer.h"
 
 #include "writer/page_mesh.h"
+#include "writer/page_poses.h"
 #include "writer/page_resources.h"
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,17 @@ constexpr std::string_view kControls = R"(</ul>
 <p><button type="button" id="reset">Reset the view</button></p>
 <p class="help">Drag to turn, use the wheel to zoom, drag with shift or the right button to
 move. The address names the view, as in #yaw=45&amp;pitch=30&amp;zoom=1.</p>
-<p id="status" role="status"></p>
+)";
+
+// The time slider of an animated page; the viewer sets its range from the description.
+constexpr std::string_view kTimeControls = R"(<h2>Time</h2>
+<p class="time"><button type="button" id="play">Play</button>
+<input type="range" id="time" min="0" max="0" step="1" value="0" aria-label="Time">
+<output id="time-text" for="time"></output></p>
+<p class="help">The address names the time in seconds too, as in #t=2.5.</p>
+)";
+
+constexpr std::string_view kSceneStart = R"(<p id="status" role="status"></p>
 </aside>
 <canvas id="view"></canvas>
 </main>
@@ -190,6 +202,7 @@ struct ObjectLayout {
     std::size_t colours = 0;
     std::size_t indices = 0;
     std::size_t indexSize = 4;
+    std::size_t poses = 0; // after every object's mesh
 };
 
 // Indices up to this many vertices fit 16 bits.
@@ -199,7 +212,8 @@ std::size_t paddedToFour(std::size_t bytes) {
     return (bytes + 3) / 4 * 4;
 }
 
-std::vector<ObjectLayout> layoutOf(const PageScene& scene, std::size_t& totalBytes) {
+std::vector<ObjectLayout> layoutOf(const PageScene& scene, const std::optional<PagePoses>& poses,
+                                   std::size_t& totalBytes) {
     std::vector<ObjectLayout> layouts;
     std::size_t at = 0;
     for (const PageObject& object : scene.objects) {
@@ -214,6 +228,12 @@ std::vector<ObjectLayout> layoutOf(const PageScene& scene, std::size_t& totalByt
         layout.indexSize = object.vertexCount() <= kShortIndexVertices ? 2 : 4;
         at = paddedToFour(at + object.indices.size() * layout.indexSize);
         layouts.push_back(layout);
+    }
+    if (poses) {
+        for (std::size_t i = 0; i < layouts.size(); ++i) {
+            layouts[i].poses = at;
+            at += poses->objects[i].size() * sizeof(float);
+        }
     }
     totalBytes = at;
     return layouts;
@@ -240,10 +260,32 @@ void putGroups(SourceSink& page, const PageObject& object) {
     page.putText("]");
 }
 
+// The time of the samples, null without an animation.
+void putAnimation(SourceSink& page, const std::optional<PagePoses>& poses) {
+    page.putText(",\"animation\":");
+    if (!poses) {
+        page.putText("null");
+        return;
+    }
+    page.putText("{\"start\":" + numberText(poses->startSeconds) +
+                 ",\"end\":" + numberText(poses->endSeconds) +
+                 ",\"rate\":" + numberText(poses->samplesPerSecond) +
+                 ",\"samples\":" + numberText(poses->sampleCount) +
+                 ",\"frameStep\":" + numberText(poses->frameStep) + '}');
+}
+
+// An object's sampled poses: where they lie and how many there are (0: it stands at rest).
+void putObjectPoses(SourceSink& page, const std::optional<PagePoses>& poses, std::size_t object,
+                    const ObjectLayout& layout) {
+    const std::size_t count = poses ? poses->objects[object].size() / kPagePoseFloats : 0;
+    page.putText(",\"poses\":" + jsonOffset(count > 0, layout.poses) +
+                 ",\"poseCount\":" + numberText(count));
+}
+
 // The description the viewer reads: the format, where the binary data's pieces break, the box
-// and the frame of the positions, and each object's arrays and groups. Numbers only, so nothing
-// in it can end its script element.
-void putDescription(SourceSink& page, const PageScene& scene,
+// and the frame of the positions, the animation's time, and each object's arrays, groups and
+// poses. Numbers only, so nothing in it can end its script element.
+void putDescription(SourceSink& page, const PageScene& scene, const std::optional<PagePoses>& poses,
                     const std::vector<ObjectLayout>& layouts, std::size_t totalBytes) {
     page.putText(R"({"format":1,"pieceBytes":)" + numberText(kPageDataPieceBytes) +
                  ",\"bytes\":" + numberText(totalBytes) + ",\"box\":");
@@ -254,7 +296,9 @@ void putDescription(SourceSink& page, const PageScene& scene,
         page.putText("null");
     }
     page.putText(",\"centre\":" + jsonTriple(scene.centre) +
-                 ",\"scale\":" + numberText(scene.scale) + ",\"objects\":[");
+                 ",\"scale\":" + numberText(scene.scale));
+    putAnimation(page, poses);
+    page.putText(",\"objects\":[");
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const PageObject& object = scene.objects[i];
         const ObjectLayout& layout = layouts[i];
@@ -267,6 +311,7 @@ void putDescription(SourceSink& page, const PageScene& scene,
                      ",\"indexSize\":" + numberText(layout.indexSize) +
                      ",\"indexCount\":" + numberText(object.indices.size()) + ',');
         putGroups(page, object);
+        putObjectPoses(page, poses, i, layout);
         page.putText("}");
     }
     page.putText("]}");
@@ -353,7 +398,8 @@ void putFloats(Base64Pieces& data, const std::vector<float>& values) {
     }
 }
 
-void putData(SourceSink& page, const PageScene& scene, const std::vector<ObjectLayout>& layouts) {
+void putData(SourceSink& page, const PageScene& scene, const std::optional<PagePoses>& poses,
+             const std::vector<ObjectLayout>& layouts) {
     Base64Pieces data(page);
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const PageObject& object = scene.objects[i];
@@ -366,6 +412,11 @@ void putData(SourceSink& page, const PageScene& scene, const std::vector<ObjectL
         const std::size_t indexBytes = object.indices.size() * layouts[i].indexSize;
         for (std::size_t pad = indexBytes; pad < paddedToFour(indexBytes); ++pad) {
             data.put(0);
+        }
+    }
+    if (poses) {
+        for (const std::vector<float>& sampled : poses->objects) {
+            putFloats(data, sampled);
         }
     }
     data.finish();
@@ -389,11 +440,17 @@ void writePage(std::span<const DrawnObject> objects, const PageForm& form, Sourc
         putObjectItem(page, scene.objects[i], i, form);
     }
     page.putText(kControls);
+    std::optional<PagePoses> poses;
+    if (form.code.animation != nullptr) {
+        poses = samplePagePoses(objects, *form.code.animation, scene.centre, scene.scale);
+        page.putText(kTimeControls);
+    }
+    page.putText(kSceneStart);
     std::size_t totalBytes = 0;
-    const std::vector<ObjectLayout> layouts = layoutOf(scene, totalBytes);
-    putDescription(page, scene, layouts, totalBytes);
+    const std::vector<ObjectLayout> layouts = layoutOf(scene, poses, totalBytes);
+    putDescription(page, scene, poses, layouts, totalBytes);
     page.putText(kScriptEnd);
-    putData(page, scene, layouts);
+    putData(page, scene, poses, layouts);
     page.putText(kViewerStart);
     page.putStored(kViewerScript);
     page.putText(kPageEnd);

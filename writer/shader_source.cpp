@@ -14,6 +14,7 @@ ShaderInputs shaderInputsOf(const UnitMesh& mesh) {
             mesh.colorInput(),
             false,
             false,
+            false,
             mesh.packed ? &mesh.packed->layout : nullptr,
             false,
             mesh.packed && format.colors};
@@ -76,12 +77,16 @@ void putPackedInterface(SourceSink& sink, const ShaderInputs& inputs,
 void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
                    const ShaderDequantisation& dequantisation) {
     putShaderLine(sink, "uniform mat4 tessarin_matrix;");
+    if (inputs.model) {
+        putShaderLine(sink, "uniform mat4 tessarin_model;");
+    }
     putShaderLine(sink, "void main() {");
     for (const std::string& line : dequantisation.statements) {
         putShaderLine(sink, line);
     }
     if (inputs.normals) {
-        putShaderLine(sink, "    v_normal = normal;");
+        putShaderLine(sink, inputs.model ? "    v_normal = mat3(tessarin_model) * normal;"
+                                         : "    v_normal = normal;");
     }
     if (inputs.texCoords) {
         putShaderLine(sink, "    v_texcoord = texcoord;");
@@ -92,7 +97,9 @@ void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
     if (inputs.colors) {
         putShaderLine(sink, "    v_color = color;");
     }
-    putShaderLine(sink, "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
+    putShaderLine(sink, inputs.model ? "    gl_Position = tessarin_matrix * (tessarin_model * "
+                                       "vec4(position, 1.0));"
+                                     : "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
     putShaderLine(sink, "}");
     sink.putText("\t;\n");
 }
@@ -136,9 +143,14 @@ void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
         putShaderLine(sink, "out vec4 v_color;");
     }
     putShaderLine(sink, "uniform mat4 tessarin_matrix;");
+    if (inputs.model) {
+        putShaderLine(sink, "uniform mat4 tessarin_model;");
+    }
     putShaderLine(sink, "void main() {");
     if (inputs.normals) {
-        putShaderLine(sink, "    v_normal = normal;");
+        // The pose turns and scales uniformly; a zero normal (an object without) stays zero.
+        putShaderLine(sink, inputs.model ? "    v_normal = mat3(tessarin_model) * normal;"
+                                         : "    v_normal = normal;");
     }
     if (inputs.texCoords) {
         putShaderLine(sink, inputs.texCoordsMayLack ? "    v_texcoord = texcoord.xy;"
@@ -150,7 +162,9 @@ void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
     if (inputs.colors) {
         putShaderLine(sink, "    v_color = color;");
     }
-    putShaderLine(sink, "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
+    putShaderLine(sink, inputs.model ? "    gl_Position = tessarin_matrix * (tessarin_model * "
+                                       "vec4(position, 1.0));"
+                                     : "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
     putShaderLine(sink, "}");
     sink.putText("\t;\n");
 }

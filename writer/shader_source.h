@@ -38,6 +38,9 @@ struct ShaderInputs {
     bool colors = false;
     bool normalsMayLack = false;
     bool texCoordsMayLack = false;
+    // The positions and normals are placed by uniform mat4 tessarin_model before
+    // tessarin_matrix (an animated unit's objects, each posed by NAME_draw_at).
+    bool model = false;
     // One mesh's packed vertices (--quantize), which the vertex shader decodes with constants;
     // null: floats.
     const QuantisedLayout* packed = nullptr;

@@ -14,13 +14,14 @@ namespace {
 // object_count, object_names and object_record take "count", "names" and "record"). Every target's
 // words are kept from every unit, so that an object's identifier does not depend on the target.
 constexpr std::string_view kUnitWords[] = {
-    "release",         "object_record",  "object_count", "objects",
-    "boundsMin",       "boundsMax",      "offset",       "scale",
-    "material_record", "material_count", "materials",    "vertex_shader",
-    "fragment_shader", "vertices",       "indices",      "vertex_array",
-    "buffers",         "make",           "vertex_count", "index_count",
-    "bounds_min",      "bounds_max",     "count",        "names",
-    "record"};
+    "release", "object_record", "object_count", "objects", "boundsMin", "boundsMax", "offset",
+    "scale", "material_record", "material_count", "materials", "vertex_shader", "fragment_shader",
+    "vertices", "indices", "vertex_array", "buffers", "make", "vertex_count", "index_count",
+    "bounds_min", "bounds_max", "count", "names", "record",
+    // An animated unit's (--animation); "transform" for object_transform of a data unit.
+    "node_record", "node_count", "nodes", "camera_record", "camera_count", "cameras",
+    "light_record", "light_count", "lights", "start_seconds", "end_seconds", "node_world",
+    "object_transform", "transform", "draw_at", "animation"};
 
 std::vector<std::string> reservedWords(std::size_t objects) {
     std::vector<std::string> reserved(std::begin(kUnitWords), std::end(kUnitWords));

@@ -10,9 +10,10 @@ for a few levels of rounding. The controls are driven as a user's mouse drives t
 turns the model, shift or the right button moves it, the wheel zooms, the reset comes back, the
 toggles hide an object and show the wireframe and the normals. The page's embedded data is also
 read here, independently of its viewer, and holds the triangles of the data unit the same run
-writes.
+writes. The animated biped's page draws another pose at each time the fragment names, its
+slider draws the pose of the time it is set to, and play runs the time on.
 
-    page_test.py TESSARIN EXAMPLES
+    page_test.py TESSARIN EXAMPLES BIPED
 """
 import base64
 import json
@@ -30,7 +31,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Browser  # noqa: E402
 from pictures import Picture, decode_png, unmatched  # noqa: E402
 
-TESSARIN, EXAMPLES = sys.argv[1], pathlib.Path(sys.argv[2])
+TESSARIN, EXAMPLES, BIPED = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
 
 SIZE = 160  # the side of each view, the preview's and the page's canvas
 PANEL = 256  # the width of the page's panel in CSS pixels (16rem)
@@ -496,6 +497,75 @@ class PageData(unittest.TestCase):
                 drawn, written = page_triangles(description, data), unit_triangles(unit)
                 self.assertEqual(len(drawn), len(written))
                 self.assertEqual(unpaired(drawn, written), [])
+
+
+class AnimatedPage(unittest.TestCase):
+    """The biped's page with --animation, beside its page of the rest pose."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="tessarin-page-")
+        folder = pathlib.Path(cls.folder.name)
+        tessarin(["--all", "--animation", "--html", "biped.html", str(BIPED)], folder)
+        tessarin(["--all", "--html", "rest.html", str(BIPED)], folder)
+        cls.path = folder / "biped.html"
+        cls.rest = folder / "rest.html"
+        cls.browser = Browser.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.folder.cleanup()
+
+    def posed(self, seconds):
+        viewer = Viewer(self.browser, self.path, f"#t={seconds}")
+        self.assertIsNone(viewer.problem)
+        return viewer
+
+    def time(self, viewer):
+        return viewer.evaluate("[tessarinViewer.seconds, tessarinViewer.sample]")
+
+    def test_two_times_in_the_fragment_draw_two_poses(self):
+        # Each picture is taken while its tab is the one in front, which draws and answers.
+        at_rest = Viewer(self.browser, self.rest).canvas()
+        first = self.posed(0)
+        self.assertEqual(self.time(first), [0, 0])
+        # The first frame gives back the file's rest pose.
+        self.assertLessEqual(len(unmatched(first.canvas(), at_rest, SHADING_TOLERANCE)), 20)
+        self.assertEqual(first.problems(), [])
+        later = self.posed(9)
+        self.assertEqual(self.time(later), [9, 270])  # 30 samples a second
+        # Nine seconds on, the biped has moved.
+        self.assertGreater(len(unmatched(later.canvas(), at_rest, SHADING_TOLERANCE)), 300)
+        self.assertEqual(later.problems(), [])
+        # A time beyond the end is held at the last sample.
+        self.assertEqual(self.time(self.posed(1e6))[1], 1358)
+
+    def test_the_slider_draws_the_pose_of_its_time_and_names_it(self):
+        # Opened last, so that its tab is the one in front, which draws its frames.
+        nine = self.posed(9).canvas()
+        viewer = self.posed(0)
+        viewer.gesture(lambda page: page.evaluate(
+            "(() => { const s = document.getElementById('time'); s.value = '270';"
+            " s.dispatchEvent(new Event('input')); })()"))
+        self.assertEqual(self.time(viewer), [9, 270])
+        self.assertEqual(viewer.canvas().data, nine.data)
+        self.assertEqual(viewer.evaluate("document.getElementById('time-text').textContent"),
+                         "9.00 s")
+        viewer.page.wait_for("location.hash.endsWith('&t=9')", timeout=10)
+        self.assertEqual(viewer.problems(), [])
+
+    def test_play_runs_the_time_on_and_pause_holds_it(self):
+        viewer = self.posed(2)
+        viewer.click("#play")
+        self.assertTrue(viewer.evaluate("tessarinViewer.playing"))
+        viewer.page.wait_for("tessarinViewer.seconds > 2.2", timeout=10)
+        viewer.click("#play")
+        held = self.time(viewer)
+        viewer.evaluate("new Promise(r => setTimeout(r, 200))")
+        self.assertEqual(self.time(viewer), held)
+        self.assertFalse(viewer.evaluate("tessarinViewer.playing"))
+        self.assertEqual(viewer.problems(), [])
 
 
 def unit_triangles(unit):

@@ -288,6 +288,34 @@ TEST(OptionPaths, MergeAppliesToEveryPathOfSeveralObjects) {
     }
 }
 
+// --animation adds the nodes and the poses to every unit of chosen objects, in every target
+// (NAME_draw_at where there is GL to draw with), and is refused on the other paths.
+TEST(OptionPaths, AnimationAppliesToEveryUnitOfObjects) {
+    for (const Path& path : kPaths) {
+        for (const TargetForm& target : kTargets) {
+            SCOPED_TRACE(std::string(path.name) + ", " + target.name);
+            const std::vector<std::string> base =
+                joined({"-k", "2"}, joined(path.arguments, target.arguments));
+            const Outcome animated = run(joined(base, {"--animation"}));
+            if (!path.objects || !target.unit) {
+                EXPECT_EQ(animated.exitCode, 2);
+                EXPECT_NE(animated.standardError.find("--animation"), std::string::npos);
+                continue;
+            }
+            ASSERT_EQ(animated.exitCode, 0) << animated.standardError;
+            const Outcome still = run(base);
+            EXPECT_NE(animated.code.find("object_transform(std::size_t object"), std::string::npos);
+            const bool data = std::string(target.name) == "data";
+            EXPECT_EQ(animated.code.find("drawIt_draw_at(double seconds") != std::string::npos,
+                      !data);
+            EXPECT_EQ(still.code.find("node_world"), std::string::npos);
+            // The records of the object table name each object's node.
+            EXPECT_NE(animated.code.find("\tint node;"), std::string::npos);
+            EXPECT_EQ(still.code.find("\tint node;"), std::string::npos);
+        }
+    }
+}
+
 // The picture is drawn in the colours the code draws, so the materials change it too, with or
 // without the code.
 TEST(OptionPaths, MaterialsColourThePicture) {
@@ -569,6 +597,13 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
          "it takes --all or several --object"},
         {{"--list", "--merge", "a.ase"}, "it takes no --merge"},
         {{"--preview", "p.png", "--all", "--uv-transform", "a.ase"}, "--uv-transform shapes"},
+        {{"--animation", "--wrap", "w", "a.ase"}, "--animation moves the objects --object"},
+        {{"--animation", "--all", "a.ase"}, "--animation writes the nodes and NAME_draw_at()"},
+        {{"--animation", "--all", "--wrap", "w", "--fit", "2", "a.ase"}, "--center and --fit"},
+        {{"--animation", "--all", "--wrap", "w", "--center", "a.ase"}, "--center and --fit"},
+        {{"--list", "--animation", "a.ase"}, "it takes no --animation"},
+        {{"--preview", "p.png", "--all", "--animation", "a.ase"},
+         "--animation poses the code and the page, not the picture"},
         {{"--html", "p.html", "a.ase", "b.ase"}, "--html shows the mesh of one input, but 2"},
         {{"-o", "-", "--html", "-", "a.ase"}, "-o - and --html - cannot both write to standard"},
         {{"--html", "-", "--preview", "-", "a.ase"}, "--preview - and --html - cannot both"},

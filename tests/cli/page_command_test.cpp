@@ -338,6 +338,35 @@ TEST(PageCommand, PageLinesEndWithLineFeedsWhateverTheCodesDo) {
     }
 }
 
+// --animation gives the page its time slider and the sampled poses, alone or beside the code
+// (which then needs --wrap) and the picture (which stays the rest pose); the page without it
+// has neither.
+TEST(PageCommand, AnimationGivesThePageItsTimeSlider) {
+    const TempDir folder;
+    writeFile(folder / "cube.ase", readFile(TESSARIN_ROTATING_CUBE));
+    const std::vector<std::vector<std::string>> commands = {
+        {"--all", "--animation", "--html", "alone.html", "cube.ase"},
+        {"--all", "--animation", "--wrap", "w", "-o", "w.cpp", "--html", "coded.html", "cube.ase"},
+        {"--all", "--animation", "--preview", "p.png", "--html", "pictured.html", "cube.ase"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[command.size() - 2]);
+        const ProcessResult result = runProgram(TESSARIN_BINARY, command, "", folder.path());
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        const std::string page = readFile(folder / command[command.size() - 2]);
+        EXPECT_NE(page.find("<input type=\"range\" id=\"time\""), std::string::npos);
+        EXPECT_EQ(between(page, "\"animation\":{\"start\":", "}"),
+                  "0,\"end\":10,\"rate\":30,\"samples\":301,\"frameStep\":1");
+        EXPECT_NE(page.find("\"poseCount\":301}"), std::string::npos) << "the cube turns";
+    }
+    EXPECT_NE(readFile(folder / "w.cpp").find("w_draw_at(double seconds"), std::string::npos);
+    const ProcessResult still =
+        runProgram(TESSARIN_BINARY, {"--all", "--html", "-", "cube.ase"}, "", folder.path());
+    ASSERT_EQ(still.exitCode, 0) << still.standardError;
+    EXPECT_EQ(still.standardOutput.find("id=\"time\""), std::string::npos);
+    EXPECT_NE(still.standardOutput.find("\"animation\":null"), std::string::npos);
+}
+
 // The page of a large mesh is at most 1.5 times the gl33 unit of its bytes, in either kind.
 TEST(PageCommand, PageIsSmallerThanTheBytesUnitOfTheSameMesh) {
     const TempDir folder;

@@ -1,10 +1,13 @@
 // The viewer of a Tessarin page: reads the scene described and embedded above it, draws it with
 // WebGL 2 as its code draws it, lit as the program's PNG preview lights it, and turns, zooms and
 // moves it at the user's hand. The address's fragment names the view, as in
-// #yaw=45&pitch=30&zoom=1&panx=0&pany=0, both to open the page at it and to link it.
+// #yaw=45&pitch=30&zoom=1&panx=0&pany=0, both to open the page at it and to link it. An animated
+// page poses each object by its sampled transforms at the time of its slider, which plays on
+// and which the fragment names too (t, in seconds).
 //
 // window.tessarinViewer tells scripts how far the page is: frames (drawn so far), view (the
-// current one) and problem (why nothing can be drawn, or null).
+// current one), seconds and sample (the time drawn and its sample; null without an animation),
+// playing, and problem (why nothing can be drawn, or null).
 "use strict";
 (function () {
     // The preview's light, towards (0.3, 0.8, 0.5) in the model's axes, its background and the
@@ -26,6 +29,8 @@
     // The fragment is written once a gesture has rested this long (ms).
     const NAMING_DELAY = 300;
     const IDENTITY = new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+    // A sampled pose: the upper three rows of the model matrix, column by column.
+    const POSE_FLOATS = 12;
 
     // Location 0 the position, 1 the normal, 2 the colour, as in the program's GL units. A corner
     // is lit by 0.3 + 0.7 max(0, n . l) on the side facing the viewer, interpolated over the
@@ -76,7 +81,8 @@ void main() {
     fragment = vec4((back ? tint : surface) * shade, 1.0);
 }`;
 
-    const state = {frames: 0, view: Object.assign({}, DEFAULT_VIEW), problem: null};
+    const state = {frames: 0, view: Object.assign({}, DEFAULT_VIEW), seconds: null, sample: null,
+        playing: false, problem: null};
     window.tessarinViewer = state;
 
     function unit(v) {
@@ -122,13 +128,36 @@ void main() {
         return String(Number(value.toFixed(digits)));
     }
 
-    function fragmentOf(view) {
+    // The time the fragment names (t, in seconds), or null where it names none as a number.
+    function timeOfFragment(fragment) {
+        const value = new URLSearchParams(fragment.replace(/^#/, "")).get("t");
+        const number = Number(value);
+        return value !== null && value.trim() !== "" && Number.isFinite(number) ? number : null;
+    }
+
+    function fragmentOf(view, seconds) {
         let fragment = `yaw=${shortNumber(view.yaw, 1)}&pitch=${shortNumber(view.pitch, 1)}` +
             `&zoom=${shortNumber(view.zoom, 3)}`;
         if (view.panx !== 0 || view.pany !== 0) {
             fragment += `&panx=${shortNumber(view.panx, 4)}&pany=${shortNumber(view.pany, 4)}`;
         }
+        if (seconds !== null) {
+            fragment += `&t=${shortNumber(seconds, 3)}`;
+        }
         return fragment;
+    }
+
+    // The animation's time, held to its span, and the sample drawn for it: the nearest one.
+    function timeline(animation) {
+        const last = animation.samples - 1;
+        return {
+            animation,
+            sampleAt: (seconds) => clamp(Math.round((seconds - animation.start) * animation.rate),
+                0, last),
+            secondsOf: (sample) => animation.start + sample / animation.rate,
+            held: (seconds) => clamp(seconds, animation.start,
+                animation.start + last / animation.rate),
+        };
     }
 
     // Pixels per unit of the page's frame, where the sphere around the box has radius 1.
@@ -222,13 +251,30 @@ void main() {
             attributes: [arrayBuffer(gl, floats(entry.positions))],
             indices: new IndexArray(data, entry.indices, entry.indexCount),
             indexType: entry.indexSize === 2 ? gl.UNSIGNED_SHORT : gl.UNSIGNED_INT,
-            model: entry.model ? new Float32Array(entry.model) : IDENTITY,
+            poses: entry.poseCount > 0 ?
+                new Float32Array(data, entry.poses, POSE_FLOATS * entry.poseCount) : null,
+            model: new Float32Array(IDENTITY),
             edges: null,
         };
         object.attributes[1] = entry.normals === null ? null : arrayBuffer(gl, floats(entry.normals));
         object.attributes[2] = entry.colours === null ? null : arrayBuffer(gl, floats(entry.colours));
         object.triangles = vertexArray(gl, object, object.indices);
         return object;
+    }
+
+    // The object's model matrix at the sample: its pose there (the last one it has, since an
+    // object standing still keeps one), or the identity where it has none.
+    function pose(object, sample) {
+        if (object.poses === null) {
+            return IDENTITY;
+        }
+        const at = POSE_FLOATS * Math.min(sample, object.entry.poseCount - 1);
+        for (let column = 0; column < 4; ++column) {
+            for (let row = 0; row < 3; ++row) {
+                object.model[4 * column + row] = object.poses[at + 3 * column + row];
+            }
+        }
+        return object.model;
     }
 
     function vertexArray(gl, object, indices) {
@@ -286,6 +332,13 @@ void main() {
 
         let view = viewOfFragment(location.hash);
         let pending = false;
+        const time = description.animation ? timeline(description.animation) : null;
+        let seconds = null;
+        let sample = 0;
+        if (time !== null) {
+            seconds = time.held(timeOfFragment(location.hash) ?? time.animation.start);
+            sample = time.sampleAt(seconds);
+        }
 
         function draw() {
             pending = false;
@@ -314,11 +367,13 @@ void main() {
             gl.bindVertexArray(null);
             state.frames += 1;
             state.view = Object.assign({}, view);
+            state.seconds = seconds;
+            state.sample = time === null ? null : sample;
         }
 
         function drawObject(object) {
             const u = program.uniforms;
-            gl.uniformMatrix4fv(u.model, false, object.model);
+            gl.uniformMatrix4fv(u.model, false, pose(object, sample));
             if (object.attributes[1] === null) {
                 gl.vertexAttrib3f(1, 0, 0, 1); // OpenGL's one current normal
             }
@@ -360,7 +415,7 @@ void main() {
         function nameView(delay) {
             clearTimeout(naming);
             naming = setTimeout(() => {
-                history.replaceState(null, "", "#" + fragmentOf(view));
+                history.replaceState(null, "", "#" + fragmentOf(view, seconds));
             }, delay);
         }
 
@@ -435,8 +490,14 @@ void main() {
             redraw();
             nameView(0);
         });
+        const timeControls = time === null ? null : startTimeControls();
         window.addEventListener("hashchange", () => {
             view = viewOfFragment(location.hash);
+            const named = timeOfFragment(location.hash);
+            if (timeControls !== null && named !== null) {
+                timeControls.pause();
+                timeControls.show(named);
+            }
             redraw();
         });
         new ResizeObserver(redraw).observe(canvas);
@@ -445,6 +506,65 @@ void main() {
             report("the WebGL context was lost: reload the page to draw it again");
         });
         redraw();
+
+        // The slider steps through the samples; play runs the time on at its pace from where
+        // the slider stands, round again at the end, and pausing names the time reached.
+        function startTimeControls() {
+            const slider = document.getElementById("time");
+            const text = document.getElementById("time-text");
+            const play = document.getElementById("play");
+            slider.max = String(time.animation.samples - 1);
+            let playing = 0;
+            let last = 0;
+
+            function show(at) {
+                seconds = time.held(at);
+                sample = time.sampleAt(seconds);
+                slider.value = String(sample);
+                text.textContent = `${seconds.toFixed(2)} s`;
+                redraw();
+            }
+            function pause() {
+                if (playing !== 0) {
+                    cancelAnimationFrame(playing);
+                    playing = 0;
+                    state.playing = false;
+                    play.textContent = "Play";
+                    nameView(0);
+                }
+            }
+            function step(now) {
+                const end = time.secondsOf(time.animation.samples - 1);
+                const span = end - time.animation.start;
+                let next = seconds + (now - last) / 1000;
+                last = now;
+                if (next > end) {
+                    next = span > 0 ? time.animation.start + (next - time.animation.start) % span :
+                        time.animation.start;
+                }
+                show(next);
+                playing = requestAnimationFrame(step);
+            }
+            play.addEventListener("click", () => {
+                if (playing !== 0) {
+                    pause();
+                    return;
+                }
+                state.playing = true;
+                play.textContent = "Pause";
+                playing = requestAnimationFrame((now) => {
+                    last = now;
+                    playing = requestAnimationFrame(step);
+                });
+            });
+            slider.addEventListener("input", () => {
+                pause();
+                show(time.secondsOf(Number(slider.value)));
+                nameView(NAMING_DELAY);
+            });
+            show(seconds);
+            return {show, pause};
+        }
     }
 
     function report(problem) {
