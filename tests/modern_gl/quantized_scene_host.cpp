@@ -71,14 +71,14 @@ void require(bool holds, const std::string& what) {
 }
 
 // An 8 by 8 checker of two greys in texture unit 0, so that the texture coordinates show.
+constexpr std::size_t kCheckerTexels = 64;
+
 GLuint checkerTexture() {
-    std::array<std::uint8_t, 8 * 8 * 4> texels{};
-    for (std::size_t i = 0; i < 64; ++i) {
+    std::vector<std::uint8_t> texels;
+    texels.reserve(kCheckerTexels * 4);
+    for (std::size_t i = 0; i < kCheckerTexels; ++i) {
         const std::uint8_t level = ((i % 8) + (i / 8)) % 2 == 0 ? 255 : 96;
-        texels[i * 4] = level;
-        texels[i * 4 + 1] = level;
-        texels[i * 4 + 2] = level;
-        texels[i * 4 + 3] = 255;
+        texels.insert(texels.end(), {level, level, level, 255});
     }
     GLuint texture = 0;
     glGenTextures(1, &texture);
