@@ -805,10 +805,6 @@ const Rule kRules[] = {
      [](const GivenOptions&) { return std::string("--quantize packs the vertices of --target gl33, gles3 or data"); }},
     // One shader pair draws every object of a GL scene unit, and a merged unit's objects share
     // one array: their decode constants would be the unit's, not each object's own.
-    {[](const GivenOptions& g) { return g.quantize && g.writer.mergeBuffers; },
-     [](const GivenOptions&) { return std::string("--quantize packs each object in its own box: it takes no --merge"); }},
-    {[](const GivenOptions& g) { return g.quantize && g.choosesObjects() && (g.writer.target == Target::Gl33 || g.writer.target == Target::Gles3); },
-     [](const GivenOptions& g) { return "--quantize packs each object in its own box, which the one shader pair of a " + targetSpelling(g) + " scene unit cannot decode: use it for the file's mesh, or with --target data"; }},
     {[](const GivenOptions& g) { return g.quantize && g.writer.encoding == Encoding::Bytes; },
      [](const GivenOptions&) { return std::string("--quantize writes its packed vertices as numbers: it takes no --encoding bytes"); }},
     // The animation moves the chosen objects of a unit from the places their nodes give them.

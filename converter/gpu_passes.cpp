@@ -4,6 +4,7 @@
 #include "converter/message_text.h"
 #include "mesh/face_groups.h"
 #include "mesh/mesh_lookup.h"
+#include "mesh/parallel_ranges.h"
 #include "mesh/triangle_order.h"
 #include "writer/split_vertices.h"
 #include "writer/vertex_quantisation.h"
@@ -110,21 +111,38 @@ struct SplitTriangles {
     std::size_t vertexCount = 0;
 };
 
-SplitTriangles splitTrianglesOf(const Mesh& mesh, std::int64_t listedFaces, bool keyColors) {
+// Faces or vertices a thread gathers at a time.
+constexpr std::int64_t kElementsPerRange = std::int64_t{1} << 16;
+
+// The numbering runs on one thread, as the split layout's writer numbers them; the indices and
+// the positions it gives are gathered on threads, each range writing only its own entries.
+SplitTriangles splitTrianglesOf(const Mesh& mesh, std::int64_t listedFaces, bool keyColors,
+                                int threads) {
     const SplitVertices split(mesh, elementCount(mesh.numFaces), keyColors);
     SplitTriangles triangles;
     triangles.vertexCount = static_cast<std::size_t>(split.count());
-    triangles.indices.reserve(static_cast<std::size_t>(listedFaces) * kCornersPerFace);
-    for (std::int64_t face = 0; face < listedFaces; ++face) {
-        for (int corner = 0; corner < kCornersPerFace; ++corner) {
-            triangles.indices.push_back(static_cast<std::uint32_t>(split.vertexOf(face, corner)));
-        }
-    }
-    triangles.positions.reserve(triangles.vertexCount * 3);
-    for (std::int64_t vertex = 0; vertex < split.count(); ++vertex) {
-        const Vec3f position = entryOrZero(mesh.vertices, split.key(vertex).vertex);
-        triangles.positions.insert(triangles.positions.end(), {position.x, position.y, position.z});
-    }
+    triangles.indices.resize(static_cast<std::size_t>(listedFaces) * kCornersPerFace);
+    forRangesOnThreads(
+        listedFaces, threads, kElementsPerRange, [&](std::int64_t first, std::int64_t end) {
+            for (std::int64_t face = first; face < end; ++face) {
+                for (int corner = 0; corner < kCornersPerFace; ++corner) {
+                    triangles.indices[static_cast<std::size_t>(face * kCornersPerFace + corner)] =
+                        static_cast<std::uint32_t>(split.vertexOf(face, corner));
+                }
+            }
+        });
+    triangles.positions.resize(triangles.vertexCount * 3);
+    forRangesOnThreads(
+        split.count(), threads, kElementsPerRange, [&](std::int64_t first, std::int64_t end) {
+            for (std::int64_t vertex = first; vertex < end; ++vertex) {
+                const Vec3f position = entryOrZero(mesh.vertices, split.key(vertex).vertex);
+                float* const out =
+                    triangles.positions.data() + static_cast<std::size_t>(vertex) * 3;
+                out[0] = position.x;
+                out[1] = position.y;
+                out[2] = position.z;
+            }
+        });
     return triangles;
 }
 
@@ -135,7 +153,7 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
     if (listedFaces == 0) {
         return {};
     }
-    const SplitTriangles split = splitTrianglesOf(mesh, listedFaces, keyColors);
+    const SplitTriangles split = splitTrianglesOf(mesh, listedFaces, keyColors, threads);
     const std::vector<IndexRange> groups =
         groupRanges(object.drawing ? &*object.drawing : nullptr, split.indices.size());
     IndexedTriangles triangles;
@@ -152,26 +170,35 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
     if (faceOrder.empty()) {
         return "its reordered triangles could not be matched to its faces";
     }
-    reorderFaces(mesh, faceOrder);
+    reorderFaces(mesh, faceOrder, threads);
     return {};
 }
 
 } // namespace
 
-std::string prepareIndexedForm(std::vector<UnitMesh>& meshes, std::span<const DrawnObject> objects,
-                               const ProcessPlan& process, int threads) {
+std::string orderIndexedForm(std::vector<UnitMesh>& meshes, std::span<const DrawnObject> objects,
+                             IndexOrder order, int threads) {
     for (std::size_t k = 0; k < meshes.size(); ++k) {
-        const std::string_view name = k < objects.size() ? objects[k].name : std::string_view{};
-        if (process.indexOrder) {
-            if (std::string problem = orderIndexedMesh(meshes[k], *process.indexOrder, threads);
-                !problem.empty()) {
-                return "--optimize cannot order " + objectText(name) + ": " + problem;
-            }
+        if (std::string problem = orderIndexedMesh(meshes[k], order, threads); !problem.empty()) {
+            const std::string_view name = k < objects.size() ? objects[k].name : std::string_view{};
+            return "--optimize cannot order " + objectText(name) + ": " + problem;
         }
-        if (process.quantize) {
-            if (std::string problem = packMesh(meshes[k], threads); !problem.empty()) {
-                return "--quantize cannot pack " + objectText(name) + ": " + problem;
-            }
+    }
+    return {};
+}
+
+std::string packIndexedForm(std::vector<UnitMesh>& meshes, MergedVertices* merged,
+                            std::span<const DrawnObject> objects, int threads) {
+    if (merged != nullptr) {
+        if (std::string problem = packMesh(merged->buffers, threads); !problem.empty()) {
+            return "--quantize cannot pack the objects' joined vertices: " + problem;
+        }
+        return {};
+    }
+    for (std::size_t k = 0; k < meshes.size(); ++k) {
+        if (std::string problem = packMesh(meshes[k], threads); !problem.empty()) {
+            const std::string_view name = k < objects.size() ? objects[k].name : std::string_view{};
+            return "--quantize cannot pack " + objectText(name) + ": " + problem;
         }
     }
     return {};

@@ -7,6 +7,7 @@
 #include "mesh/selection.h"
 #include "writer/buffer_pieces.h"
 #include "writer/code_form.h"
+#include "writer/merged_vertices.h"
 
 #include <span>
 #include <string>
@@ -14,13 +15,18 @@
 
 namespace tessarin {
 
-// The buffer targets' indexed form (objects[k] made meshes[k]): with an index order, each
+// The index order of the buffer targets' indexed form (objects[k] made meshes[k]): each
 // object's triangles reordered group by group (the groups keep their index ranges) and its
-// vertices renumbered in first use; with quantisation, its vertices packed in its own ranges.
-// Empty, or the one line that stops the run, naming the object; then the meshes may be
-// partly changed and must not be written.
-std::string prepareIndexedForm(std::vector<UnitMesh>& meshes, std::span<const DrawnObject> objects,
-                               const ProcessPlan& process, int threads);
+// vertices renumbered in first use. Empty, or the one line that stops the run, naming the
+// object; then the meshes may be partly changed and must not be written.
+std::string orderIndexedForm(std::vector<UnitMesh>& meshes, std::span<const DrawnObject> objects,
+                             IndexOrder order, int threads);
+
+// The packing (--quantize) of the indexed form, after its order: each object's vertices in its
+// own ranges, or with merged (--merge) the joined array's vertices in the ranges of them all, as
+// the objects share one layout. Empty, or the one line that stops the run.
+std::string packIndexedForm(std::vector<UnitMesh>& meshes, MergedVertices* merged,
+                            std::span<const DrawnObject> objects, int threads);
 
 // The split indexed layout of the fixed-function target, which numbers its vertices in first use
 // of the faces: each object's faces reordered within their material groups as the index order

@@ -91,7 +91,16 @@ void writeProducts(const Plan& plan, RunResult& result, SourceSink* code, Source
         return;
     }
     std::vector<UnitMesh> meshes = buildIndexedForm(objects, form);
-    result.passProblem = prepareIndexedForm(meshes, objects, plan.process, result.threads);
+    if (plan.process.indexOrder) {
+        result.passProblem =
+            orderIndexedForm(meshes, objects, *plan.process.indexOrder, result.threads);
+    }
+    // The objects are ordered before they are joined, so each one's range keeps its own order.
+    std::optional<MergedVertices> merged = mergedFormOf(meshes, form);
+    if (result.passProblem.empty() && plan.process.quantize) {
+        result.passProblem =
+            packIndexedForm(meshes, merged ? &*merged : nullptr, objects, result.threads);
+    }
     if (!result.passProblem.empty()) {
         result.outcome = Outcome::NotPrepared;
         return;
@@ -102,7 +111,8 @@ void writeProducts(const Plan& plan, RunResult& result, SourceSink* code, Source
             header->useLineFeeds();
         }
     }
-    writeIndexedUnit(meshes, form, result.selection.placement, *code, header);
+    writeIndexedUnit(meshes, merged ? &*merged : nullptr, form, result.selection.placement, *code,
+                     header);
 }
 
 // The split layout of the fixed-function target draws the faces in their order: the index

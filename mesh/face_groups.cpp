@@ -2,6 +2,7 @@
 #include "mesh/face_groups.h"
 
 #include "mesh/mesh_lookup.h"
+#include "mesh/parallel_ranges.h"
 
 #include <algorithm>
 #include <numeric>
@@ -15,21 +16,31 @@ std::int32_t subMaterialOf(const Mesh& mesh, std::int64_t face, std::size_t coun
     return static_cast<std::int32_t>(((id % modulus) + modulus) % modulus);
 }
 
+// Faces a thread gathers at a time when the reordering runs on threads.
+constexpr std::int64_t kFacesPerRange = std::int64_t{1} << 16;
+
 // The array's first entries in the order given (an entry it lacks read as a zero record, as
-// every writer reads it), then its entries beyond them where they stood.
+// every writer reads it), then its entries beyond them where they stood; gathered on threads in
+// ranges of the order, each range writing only its own entries.
 template <typename Record>
-void reorder(std::optional<std::vector<Record>>& array, const std::vector<std::int64_t>& order) {
+void reorder(std::optional<std::vector<Record>>& array, const std::vector<std::int64_t>& order,
+             int threads) {
     if (!array) {
         return;
     }
-    std::vector<Record> reordered;
-    reordered.reserve(std::max(order.size(), array->size()));
-    for (const std::int64_t face : order) {
-        reordered.push_back(entryOrZero(array, face));
-    }
-    for (std::size_t entry = order.size(); entry < array->size(); ++entry) {
-        reordered.push_back((*array)[entry]);
-    }
+    std::vector<Record> reordered(std::max(order.size(), array->size()));
+    const std::vector<Record>& source = *array;
+    forRangesOnThreads(static_cast<std::int64_t>(order.size()), threads, kFacesPerRange,
+                       [&](std::int64_t first, std::int64_t end) {
+                           for (std::int64_t at = first; at < end; ++at) {
+                               const auto slot = static_cast<std::size_t>(at);
+                               reordered[slot] = entryOrZero(source, order[slot]);
+                           }
+                       });
+    std::copy(source.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), source.size())),
+              source.end(),
+              reordered.begin() +
+                  static_cast<std::ptrdiff_t>(std::min(order.size(), source.size())));
     *array = std::move(reordered);
 }
 
@@ -68,14 +79,14 @@ std::vector<FaceGroup> groupFacesBySubMaterial(Mesh& mesh, std::size_t subMateri
     return groups;
 }
 
-void reorderFaces(Mesh& mesh, const std::vector<std::int64_t>& order) {
-    reorder(mesh.faces, order);
-    reorder(mesh.smoothingGroups, order);
-    reorder(mesh.faceNormals, order);
-    reorder(mesh.cornerNormals, order);
-    reorder(mesh.texFaces, order);
-    reorder(mesh.colorFaces, order);
-    reorder(mesh.faceMaterials, order);
+void reorderFaces(Mesh& mesh, const std::vector<std::int64_t>& order, int threads) {
+    reorder(mesh.faces, order, threads);
+    reorder(mesh.smoothingGroups, order, threads);
+    reorder(mesh.faceNormals, order, threads);
+    reorder(mesh.cornerNormals, order, threads);
+    reorder(mesh.texFaces, order, threads);
+    reorder(mesh.colorFaces, order, threads);
+    reorder(mesh.faceMaterials, order, threads);
 }
 
 } // namespace tessarin

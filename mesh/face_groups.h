@@ -28,7 +28,8 @@ std::vector<FaceGroup> groupFacesBySubMaterial(Mesh& mesh, std::size_t subMateri
 // Reorders the first order.size() faces and every array that holds an entry per face: face i of
 // the result is face order[i] (an entry an array lacks taken as a zero record, as every writer
 // reads it); entries beyond order.size() stay where they were. order is a permutation of
-// [0, order.size()).
-void reorderFaces(Mesh& mesh, const std::vector<std::int64_t>& order);
+// [0, order.size()). The arrays are gathered on up to threads threads; the result is the same for
+// every number.
+void reorderFaces(Mesh& mesh, const std::vector<std::int64_t>& order, int threads = 1);
 
 } // namespace tessarin

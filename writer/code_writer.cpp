@@ -43,31 +43,35 @@ std::vector<UnitMesh> buildIndexedForm(std::span<const DrawnObject> objects, con
     return meshes;
 }
 
-void writeIndexedUnit(const std::vector<UnitMesh>& meshes, const CodeForm& form,
-                      const std::optional<Placement>& placement, SourceSink& code,
-                      SourceSink* header) {
+std::optional<MergedVertices> mergedFormOf(std::span<const UnitMesh> meshes, const CodeForm& form) {
     const WriterOptions& writer = form.writer;
-    const bool merged = writer.mergeBuffers && form.scene;
+    if (!writer.mergeBuffers || !form.scene || writer.target == Target::Legacy) {
+        return std::nullopt;
+    }
+    const MergedIndexing indexing =
+        writer.target == Target::Data
+            ? MergedIndexing::FromBaseVertex
+            : mergedIndexingOf(writer.target == Target::Gl33 ? kGl33 : kGles3);
+    return mergeVertices(meshes, indexing, writer.wrapName);
+}
+
+void writeIndexedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices* merged,
+                      const CodeForm& form, const std::optional<Placement>& placement,
+                      SourceSink& code, SourceSink* header) {
+    const WriterOptions& writer = form.writer;
     switch (writer.target) {
     case Target::Gl33:
     case Target::Gles3: {
         const GlApi& api = writer.target == Target::Gl33 ? kGl33 : kGles3;
-        if (merged) {
-            writeGlMergedUnit(meshes, mergeVertices(meshes, mergedIndexingOf(api), writer.wrapName),
-                              api, form, placement, code, header);
+        if (merged != nullptr) {
+            writeGlMergedUnit(meshes, *merged, api, form, placement, code, header);
         } else {
             writeGlUnit(meshes, api, form, placement, code, header);
         }
         return;
     }
     case Target::Data:
-        if (merged) {
-            const MergedVertices joined =
-                mergeVertices(meshes, MergedIndexing::FromBaseVertex, writer.wrapName);
-            writeDataUnit(meshes, form, code, header, &joined);
-        } else {
-            writeDataUnit(meshes, form, code, header);
-        }
+        writeDataUnit(meshes, form, code, header, merged);
         return;
     case Target::Legacy:
         return;
@@ -87,7 +91,9 @@ void writeCode(std::span<const DrawnObject> objects, const CodeForm& form,
         writeLegacyCode(objects, form, placement, code, header);
         return;
     }
-    writeIndexedUnit(buildIndexedForm(objects, form), form, placement, code, header);
+    const std::vector<UnitMesh> meshes = buildIndexedForm(objects, form);
+    const std::optional<MergedVertices> merged = mergedFormOf(meshes, form);
+    writeIndexedUnit(meshes, merged ? &*merged : nullptr, form, placement, code, header);
 }
 
 } // namespace tessarin

@@ -5,6 +5,7 @@
 #include "mesh/placement.h"
 #include "writer/buffer_pieces.h"
 #include "writer/code_form.h"
+#include "writer/merged_vertices.h"
 #include "writer/source_sink.h"
 
 #include <optional>
@@ -20,12 +21,14 @@ namespace tessarin {
 void writeCode(std::span<const DrawnObject> objects, const CodeForm& form,
                const std::optional<Placement>& placement, SourceSink& code, SourceSink* header);
 
-// The buffer targets in two steps, so that a pass can work on the indexed form (each object's
+// The buffer targets in steps, so that a pass can work on the indexed form (each object's
 // interleaved vertices and indices, with its names) before it is formatted: the form, built on
-// the form's threads, and the unit written from it.
+// the form's threads; with --merge on a scene its objects joined (nothing otherwise); and the
+// unit written from them.
 std::vector<UnitMesh> buildIndexedForm(std::span<const DrawnObject> objects, const CodeForm& form);
-void writeIndexedUnit(const std::vector<UnitMesh>& meshes, const CodeForm& form,
-                      const std::optional<Placement>& placement, SourceSink& code,
-                      SourceSink* header);
+std::optional<MergedVertices> mergedFormOf(std::span<const UnitMesh> meshes, const CodeForm& form);
+void writeIndexedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices* merged,
+                      const CodeForm& form, const std::optional<Placement>& placement,
+                      SourceSink& code, SourceSink* header);
 
 } // namespace tessarin

@@ -170,4 +170,48 @@ ShaderDequantisation shaderDequantisation(const QuantisedLayout& layout) {
     return shader;
 }
 
+ShaderDequantisation sceneShaderDequantisation(const SceneDequantisationForm& form) {
+    ShaderDequantisation shader;
+    std::vector<std::string>& in = shader.declarations;
+    std::vector<std::string>& main = shader.statements;
+    const std::string positionScale(kPositionScaleUniform);
+    const std::string positionOffset(kPositionOffsetUniform);
+    in.emplace_back("layout(location = 0) in vec3 tessarin_packed_position;");
+    in.push_back("uniform vec3 " + positionScale + ";");
+    in.push_back("uniform vec3 " + positionOffset + ";");
+    main.push_back("    vec3 position = tessarin_packed_position * " + positionScale + " + " +
+                   positionOffset + ";");
+    if (form.normals) {
+        in.emplace_back(form.normalsMayLack
+                            ? "layout(location = 1) in vec4 tessarin_packed_normal;"
+                            : "layout(location = 1) in vec2 tessarin_packed_normal;");
+        in.insert(in.end(), std::begin(kGlslUnpackNormal), std::end(kGlslUnpackNormal));
+        main.emplace_back(
+            form.normalsMayLack
+                ? "    vec3 normal = tessarin_unpack_normal(tessarin_packed_normal.xy) "
+                  "* tessarin_packed_normal.w;"
+                : "    vec3 normal = tessarin_unpack_normal(tessarin_packed_normal);");
+    }
+    if (form.texCoords) {
+        const std::string scale(kTexCoordScaleUniform);
+        const std::string offset(kTexCoordOffsetUniform);
+        in.emplace_back(form.texCoordsMayLack
+                            ? "layout(location = 2) in vec4 tessarin_packed_texcoord;"
+                            : "layout(location = 2) in vec2 tessarin_packed_texcoord;");
+        in.push_back("uniform vec2 " + scale + ";");
+        in.push_back("uniform vec2 " + offset + ";");
+        main.push_back(std::string("    vec2 texcoord = tessarin_packed_texcoord") +
+                       (form.texCoordsMayLack ? ".xy" : "") + " * " + scale + " + " + offset + ";");
+    }
+    if (form.colors) {
+        const std::string scale(kColorScaleUniform);
+        const std::string offset(kColorOffsetUniform);
+        in.emplace_back("layout(location = 3) in vec4 tessarin_packed_color;");
+        in.push_back("uniform vec4 " + scale + ";");
+        in.push_back("uniform vec4 " + offset + ";");
+        main.push_back("    vec4 color = tessarin_packed_color * " + scale + " + " + offset + ";");
+    }
+    return shader;
+}
+
 } // namespace tessarin

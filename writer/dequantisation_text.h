@@ -55,4 +55,32 @@ struct ShaderDequantisation {
 };
 ShaderDequantisation shaderDequantisation(const QuantisedLayout& layout);
 
+// The uniforms a scene's shader pair decodes with, which each object's function sets to its
+// layout's constants: the positions' scale and offset (vec3), the texture coordinates' (vec2),
+// the colours' (vec4).
+inline constexpr std::string_view kPositionScaleUniform = "tessarin_position_scale";
+inline constexpr std::string_view kPositionOffsetUniform = "tessarin_position_offset";
+inline constexpr std::string_view kTexCoordScaleUniform = "tessarin_texcoord_scale";
+inline constexpr std::string_view kTexCoordOffsetUniform = "tessarin_texcoord_offset";
+inline constexpr std::string_view kColorScaleUniform = "tessarin_color_scale";
+inline constexpr std::string_view kColorOffsetUniform = "tessarin_color_offset";
+
+// What the packed inputs of a scene's shader pair are: the attributes some object has, whether
+// some object lacks the normal or texture coordinate, and whether some object's colours are
+// packed (the others' colour is the constant value of attribute 3).
+struct SceneDequantisationForm {
+    bool normals = false;
+    bool texCoords = false;
+    bool colors = false;
+    bool normalsMayLack = false;
+    bool texCoordsMayLack = false;
+};
+
+// The same for a scene's one shader pair, its constants the uniforms above. Where some object
+// lacks the normal or the texture coordinate, that input has four components: w is 1 from a
+// packed array and 0 from the constant of an object without (glVertexAttrib4f(n, 0, 0, 0, 0)),
+// and the normal is multiplied by it, so such an object sends a zero normal as with floats; the
+// texture coordinate's w goes to v_textured as the float inputs' does.
+ShaderDequantisation sceneShaderDequantisation(const SceneDequantisationForm& form);
+
 } // namespace tessarin

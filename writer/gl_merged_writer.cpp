@@ -103,6 +103,9 @@ void putObjectFunction(SourceSink& sink, const UnitMesh& mesh, const MergedVerti
         putAttributeSwitches(sink, mesh.vertices.format, merged.buffers.vertices.format);
     }
     putMissingAttributes(sink, mesh, inputs);
+    if (merged.buffers.packed) {
+        putDecodeUniforms(sink, merged.buffers.packed->layout, mesh.vertices.format, inputs);
+    }
     putObjectDraws(sink, mesh, merged, range);
     putDrawEnd(sink);
 }
@@ -155,6 +158,9 @@ void writeGlMergedUnit(const std::vector<UnitMesh>& meshes, const MergedVertices
                          n + "();\nvoid " + n + "_release();\n\n");
     ShaderInputs inputs = shaderInputsOf(meshes);
     inputs.model = form.animation != nullptr;
+    // The objects share the joined array's one packed layout.
+    inputs.packedByObject = merged.buffers.packed.has_value();
+    inputs.packedColors = inputs.packedByObject && merged.buffers.vertices.format.colors;
     const UnitMaterials materials = unitMaterialsOf(meshMaterials(meshes));
     const std::vector<ObjectRow> rows = mergedRows(meshes, materials, n + "_release");
     putSceneGlTable(declarations, n, inputs, rows, materials, materialsWritten, header != nullptr,

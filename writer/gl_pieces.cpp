@@ -3,9 +3,11 @@
 #include "writer/gl_pieces.h"
 
 #include "writer/byte_literals.h"
+#include "writer/dequantisation_text.h"
 #include "writer/object_table.h"
 #include "writer/packed_pieces.h"
 
+#include <array>
 #include <string>
 
 namespace tessarin {
@@ -34,6 +36,11 @@ void putShaderDeclarations(SourceSink& sink, const std::string& n, const ShaderI
     if (inputs.texCoords) {
         sink.putText("//   int tessarin_textured: 1 multiplies the colour by sampler2D "
                      "tessarin_texture\n");
+    }
+    if (inputs.packedByObject) {
+        sink.putText("//   vec3 tessarin_position_scale, tessarin_position_offset and the like for "
+                     "the texture\n//   coordinates and colours: the decode constants of the "
+                     "packed vertices, which each\n//   object's function sets\n");
     }
     sink.putText("extern const char* const " + n + "_vertex_shader;\nextern const char* const " +
                  n + "_fragment_shader;\n\n");
@@ -158,7 +165,9 @@ void putGlMake(SourceSink& sink, const UnitMesh& mesh, const WriterOptions& opti
 void putMissingAttributes(SourceSink& sink, const UnitMesh& mesh, const ShaderInputs& inputs) {
     const VertexFormat& format = mesh.vertices.format;
     if (inputs.normals && !format.normals) {
-        sink.putText("\tglVertexAttrib3f(1, 0.f, 0.f, 0.f);\n");
+        // The packed normal's w is 0 here, which the shader pair multiplies the normal by.
+        sink.putText(inputs.packedByObject ? "\tglVertexAttrib4f(1, 0.f, 0.f, 0.f, 0.f);\n"
+                                           : "\tglVertexAttrib3f(1, 0.f, 0.f, 0.f);\n");
     }
     if (inputs.texCoords && !format.texCoords) {
         sink.putText("\tglVertexAttrib4f(2, 0.f, 0.f, 0.f, 0.f);\n");
@@ -166,6 +175,44 @@ void putMissingAttributes(SourceSink& sink, const UnitMesh& mesh, const ShaderIn
     if (inputs.colors && !mesh.colorInput()) {
         sink.putText("\tglVertexAttrib4f(3, 1.f, 1.f, 1.f, 1.f);\n");
     }
+}
+
+namespace {
+
+void putUniform(SourceSink& sink, std::string_view name, std::span<const float> values) {
+    sink.putText("\t\tglUniform" + std::to_string(values.size()) +
+                 "f(glGetUniformLocation(bound, \"" + std::string(name) + "\")");
+    for (const float value : values) {
+        sink.putText(", ");
+        sink.putFloat(value);
+    }
+    sink.putText(");\n");
+}
+
+} // namespace
+
+void putDecodeUniforms(SourceSink& sink, const QuantisedLayout& layout, const VertexFormat& own,
+                       const ShaderInputs& inputs) {
+    if (!inputs.packedByObject) {
+        return;
+    }
+    sink.putText("\t// The decode constants of the object's packed vertices.\n\tGLint program = "
+                 "0;\n\tglGetIntegerv(GL_CURRENT_PROGRAM, &program);\n\tif (program != 0) "
+                 "{\n\t\tconst GLuint bound = static_cast<GLuint>(program);\n");
+    putUniform(sink, kPositionScaleUniform, layout.positionDecodeScale);
+    putUniform(sink, kPositionOffsetUniform, layout.positionDecodeOffset);
+    if (inputs.texCoords && own.texCoords) {
+        putUniform(sink, kTexCoordScaleUniform, layout.texCoordDecodeScale);
+        putUniform(sink, kTexCoordOffsetUniform, layout.texCoordDecodeOffset);
+    }
+    if (inputs.packedColors) {
+        constexpr std::array<float, 4> kIdentityScale = {1.f, 1.f, 1.f, 1.f};
+        constexpr std::array<float, 4> kIdentityOffset = {0.f, 0.f, 0.f, 0.f};
+        putUniform(sink, kColorScaleUniform, own.colors ? layout.colorDecodeScale : kIdentityScale);
+        putUniform(sink, kColorOffsetUniform,
+                   own.colors ? layout.colorDecodeOffset : kIdentityOffset);
+    }
+    sink.putText("\t}\n");
 }
 
 void putGroupColor(SourceSink& sink, const DrawGroup& group) {

@@ -44,6 +44,13 @@ void putGlMake(SourceSink& sink, const UnitMesh& mesh, const WriterOptions& opti
 // no normal (drawn unlit), no texture coordinate (w 0: untextured), white.
 void putMissingAttributes(SourceSink& sink, const UnitMesh& mesh, const ShaderInputs& inputs);
 
+// With packedByObject inputs, the decode constants of an object's packed vertices set as the
+// bound program's uniforms: the layout's position and (where the object has them) texture
+// coordinate ranges; the colour range where the object's colours are packed, else the identity,
+// so that the constant colour of attribute 3 passes unchanged.
+void putDecodeUniforms(SourceSink& sink, const QuantisedLayout& layout, const VertexFormat& own,
+                       const ShaderInputs& inputs);
+
 // The group's colour as the constant value of attribute 3.
 void putGroupColor(SourceSink& sink, const DrawGroup& group);
 

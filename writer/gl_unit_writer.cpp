@@ -77,6 +77,9 @@ void putGlFunctions(SourceSink& sink, const UnitMesh& mesh, const ShaderInputs* 
     putDrawStart(sink, n, n);
     if (unitInputs != nullptr) {
         putMissingAttributes(sink, mesh, *unitInputs);
+        if (mesh.packed) {
+            putDecodeUniforms(sink, mesh.packed->layout, mesh.vertices.format, *unitInputs);
+        }
     }
     if (mesh.material != nullptr) {
         putGroupDraws(sink, mesh);

@@ -15,7 +15,9 @@ ShaderInputs shaderInputsOf(const UnitMesh& mesh) {
             false,
             false,
             false,
-            mesh.packed ? &mesh.packed->layout : nullptr};
+            mesh.packed ? &mesh.packed->layout : nullptr,
+            false,
+            mesh.packed && format.colors};
 }
 
 ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes) {
@@ -32,6 +34,10 @@ ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes) {
     }
     inputs.normalsMayLack = inputs.normals && someWithoutNormals;
     inputs.texCoordsMayLack = inputs.texCoords && someWithoutTexCoords;
+    for (const UnitMesh& mesh : meshes) {
+        inputs.packedByObject = inputs.packedByObject || mesh.packed.has_value();
+        inputs.packedColors = inputs.packedColors || (mesh.packed && mesh.vertices.format.colors);
+    }
     return inputs;
 }
 
@@ -51,7 +57,7 @@ void putPackedInterface(SourceSink& sink, const ShaderInputs& inputs,
         putShaderLine(sink, line);
     }
     // A material's colour without vertex colours is the constant value of attribute 3.
-    if (inputs.colors && !inputs.packed->format.colors) {
+    if (inputs.colors && !inputs.packedColors) {
         putShaderLine(sink, "layout(location = 3) in vec4 color;");
     }
     if (inputs.normals) {
@@ -59,6 +65,9 @@ void putPackedInterface(SourceSink& sink, const ShaderInputs& inputs,
     }
     if (inputs.texCoords) {
         putShaderLine(sink, "out vec2 v_texcoord;");
+        if (inputs.texCoordsMayLack) {
+            putShaderLine(sink, "out float v_textured;");
+        }
     }
     if (inputs.colors) {
         putShaderLine(sink, "out vec4 v_color;");
@@ -68,22 +77,39 @@ void putPackedInterface(SourceSink& sink, const ShaderInputs& inputs,
 void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
                    const ShaderDequantisation& dequantisation) {
     putShaderLine(sink, "uniform mat4 tessarin_matrix;");
+    if (inputs.model) {
+        putShaderLine(sink, "uniform mat4 tessarin_model;");
+    }
     putShaderLine(sink, "void main() {");
     for (const std::string& line : dequantisation.statements) {
         putShaderLine(sink, line);
     }
     if (inputs.normals) {
-        putShaderLine(sink, "    v_normal = normal;");
+        putShaderLine(sink, inputs.model ? "    v_normal = mat3(tessarin_model) * normal;"
+                                         : "    v_normal = normal;");
     }
     if (inputs.texCoords) {
         putShaderLine(sink, "    v_texcoord = texcoord;");
+        if (inputs.texCoordsMayLack) {
+            putShaderLine(sink, "    v_textured = tessarin_packed_texcoord.w;");
+        }
     }
     if (inputs.colors) {
         putShaderLine(sink, "    v_color = color;");
     }
-    putShaderLine(sink, "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
+    putShaderLine(sink, inputs.model ? "    gl_Position = tessarin_matrix * (tessarin_model * "
+                                       "vec4(position, 1.0));"
+                                     : "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
     putShaderLine(sink, "}");
     sink.putText("\t;\n");
+}
+
+ShaderDequantisation dequantisationOf(const ShaderInputs& inputs) {
+    if (inputs.packed != nullptr) {
+        return shaderDequantisation(*inputs.packed);
+    }
+    return sceneShaderDequantisation({inputs.normals, inputs.texCoords, inputs.packedColors,
+                                      inputs.normalsMayLack, inputs.texCoordsMayLack});
 }
 
 } // namespace
@@ -92,8 +118,8 @@ void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
                      const ShaderInputs& inputs) {
     sink.putText("const char* const " + std::string(name) + "_vertex_shader =\n");
     putShaderLine(sink, api.glslVersion);
-    if (inputs.packed != nullptr) {
-        const ShaderDequantisation dequantisation = shaderDequantisation(*inputs.packed);
+    if (inputs.packed != nullptr || inputs.packedByObject) {
+        const ShaderDequantisation dequantisation = dequantisationOf(inputs);
         putPackedInterface(sink, inputs, dequantisation);
         putPackedMain(sink, inputs, dequantisation);
         return;

@@ -41,8 +41,13 @@ struct ShaderInputs {
     // The positions and normals are placed by uniform mat4 tessarin_model before
     // tessarin_matrix (an animated unit's objects, each posed by NAME_draw_at).
     bool model = false;
-    // One mesh's packed vertices (--quantize), which the vertex shader decodes; null: floats.
+    // One mesh's packed vertices (--quantize), which the vertex shader decodes with constants;
+    // null: floats.
     const QuantisedLayout* packed = nullptr;
+    // A scene's packed vertices, which the vertex shader decodes with the uniforms each object's
+    // function sets (sceneShaderDequantisation); packedColors: some object's colours are packed.
+    bool packedByObject = false;
+    bool packedColors = false;
 };
 ShaderInputs shaderInputsOf(const UnitMesh& mesh);
 ShaderInputs shaderInputsOf(std::span<const UnitMesh> meshes);

@@ -112,6 +112,45 @@ TEST_P(AnimationPictures, DifferWhereTheReferenceMovesAndAgreeWhereItHolds) {
     EXPECT_EQ(moving, 14U);
 }
 
+// The packed unit's one shader pair decodes each object with the uniforms its function sets
+// and poses it with tessarin_model: every pose within a level of the plain unit's on 99 % of the
+// pixels.
+TEST(AnimationPictures, PackedGl33UnitPosesAsThePlainOne) {
+    const TempDir folder;
+    std::vector<std::string> poses[2];
+    const char* const programs[2] = {TESSARIN_ANIMATION_HOST_GL33,
+                                     TESSARIN_ANIMATION_HOST_GL33_QUANTIZED};
+    for (int unit = 0; unit < 2; ++unit) {
+        const fs::path pictures = folder.path() / std::to_string(unit);
+        fs::create_directories(pictures);
+        std::vector<std::string> arguments = {std::to_string(kSize), pictures.string()};
+        arguments.insert(arguments.end(), kTimes.begin(), kTimes.end());
+        const ProcessResult drawn = runProgram(programs[unit], arguments, "");
+        ASSERT_EQ(drawn.exitCode, 0) << drawn.standardError;
+        for (std::size_t k = 0; k < kTimes.size(); ++k) {
+            poses[unit].push_back(pixelsOf(pictures / ("pose_" + std::to_string(k + 1) + ".ppm")));
+        }
+    }
+    for (std::size_t k = 0; k < kTimes.size(); ++k) {
+        SCOPED_TRACE("pose " + std::to_string(k + 1));
+        const std::string& plain = poses[0][k];
+        const std::string& packed = poses[1][k];
+        ASSERT_EQ(plain.size(), packed.size());
+        ASSERT_GT(litPixels(plain), std::size_t{kSize * kSize / 50});
+        std::size_t off = 0;
+        for (std::size_t at = 0; at + 2 < plain.size(); at += 3) {
+            bool differs = false;
+            for (std::size_t channel = at; channel < at + 3; ++channel) {
+                differs = differs || std::abs(static_cast<unsigned char>(plain[channel]) -
+                                              static_cast<unsigned char>(packed[channel])) > 1;
+            }
+            off += differs ? 1 : 0;
+        }
+        EXPECT_LE(off, std::size_t{kSize * kSize / 100})
+            << off << " pixels off by more than a level";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BipedUnits, AnimationPictures,
                          testing::Values(Host{"legacy", TESSARIN_ANIMATION_HOST_LEGACY},
                                          Host{"gl33", TESSARIN_ANIMATION_HOST_GL33}),

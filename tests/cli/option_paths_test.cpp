@@ -428,8 +428,8 @@ TEST(OptionPaths, PreviewFactsOnEveryPath) {
 }
 
 // The GPU options on every path: --optimize with kind 3 in every target (the fixed-function
-// layout split), --quantize on the buffer targets, each refused elsewhere; a packed unit's
-// vertices are bound or declared as bytes.
+// layout split), --quantize on the buffer targets (with --merge too), each refused elsewhere; a
+// packed unit's vertices are bound or declared as bytes.
 TEST(OptionPaths, GpuOptionsApplyOnEveryPathAndTarget) {
     for (const Path& path : kPaths) {
         for (const TargetForm& target : kTargets) {
@@ -447,16 +447,26 @@ TEST(OptionPaths, GpuOptionsApplyOnEveryPathAndTarget) {
                 // The same arrays' sizes: only the order and the numbers may change.
                 EXPECT_EQ(split.code.size(), plain.code.size()) << order;
             }
-            // A GL scene unit's one shader pair cannot decode each object in its own box.
+            // Every buffer target packs on every path, a scene of several objects with --merge
+            // too (one box for the joined array).
             const bool data = std::string(target.name) == "data";
-            const bool packs = !legacy && (data || !path.objects);
+            const std::string packedMark =
+                data ? "inline constexpr bool quantized = true;" : ", GL_UNSIGNED_SHORT, GL_TRUE, ";
             const Outcome packed = run(joined(base, {"--quantize"}));
-            EXPECT_EQ(packed.exitCode, packs ? 0 : 2) << packed.standardError;
-            EXPECT_EQ(packed.made, packs);
-            if (packs) {
-                EXPECT_NE(packed.code.find(data ? "inline constexpr bool quantized = true;"
-                                                : ", GL_UNSIGNED_SHORT, GL_TRUE, "),
-                          std::string::npos);
+            EXPECT_EQ(packed.exitCode, legacy ? 2 : 0) << packed.standardError;
+            EXPECT_EQ(packed.made, !legacy);
+            if (legacy) {
+                continue;
+            }
+            EXPECT_NE(packed.code.find(packedMark), std::string::npos);
+            // A GL scene's one shader pair decodes with the uniforms each object's draw sets.
+            EXPECT_EQ(packed.code.find("uniform vec3 tessarin_position_scale;") !=
+                          std::string::npos,
+                      path.objects && !data);
+            if (path.objects && std::string(path.name) != "one object") {
+                const Outcome merged = run(joined(base, {"--merge", "--quantize"}));
+                EXPECT_EQ(merged.exitCode, 0) << merged.standardError;
+                EXPECT_NE(merged.code.find(packedMark), std::string::npos);
             }
         }
     }
@@ -615,10 +625,6 @@ TEST(OptionPaths, EveryRefusalNamesItsReason) {
          "--quantize packs the vertices of --target gl33, gles3 or data"},
         {{"--target", "data", "--wrap", "w", "--encoding", "bytes", "--quantize", "a.ase"},
          "it takes no --encoding bytes"},
-        {{"--target", "data", "--wrap", "w", "--all", "--merge", "--quantize", "a.ase"},
-         "--quantize packs each object in its own box: it takes no --merge"},
-        {{"--target", "gles3", "--wrap", "w", "--object", "x", "--quantize", "a.ase"},
-         "the one shader pair of a --target gles3 scene unit cannot decode"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.reason);

@@ -181,9 +181,14 @@ TEST(GpuCommand, OptimizedSplitFragmentDrawsTheSameTrianglesInCacheOrder) {
         const UnitObject plain = fragmentObject(convert(model, split, folder.path()));
         std::vector<std::string> options = split;
         options.emplace_back("--optimize");
-        const UnitObject ordered = fragmentObject(convert(model, options, folder.path()));
+        const std::string code = convert(model, options, folder.path());
+        const UnitObject ordered = fragmentObject(code);
         ASSERT_GT(plain.indices.size(), 0U);
         expectOrderedAsMeshoptimizer(plain, ordered, false);
+        // The faces are gathered on threads in ranges (the torus has more than one range):
+        // the same code on one thread.
+        options.insert(options.end(), {"-j", "1"});
+        EXPECT_TRUE(convert(model, options, folder.path()) == code);
     }
 }
 
