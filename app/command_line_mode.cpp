@@ -120,10 +120,11 @@ What code to write:
                      vertex shader runs; the legacy target needs --split.
                      Needs a build with meshoptimizer
       --quantize     with --target gl33, gles3 or data: vertices packed into
-                     16-bit positions in the object's box, octahedral normals,
-                     16-bit texture coordinates and 8-bit colours (16 bytes a
-                     vertex with all but colours), which the unit's shader
-                     pair or decode_vertex() turns back into floats
+                     16-bit positions in the object's box (the scene's with
+                     --merge), octahedral normals, 16-bit texture
+                     coordinates and 8-bit colours (16 bytes a vertex with
+                     all but colours), which the unit's shader pair or
+                     decode_vertex() turns back into floats
       --lf           end the lines of the code with LF instead of CR LF
       --animation    with --object or --all and --wrap NAME: the unit also
                      holds every node of the file and its tracks, the node
