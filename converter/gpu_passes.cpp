@@ -10,6 +10,8 @@
 #include "writer/vertex_quantisation.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace tessarin {
 namespace {
@@ -106,6 +108,7 @@ std::string packMesh(UnitMesh& mesh, int threads) {
 
 // The split layout's indices of the listed faces drawn, and each output vertex's position.
 struct SplitTriangles {
+    SplitVertices numbering;
     std::vector<std::uint32_t> indices;
     std::vector<float> positions;
     std::size_t vertexCount = 0;
@@ -118,8 +121,9 @@ constexpr std::int64_t kElementsPerRange = std::int64_t{1} << 16;
 // the positions it gives are gathered on threads, each range writing only its own entries.
 SplitTriangles splitTrianglesOf(const Mesh& mesh, std::int64_t listedFaces, bool keyColors,
                                 int threads) {
-    const SplitVertices split(mesh, elementCount(mesh.numFaces), keyColors);
-    SplitTriangles triangles;
+    SplitTriangles triangles{
+        SplitVertices(mesh, elementCount(mesh.numFaces), keyColors), {}, {}, 0};
+    const SplitVertices& split = triangles.numbering;
     triangles.vertexCount = static_cast<std::size_t>(split.count());
     triangles.indices.resize(static_cast<std::size_t>(listedFaces) * kCornersPerFace);
     forRangesOnThreads(
@@ -161,7 +165,7 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
     triangles.vertexCount = split.vertexCount;
     triangles.groups = groups;
     triangles.positions = split.positions;
-    const OptimisedIndices result = optimiseIndices(triangles, order, threads);
+    OptimisedIndices result = optimiseIndices(triangles, order, threads);
     if (!result.ok()) {
         return std::string(indexProblemText(result.problem));
     }
@@ -171,6 +175,12 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
         return "its reordered triangles could not be matched to its faces";
     }
     reorderFaces(mesh, faceOrder, threads);
+    // The writer would number the reordered faces in first use, which is what the new indices
+    // are: it takes this numbering instead of making it again.
+    if (std::optional<SplitVertices> numbering =
+            split.numbering.renumbered(result.remap, std::move(result.indices))) {
+        object.splitNumbering = std::make_shared<const SplitVertices>(std::move(*numbering));
+    }
     return {};
 }
 
