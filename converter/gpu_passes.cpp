@@ -118,9 +118,10 @@ struct SplitTriangles {
 constexpr std::int64_t kElementsPerRange = std::int64_t{1} << 16;
 
 // The numbering runs on one thread, as the split layout's writer numbers them; the indices and
-// the positions it gives are gathered on threads, each range writing only its own entries.
+// the positions it gives are gathered on threads, each range writing only its own entries. Only
+// the overdraw order reads the positions.
 SplitTriangles splitTrianglesOf(const Mesh& mesh, std::int64_t listedFaces, bool keyColors,
-                                int threads) {
+                                bool withPositions, int threads) {
     SplitTriangles triangles{
         SplitVertices(mesh, elementCount(mesh.numFaces), keyColors), {}, {}, 0};
     const SplitVertices& split = triangles.numbering;
@@ -135,6 +136,9 @@ SplitTriangles splitTrianglesOf(const Mesh& mesh, std::int64_t listedFaces, bool
                 }
             }
         });
+    if (!withPositions) {
+        return triangles;
+    }
     triangles.positions.resize(triangles.vertexCount * 3);
     forRangesOnThreads(
         split.count(), threads, kElementsPerRange, [&](std::int64_t first, std::int64_t end) {
@@ -157,7 +161,8 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
     if (listedFaces == 0) {
         return {};
     }
-    const SplitTriangles split = splitTrianglesOf(mesh, listedFaces, keyColors, threads);
+    const SplitTriangles split = splitTrianglesOf(
+        mesh, listedFaces, keyColors, order == IndexOrder::VertexCacheAndOverdraw, threads);
     const std::vector<IndexRange> groups =
         groupRanges(object.drawing ? &*object.drawing : nullptr, split.indices.size());
     IndexedTriangles triangles;
