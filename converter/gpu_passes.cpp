@@ -10,6 +10,8 @@
 #include "writer/vertex_quantisation.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace tessarin {
 namespace {
@@ -106,6 +108,7 @@ std::string packMesh(UnitMesh& mesh, int threads) {
 
 // The split layout's indices of the listed faces drawn, and each output vertex's position.
 struct SplitTriangles {
+    SplitVertices numbering;
     std::vector<std::uint32_t> indices;
     std::vector<float> positions;
     std::size_t vertexCount = 0;
@@ -115,11 +118,13 @@ struct SplitTriangles {
 constexpr std::int64_t kElementsPerRange = std::int64_t{1} << 16;
 
 // The numbering runs on one thread, as the split layout's writer numbers them; the indices and
-// the positions it gives are gathered on threads, each range writing only its own entries.
+// the positions it gives are gathered on threads, each range writing only its own entries. Only
+// the overdraw order reads the positions.
 SplitTriangles splitTrianglesOf(const Mesh& mesh, std::int64_t listedFaces, bool keyColors,
-                                int threads) {
-    const SplitVertices split(mesh, elementCount(mesh.numFaces), keyColors);
-    SplitTriangles triangles;
+                                bool withPositions, int threads) {
+    SplitTriangles triangles{
+        SplitVertices(mesh, elementCount(mesh.numFaces), keyColors), {}, {}, 0};
+    const SplitVertices& split = triangles.numbering;
     triangles.vertexCount = static_cast<std::size_t>(split.count());
     triangles.indices.resize(static_cast<std::size_t>(listedFaces) * kCornersPerFace);
     forRangesOnThreads(
@@ -131,6 +136,9 @@ SplitTriangles splitTrianglesOf(const Mesh& mesh, std::int64_t listedFaces, bool
                 }
             }
         });
+    if (!withPositions) {
+        return triangles;
+    }
     triangles.positions.resize(triangles.vertexCount * 3);
     forRangesOnThreads(
         split.count(), threads, kElementsPerRange, [&](std::int64_t first, std::int64_t end) {
@@ -153,7 +161,8 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
     if (listedFaces == 0) {
         return {};
     }
-    const SplitTriangles split = splitTrianglesOf(mesh, listedFaces, keyColors, threads);
+    const SplitTriangles split = splitTrianglesOf(
+        mesh, listedFaces, keyColors, order == IndexOrder::VertexCacheAndOverdraw, threads);
     const std::vector<IndexRange> groups =
         groupRanges(object.drawing ? &*object.drawing : nullptr, split.indices.size());
     IndexedTriangles triangles;
@@ -161,7 +170,7 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
     triangles.vertexCount = split.vertexCount;
     triangles.groups = groups;
     triangles.positions = split.positions;
-    const OptimisedIndices result = optimiseIndices(triangles, order, threads);
+    OptimisedIndices result = optimiseIndices(triangles, order, threads);
     if (!result.ok()) {
         return std::string(indexProblemText(result.problem));
     }
@@ -171,6 +180,12 @@ std::string orderObjectFaces(SelectedObject& object, bool keyColors, IndexOrder 
         return "its reordered triangles could not be matched to its faces";
     }
     reorderFaces(mesh, faceOrder, threads);
+    // The writer would number the reordered faces in first use, which is what the new indices
+    // are: it takes this numbering instead of making it again.
+    if (std::optional<SplitVertices> numbering =
+            split.numbering.renumbered(result.remap, std::move(result.indices))) {
+        object.splitNumbering = std::make_shared<const SplitVertices>(std::move(*numbering));
+    }
     return {};
 }
 

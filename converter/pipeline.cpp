@@ -188,7 +188,8 @@ std::vector<DrawnObject> drawnObjectsOf(const Selection& selection) {
     for (const SelectedObject& object : selection.objects) {
         objects.push_back({object.name, object.mesh, object.vertexColors,
                            object.drawing ? &*object.drawing : nullptr,
-                           object.transform ? &*object.transform : nullptr, object.node});
+                           object.transform ? &*object.transform : nullptr, object.node,
+                           object.splitNumbering.get()});
     }
     return objects;
 }

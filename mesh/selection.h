@@ -13,11 +13,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tessarin {
+
+// The split layout's numbering of an object's vertices (writer/split_vertices.h).
+class SplitVertices;
 
 // One chosen object and what travels with it to the writers.
 struct SelectedObject {
@@ -37,6 +41,9 @@ struct SelectedObject {
     NormalsOutcome normals = NormalsOutcome::AsGiven;
     // Its node among the selection's animation nodes (--animation), -1 otherwise.
     std::int32_t node = -1;
+    // Set by the index order of the split layout: the numbering of its split vertices in their
+    // new order, which the writer takes rather than numbering the faces again.
+    std::shared_ptr<const SplitVertices> splitNumbering;
 };
 
 // The file's nodes and tracks as read (--animation), and their motion as the animation pass

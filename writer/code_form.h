@@ -13,6 +13,8 @@
 
 namespace tessarin {
 
+class SplitVertices;
+
 // One object of the code. The mesh and the material outlive the writing.
 struct DrawnObject {
     std::string_view name; // the file's node name; empty for the classic mesh
@@ -26,6 +28,8 @@ struct DrawnObject {
     const NodeTransform* transform = nullptr;
     // Its node among the unit's animation nodes (--animation), -1 without one.
     std::int32_t node = -1;
+    // Its split vertices as the index order numbered them, or null: the writer numbers them.
+    const SplitVertices* splitNumbering = nullptr;
 };
 
 // What an animated unit (--animation) is written from: every node of the file with its tracks,

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -195,9 +196,9 @@ private:
 // file vertex, corner normal and texture vertex, so every corner draws with exactly its own.
 class SplitVertexArrays {
 public:
-    SplitVertexArrays(const Mesh& mesh, bool keyColors)
+    SplitVertexArrays(const Mesh& mesh, bool keyColors, const SplitVertices* numbered)
         : mesh_(mesh), faceCount_(elementCount(mesh.numFaces)),
-          split_(mesh, faceCount_, keyColors) {}
+          split_(numberingFor(mesh, faceCount_, keyColors, numbered, own_)) {}
 
     std::int64_t faceCount() const { return faceCount_; }
     std::int64_t vertexCount() const { return split_.count(); }
@@ -241,9 +242,21 @@ public:
     }
 
 private:
+    // The numbering handed over where it numbers these faces keyed as asked, else one made here.
+    static const SplitVertices& numberingFor(const Mesh& mesh, std::int64_t faceCount,
+                                             bool keyColors, const SplitVertices* numbered,
+                                             std::optional<SplitVertices>& own) {
+        if (numbered != nullptr && numbered->faceCount() == faceCount &&
+            numbered->keyedByColor() == (keyColors && mesh.hasColors())) {
+            return *numbered;
+        }
+        return own.emplace(mesh, faceCount, keyColors);
+    }
+
     const Mesh& mesh_;
     std::int64_t faceCount_ = 0;
-    SplitVertices split_;
+    std::optional<SplitVertices> own_;
+    const SplitVertices& split_;
 };
 
 template <typename Vertices>
@@ -507,8 +520,9 @@ std::int64_t writeIndexedArraysCounted(const Mesh& mesh, SourceSink& sink,
         return 0;
     }
     if (indexedSplitsVertices(mesh, options.splitVertices)) {
-        return putArraysAndDrawing(mesh, sink, options,
-                                   SplitVertexArrays(mesh, options.vertexColors));
+        return putArraysAndDrawing(
+            mesh, sink, options,
+            SplitVertexArrays(mesh, options.vertexColors, options.splitNumbering));
     }
     return putArraysAndDrawing(mesh, sink, options, FileVertexArrays(mesh, options.jobs));
 }

@@ -94,6 +94,7 @@ LayoutOptions layoutOf(const DrawnObject& object, const WriterOptions& writer) {
     LayoutOptions options(writer);
     options.vertexColors = object.vertexColors;
     options.material = object.material;
+    options.splitNumbering = object.splitNumbering;
     return options;
 }
 

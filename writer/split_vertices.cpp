@@ -263,6 +263,8 @@ void numberListedCorners(const Mesh& mesh, const std::vector<MeshFace>& faces, b
 
 SplitVertices::SplitVertices(const Mesh& mesh, std::int64_t faceCount, bool keyColors) {
     keyColors = keyColors && mesh.hasColors();
+    keyedByColor_ = keyColors;
+    faceCount_ = std::max<std::int64_t>(faceCount, 0);
     static const std::vector<MeshFace> kNoFaces;
     const std::vector<MeshFace>& faces = mesh.faces ? *mesh.faces : kNoFaces;
     listedFaces_ = std::min({listedFaceCount(mesh, faces, keyColors),
@@ -277,6 +279,28 @@ SplitVertices::SplitVertices(const Mesh& mesh, std::int64_t faceCount, bool keyC
             numbers.numberOf(faceKeys(mesh, faces, listedFaces_, keyColors).corners[0]);
     }
     slotsVisited_ = numbers.slotsVisited();
+}
+
+std::optional<SplitVertices>
+SplitVertices::renumbered(std::span<const std::uint32_t> remap,
+                          std::vector<std::uint32_t> cornerVertices) const {
+    if (listedFaces_ != faceCount_ || remap.size() != keys_.size() ||
+        cornerVertices.size() != cornerVertices_.size()) {
+        return std::nullopt;
+    }
+    SplitVertices result;
+    result.listedFaces_ = listedFaces_;
+    result.faceCount_ = faceCount_;
+    result.keyedByColor_ = keyedByColor_;
+    result.keys_.resize(keys_.size());
+    for (std::size_t vertex = 0; vertex < keys_.size(); ++vertex) {
+        if (remap[vertex] >= keys_.size()) {
+            return std::nullopt;
+        }
+        result.keys_[remap[vertex]] = keys_[vertex];
+    }
+    result.cornerVertices_ = std::move(cornerVertices);
+    return result;
 }
 
 } // namespace tessarin

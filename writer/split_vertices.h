@@ -5,6 +5,8 @@
 #include "mesh/mesh_lookup.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace tessarin {
@@ -34,6 +36,19 @@ public:
     // keyColors: corners of different colour vertices are different output vertices too.
     SplitVertices(const Mesh& mesh, std::int64_t faceCount, bool keyColors = false);
 
+    // The numbering the faces get once reordered and their vertices renumbered, without numbering
+    // them again: vertex v of this numbering becomes remap[v], and the reordered faces' corners are
+    // cornerVertices, three a face. It is the numbering the reordered mesh would be given when
+    // cornerVertices numbers in first use (as remap's vertex fetch order does) and every face is
+    // listed; empty (nullopt) when this numbering has unlisted faces or the parts do not fit.
+    std::optional<SplitVertices> renumbered(std::span<const std::uint32_t> remap,
+                                            std::vector<std::uint32_t> cornerVertices) const;
+
+    // Whether the corners were keyed by colour too (asked for and the mesh has colours).
+    bool keyedByColor() const { return keyedByColor_; }
+    // The faces numbered: those beyond the lists share one vertex.
+    std::int64_t faceCount() const { return faceCount_; }
+
     // The number of output vertices: at most three per face, at least one when there is a face.
     std::int64_t count() const { return static_cast<std::int64_t>(keys_.size()); }
     const CornerKey& key(std::int64_t vertex) const {
@@ -56,7 +71,11 @@ public:
 private:
     // Faces past every list they are read from share one key; their corners are not stored, so a
     // face count far beyond the lists costs no memory.
+    SplitVertices() = default;
+
     std::int64_t listedFaces_ = 0;
+    std::int64_t faceCount_ = 0;
+    bool keyedByColor_ = false;
     std::uint32_t unlistedVertex_ = 0;
     std::int64_t slotsVisited_ = 0;
     std::vector<CornerKey> keys_;

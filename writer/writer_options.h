@@ -67,6 +67,7 @@ struct WriterOptions {
 };
 
 struct ObjectMaterial;
+class SplitVertices;
 
 // One object's layout as the composing writer hands it to the layout of its kind: the user's
 // choices, wrapName being the object's own function, and what travels with the object.
@@ -82,6 +83,9 @@ struct LayoutOptions : WriterOptions {
     // The object's material groups, or null: its faces are drawn group by group, each group
     // after glColor4f of its colour unless the vertex colours are written, which win.
     const ObjectMaterial* material = nullptr;
+    // The split vertices already numbered for this mesh (by the index order), or null. Taken
+    // where it numbers the mesh's faces as the layout would (same faces, same colour keying).
+    const SplitVertices* splitNumbering = nullptr;
 
     LayoutOptions() = default;
     explicit LayoutOptions(const WriterOptions& writer) : WriterOptions(writer) {}
