@@ -134,13 +134,54 @@ std::string_view targetName(Target target) {
     return {};
 }
 
+// The length of the UTF-8 sequence starting at text[at], or 0 where none starts there.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    unsigned lowest = 0;
+    if (lead < 0x80U) {
+        return 1;
+    }
+    if (lead >= 0xC2U && lead <= 0xDFU) {
+        length = 2;
+        lowest = 0x80U;
+    } else if (lead >= 0xE0U && lead <= 0xEFU) {
+        length = 3;
+        lowest = 0x800U;
+    } else if (lead >= 0xF0U && lead <= 0xF4U) {
+        length = 4;
+        lowest = 0x10000U;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) {
+        return 0;
+    }
+    unsigned value = lead & (0x7FU >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0U) != 0x80U) {
+            return 0;
+        }
+        value = (value << 6U) | (next & 0x3FU);
+    }
+    const bool surrogate = value >= 0xD800U && value <= 0xDFFFU;
+    return value < lowest || value > 0x10FFFFU || surrogate ? 0 : length;
+}
+
 // Whether a header's file name can stand between the quotes of the unit's #include as it is:
-// a control byte, a quote or a backslash would break the line or change the name it names.
+// UTF-8 text without a control byte, a quote or a backslash, which would break the line or
+// change the name it names (and bytes that are no text would make the code no text).
 bool includableName(std::string_view name) {
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20U || byte == 0x7FU || c == '"' || c == '\\';
-    });
+    for (std::size_t at = 0; at < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        const std::size_t length = utf8SequenceLength(name, at);
+        if (length == 0 || byte < 0x20U || byte == 0x7FU || byte == '"' || byte == '\\') {
+            return false;
+        }
+        at += length;
+    }
+    return true;
 }
 
 // The name a unit includes its header by: the header's file name.
@@ -491,8 +532,8 @@ private:
             }
             if (!includableName(fileNameOf(value))) {
                 refuse("option " + quoted(spelling) +
-                       " needs a file name the code can include: no control character, quote or "
-                       "backslash");
+                       " needs a file name the code can include: UTF-8 without a control "
+                       "character, quote or backslash");
                 return;
             }
             given_.header = value;

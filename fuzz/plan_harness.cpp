@@ -195,10 +195,19 @@ std::string findCodeFault(const std::string& code, const std::string& header, co
                std::to_string(inputSize);
     }
     const WriterOptions& writer = plan.emit.writer;
+    // The header's own name (UTF-8 makePlan let through) is the one text of the user's in a
+    // classic unit's code: its include line is checked below, the rest of the code here.
+    std::string checked = code;
+    if (const std::string include = "#include \"" + writer.headerName + "\"";
+        !plan.products.headerPath.empty()) {
+        if (const std::size_t at = checked.find(include); at != std::string::npos) {
+            checked.replace(at, include.size(), "#include \"h\"");
+        }
+    }
     // The classic selection's frames are known; a scene's text holds its names in comments.
     std::string fault = plan.select.choosesObjects()
-                            ? findTextCharacterFault(code, writer.lfLineEnds, true)
-                            : findTextFault(code, plan, inputSize);
+                            ? findTextCharacterFault(checked, writer.lfLineEnds, true)
+                            : findTextFault(checked, plan, inputSize);
     if (fault.empty() && !plan.products.headerPath.empty()) {
         fault = findTextCharacterFault(header, writer.lfLineEnds, true);
         const std::string include = "#include \"" + writer.headerName + "\"";

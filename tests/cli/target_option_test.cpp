@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"header named with a control byte",
                 {"--header", "m\x02y.h", "--wrap", "d"},
                 "a file name the code can include"},
+        Refusal{"header named with a byte that is no UTF8",
+                {"--header", "m.h\xd9", "--wrap", "d"},
+                "a file name the code can include"},
         Refusal{"header named with a quote",
                 {"--header", "sub/m\".h", "--wrap", "d"},
                 "a file name the code can include"},
@@ -93,6 +96,15 @@ ProcessResult convertInto(const TempDir& dir, const std::string& output,
                           std::vector<std::string> arguments, const std::string& input = kSphere) {
     arguments.insert(arguments.end(), {"-o", (dir / output).string(), input});
     return runProgram(TESSARIN_BINARY, arguments, "", dir.path());
+}
+
+TEST(Target, HeaderNamedInUtf8IsIncludedByItsName) {
+    const TempDir dir;
+    const ProcessResult result =
+        convertInto(dir, "m.cpp", {"--wrap", "d", "--header", (dir / "модель.h").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_NE(readFile(dir / "m.cpp").find("#include \"модель.h\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "модель.h"));
 }
 
 TEST(Target, LegacyIsTheDefaultOutputByteForByte) {
