@@ -74,6 +74,21 @@ void putPackedInterface(SourceSink& sink, const ShaderInputs& inputs,
     }
 }
 
+// The normal as the fragment shader takes it: turned by the pose where the unit has one. The
+// pose turns and scales uniformly; a zero normal (an object without) stays zero.
+void putNormalLine(SourceSink& sink, const ShaderInputs& inputs) {
+    if (inputs.normals) {
+        putShaderLine(sink, inputs.model ? "    v_normal = mat3(tessarin_model) * normal;"
+                                         : "    v_normal = normal;");
+    }
+}
+
+void putPositionLine(SourceSink& sink, const ShaderInputs& inputs) {
+    putShaderLine(sink, inputs.model ? "    gl_Position = tessarin_matrix * (tessarin_model * "
+                                       "vec4(position, 1.0));"
+                                     : "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
+}
+
 void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
                    const ShaderDequantisation& dequantisation) {
     putShaderLine(sink, "uniform mat4 tessarin_matrix;");
@@ -84,10 +99,7 @@ void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
     for (const std::string& line : dequantisation.statements) {
         putShaderLine(sink, line);
     }
-    if (inputs.normals) {
-        putShaderLine(sink, inputs.model ? "    v_normal = mat3(tessarin_model) * normal;"
-                                         : "    v_normal = normal;");
-    }
+    putNormalLine(sink, inputs);
     if (inputs.texCoords) {
         putShaderLine(sink, "    v_texcoord = texcoord;");
         if (inputs.texCoordsMayLack) {
@@ -97,9 +109,7 @@ void putPackedMain(SourceSink& sink, const ShaderInputs& inputs,
     if (inputs.colors) {
         putShaderLine(sink, "    v_color = color;");
     }
-    putShaderLine(sink, inputs.model ? "    gl_Position = tessarin_matrix * (tessarin_model * "
-                                       "vec4(position, 1.0));"
-                                     : "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
+    putPositionLine(sink, inputs);
     putShaderLine(sink, "}");
     sink.putText("\t;\n");
 }
@@ -147,11 +157,7 @@ void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
         putShaderLine(sink, "uniform mat4 tessarin_model;");
     }
     putShaderLine(sink, "void main() {");
-    if (inputs.normals) {
-        // The pose turns and scales uniformly; a zero normal (an object without) stays zero.
-        putShaderLine(sink, inputs.model ? "    v_normal = mat3(tessarin_model) * normal;"
-                                         : "    v_normal = normal;");
-    }
+    putNormalLine(sink, inputs);
     if (inputs.texCoords) {
         putShaderLine(sink, inputs.texCoordsMayLack ? "    v_texcoord = texcoord.xy;"
                                                     : "    v_texcoord = texcoord;");
@@ -162,9 +168,7 @@ void putVertexShader(SourceSink& sink, const GlApi& api, std::string_view name,
     if (inputs.colors) {
         putShaderLine(sink, "    v_color = color;");
     }
-    putShaderLine(sink, inputs.model ? "    gl_Position = tessarin_matrix * (tessarin_model * "
-                                       "vec4(position, 1.0));"
-                                     : "    gl_Position = tessarin_matrix * vec4(position, 1.0);");
+    putPositionLine(sink, inputs);
     putShaderLine(sink, "}");
     sink.putText("\t;\n");
 }
